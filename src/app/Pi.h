@@ -1,0 +1,4 @@
+#pragma once
+#include <cmath>
+
+inline const double PI = std::acos(-1.0);

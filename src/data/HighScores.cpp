@@ -1,0 +1,3 @@
+#include "data/Data.h"
+
+void Data::LoadHighScores() {}

@@ -1,0 +1,72 @@
+#pragma once
+#include "app/Singleton.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+
+// Pad bits of GetPadState (joypad 1 merged with the keyboard).
+enum PadBit : int {
+    PadDown = 0,
+    PadLeft = 1,
+    PadRight = 2,
+    PadUp = 3,
+    PadButton1 = 4, // Z: confirm
+    PadButton2 = 5, // X: back
+    PadButton3 = 6,
+    PadButton4 = 7,
+    PadButton5 = 8,
+    PadButton6 = 9,
+    PadButton7 = 10,
+    PadButton8 = 11,
+    PadButton9 = 12, // Escape
+    PadButton10 = 13,
+};
+constexpr int PadBitCount = 28;
+constexpr int KeyCodeCount = 256;
+constexpr int LaneCount = 4;
+
+// Key codes (DirectInput scan-code numbering) the game names.
+constexpr int KeyEscape = 0x01;
+constexpr int KeyD = 0x20;
+constexpr int KeyF = 0x21;
+constexpr int KeyJ = 0x24;
+constexpr int KeyK = 0x25;
+constexpr int KeyZ = 0x2C;
+constexpr int KeyX = 0x2D;
+
+// Per-frame counters of every key and pad bit, and the four lanes fed by them.
+class Input : public Singleton<Input> {
+public:
+    Input();
+
+    void Update();
+    std::int32_t GetKeyHeld(int code);
+    std::int32_t GetKeyReleased(int code);
+    std::int32_t GetPadHeld(int bit);
+    std::int32_t GetPadReleased(int bit);
+    bool HasPad();
+    std::int32_t GetLaneHeld(int lane);
+    std::int32_t GetLaneReleased(int lane);
+    void PressLane(int lane);
+    void ReleaseLane(int lane);
+    void ClearLaneHeld();
+    void ClearLaneReleased();
+    int GetLaneKey(int lane);
+    void SetLaneKey(int lane, int code);
+    int CaptureLaneKey(int lane);
+    void LoadKeyConfig();
+    void SaveKeyConfig();
+    int OnTouch(int pointCount, std::intptr_t touchHandle);
+
+private:
+    std::int32_t padCount;
+    unsigned char keyState[KeyCodeCount];
+    std::int32_t keyHeld[KeyCodeCount];
+    std::int32_t keyReleased[KeyCodeCount];
+    std::int32_t laneKey[LaneCount];
+    std::int32_t padHeld[PadBitCount];
+    std::int32_t padReleased[PadBitCount];
+    std::int32_t lanePadBit[LaneCount];
+};
+
+int TouchWindowHook(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);

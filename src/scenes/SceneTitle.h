@@ -1,0 +1,19 @@
+#pragma once
+#include "app/Scene.h"
+
+class Context;
+
+class SceneTitle : public Scene {
+public:
+    explicit SceneTitle(Context* context);
+
+    void Initialize() override;
+    void Finalize() override;
+    void Update() override;
+    void Draw() override;
+    int GetSceneId() override;
+
+private:
+    Context* context;
+    int sceneId;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Tool commands of the binary; each runs in the game folder without a window and returns the exit code.
+// args holds the words after the option itself.
+#include <string>
+#include <vector>
+
+int RunCheckSongs(const std::vector<std::string>& args); // --check-songs
+int RunDumpChart(const std::vector<std::string>& args);  // --dump-chart TITLE DIFFICULTY [SPEED]
+int RunAutoplay(const std::vector<std::string>& args);   // --autoplay TITLE DIFFICULTY [--speed F]
+int RunPack(const std::vector<std::string>& args);       // --pack DIR [OUT]
