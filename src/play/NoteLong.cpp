@@ -1,0 +1,125 @@
+#include "play/NoteLong.h"
+
+#include "app/Context.h"
+#include "data/Data.h"
+#include "effects/EffectAnim.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "play/Lane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double HeadWindow = 50.0;     // px either side of the edge in which a press starts the hold
+constexpr double HeadFailWindow = 90.0; // a press closer than this but outside the head window fails
+constexpr double HeldTooLong = 80.0;    // px the tail may pass the edge while the lane stays down
+constexpr double OutDistance = 310.0;   // px past the edge at which the tail leaves the play area
+constexpr int BodyAlphaStep = 10;       // each body copy further back is this much more opaque
+constexpr int FlashFrames = 20;
+} // namespace
+
+NoteLong::NoteLong(Context* context, int lane, double speed, int holdLength)
+    : Note(context, lane, speed), holdLength(holdLength), holdState(Waiting), framesAlive(0), kind(Hold) {}
+
+double NoteLong::TailOffset() const {
+    return std::max(holdLength, 0) * speed;
+}
+
+double NoteLong::TailX() const {
+    return IsLeftLane(lane) ? x + TailOffset() : x - TailOffset();
+}
+
+double NoteLong::Move() {
+    MoveCorner();
+    framesAlive += 1;
+    if (!IsLane(lane)) {
+        return 0.0;
+    }
+    switch (holdState) {
+    case Waiting:
+        return HeadDistance();
+    case Holding:
+        return std::abs(PastEdge(TailX()));
+    default:
+        return 0.0; // a failed hold stays its lane's nearest note until it leaves
+    }
+}
+
+int NoteLong::IsOut() {
+    return IsLane(lane) && PastEdge(TailX()) > OutDistance ? -1 : 0;
+}
+
+int NoteLong::Judge(double distance) {
+    if (!IsLane(lane)) {
+        return NoJudge;
+    }
+    Input& input = Input::GetInstance();
+    const int held = input.GetLaneHeld(lane);
+    if (held == 1 && holdState == Waiting) {
+        if (distance <= HeadWindow) {
+            holdState = Holding;
+            Data* data = context->GetData();
+            context->GetEffectRegister()->RegisterEffect(new EffectAnim(LaneJudgeX(lane), LaneJudgeY(lane),
+                                                                        FlashFrames, &data->imgNote[lane], 1,
+                                                                        1.0, 1.0, 1.2, 1.2));
+            return NoJudge;
+        }
+        if (PastEdge(x) > 0.0 || distance <= HeadFailWindow) {
+            holdState = Failed;
+            return NoJudge;
+        }
+    }
+    if (input.GetLaneReleased(lane) == 1 && holdState == Holding) {
+        const int grade = GradeByDistance(distance);
+        return grade == NoJudge ? Miss : grade;
+    }
+    if (held > 0 && holdState != Failed && PastEdge(TailX()) > HeldTooLong) {
+        return Miss;
+    }
+    return NoJudge;
+}
+
+void NoteLong::Draw() {
+    if (!IsLane(lane)) {
+        SetDrawBrightness(255, 255, 255);
+        SetBlendMode(BlendNone, 0);
+        return;
+    }
+    if (holdState == Failed) {
+        SetDrawBrightness(60, 60, 60);
+    } else {
+        SetDrawBrightness(255, 255, 60);
+    }
+    // Body: copy i sits where the head was i frames ago; the last copy drawn is the tail.
+    const int copies = std::min(framesAlive, holdLength);
+    const double stepX = IsLeftLane(lane) ? speed : -speed;
+    const double stepY = IsTopLane(lane) ? speed : -speed;
+    float tailX = static_cast<float>(x);
+    float tailY = static_cast<float>(y);
+    if (copies <= 0) {
+        SetBlendMode(BlendAlpha, alpha);
+    }
+    for (int i = 0; i < copies; ++i) {
+        SetBlendMode(BlendAlpha, std::min(alpha + BodyAlphaStep * i, 255));
+        tailX = static_cast<float>(x + stepX * i);
+        tailY = static_cast<float>(y + stepY * i);
+        if (holdState == Holding && PastEdge(tailX) > 0.0) {
+            continue;
+        }
+        DrawLaneQuad(tailX, tailY);
+    }
+    if (holdState != Failed) {
+        SetDrawBrightness(255, 255, 255);
+        if (holdState == Waiting) {
+            DrawLaneQuad(x, y);
+            DrawLaneQuad(tailX, tailY);
+        } else {
+            DrawLaneQuad(tailX, tailY);
+            DrawImage(LaneSquareX(lane), LaneSquareY(lane), context->GetData()->imgNote[lane], 1);
+        }
+    }
+    SetDrawBrightness(255, 255, 255);
+    SetBlendMode(BlendNone, 0);
+}
