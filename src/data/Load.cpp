@@ -1,5 +1,48 @@
+#include "data/ChartReader.h"
 #include "data/Data.h"
+#include "data/SongFolderScan.h"
+#include "data/SongPaths.h"
+#include "platform/platform.h"
 
-void Data::LoadSongList() { songs.clear(); }
+namespace {
+constexpr const char* Caption = "caution";
+constexpr const char* ChartFailure = "譜面データの読み取りに失敗しました。From:Load";
+} // namespace
 
-void Data::LoadChart(int, int, double) { notes.clear(); }
+void Data::LoadSongList() {
+    songs.clear();
+    SongFolderScan scan;
+    while (scan.Next()) {
+        if (scan.Result() == SongFolderScan::Outcome::Added) {
+            songs.push_back(scan.Song());
+        } else {
+            // One bad folder must not take the songs after it out of the catalogue.
+            ShowMessageBox(scan.Message().c_str(), Caption);
+        }
+    }
+}
+
+void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
+    notes.clear();
+    if (songIndex < 0 || songIndex >= static_cast<int>(songs.size()) || difficulty < 0 ||
+        difficulty >= DifficultyCount) {
+        ShowMessageBox(ChartFailure, Caption);
+        return;
+    }
+    const SongInfo song = songs[songIndex];
+    const int file = OpenDataFile(SongChartPath(song.title, difficulty).c_str());
+    if (file == -1) {
+        ShowMessageBox(ChartFailure, Caption);
+        return;
+    }
+    ChartReader reader;
+    while (reader.Feed(ReadDataByte(file))) {
+    }
+    CloseDataFile(file);
+    ChartNote note;
+    for (const ChartRow& row : reader.Rows()) {
+        if (ChartReader::ToNote(row, song.offsetFrames, speedFactor, note)) {
+            notes.push_back(note);
+        }
+    }
+}
