@@ -1,13 +1,254 @@
 #include "scenes/SceneClear.h"
 
-SceneClear::SceneClear(Context* context) : context(context), sceneId(SceneIdClear) {}
+#include "app/Context.h"
+#include "app/SceneGameAccesser.h"
+#include "app/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "data/HighScoreFile.h"
+#include "effects/EffectAnim.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/platform.h"
 
-void SceneClear::Initialize() {}
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int FadeLast = 30;
+constexpr int ZAcceptedAfter = 150; // Z counts from the update after this timer value
+constexpr int RevealStep = 15;      // frames between two revealed rows
+constexpr int RankRevealFrame = 150;
+constexpr int MarkRevealFrame = 90;
+constexpr int PointsPerNote = 1000;
+constexpr int TileSize = 32;
+constexpr int TileRows = 15;
+constexpr int TileColumns = 20;
+constexpr int FadeCells = 6;
+constexpr int GradeCount = 5;
+constexpr int GradePerfect = 0;
+constexpr int GradeBad = 3;
+constexpr int GradeMiss = 4;
+constexpr int LabelAllPerfect = 5;
+constexpr int LabelFullCombo = 6;
+constexpr int LabelScore = 7;
+constexpr int LabelNewRecord = 8;
+
+int Bonus(int score, double factor) {
+    const double product = score * factor;
+    return product >= INT_MAX ? INT_MAX : static_cast<int>(product);
+}
+
+} // namespace
+
+SceneClear::SceneClear(Context* context)
+    : context(context), sceneId(SceneIdClear), phase(ResultFadeIn), timer(0), musicIndex(0), difficulty(0),
+      score(0), rank(0), maxScore(0), clearMark(0), bgmVolume(255) {}
+
+void SceneClear::Initialize() {
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    musicIndex = select->GetMusicIndex();
+    difficulty = select->GetDifficulty();
+    maxScore = static_cast<std::int32_t>(context->GetData()->notes.size()) * PointsPerNote;
+    score = context->GetSceneGameAccesser()->GetScore();
+    phase = ResultFadeIn;
+    timer = 0;
+    clearMark = 0;
+    bgmVolume = 255;
+}
 
 void SceneClear::Finalize() {}
 
-void SceneClear::Update() {}
+int SceneClear::RankOf(int score, int maxScore) {
+    const double s = score;
+    const double m = maxScore;
+    if (s > 0.9 * m) {
+        return 0;
+    }
+    if (s > 0.8 * m) {
+        return 1;
+    }
+    if (s > 0.6 * m) {
+        return 2;
+    }
+    if (s > 0.4 * m) {
+        return 3;
+    }
+    return 4;
+}
 
-void SceneClear::Draw() {}
+void SceneClear::Evaluate() {
+    SceneGameAccesser* game = context->GetSceneGameAccesser();
+    const Data* data = context->GetData();
+    const auto records = static_cast<std::int32_t>(data->notes.size());
+    if (game->GetJudgeCount(GradePerfect) == records) {
+        clearMark = 2;
+        score = Bonus(score, 1.5);
+    } else if (game->GetJudgeCount(GradeMiss) + game->GetJudgeCount(GradeBad) == 0) {
+        clearMark = 1;
+        score = Bonus(score, 1.2);
+    }
+    rank = RankOf(score, maxScore);
+    // The catalogue keeps the old best until the select screen reloads it.
+    if (data->songs[musicIndex].highScore[difficulty] < score) {
+        SaveScore();
+    }
+}
 
-int SceneClear::GetSceneId() { return sceneId; }
+void SceneClear::SaveScore() {
+    WriteHighScore(context->GetData()->songs[musicIndex].title, difficulty, score, rank, clearMark);
+}
+
+int SceneClear::ResultMusic() {
+    const Data* data = context->GetData();
+    return static_cast<double>(score) >= 0.8 * static_cast<double>(maxScore) ? data->seSa : data->seBcd;
+}
+
+void SceneClear::Update() {
+    Input::GetInstance().Update();
+    const Data* data = context->GetData();
+    switch (phase) {
+    case ResultFadeIn:
+        if (timer == FadeLast) {
+            timer = 0;
+            phase = ResultShowing;
+            return;
+        }
+        timer += 1;
+        return;
+    case ResultShowing: {
+        if (timer == 0) {
+            Evaluate();
+        }
+        // Kept looping: restarted whenever it is found silent.
+        const int music = ResultMusic();
+        if (IsSoundPlaying(music) == 0) {
+            bgmVolume = 255;
+            SetSoundVolume(music, bgmVolume);
+            StartSound(music, PlayLoop, 1);
+        }
+        if (timer > ZAcceptedAfter && Input::GetInstance().GetPadHeld(PadButton1) == 1) {
+            timer = 0;
+            phase = ResultFadeOut;
+            StartSound(data->seCancel, PlayBackground, 1);
+            return;
+        }
+        timer += 1;
+        return;
+    }
+    case ResultFadeOut: {
+        const int music = IsSoundPlaying(data->seSa) == 1 ? data->seSa : data->seBcd;
+        SetSoundVolume(music, 255 - 9 * timer);
+        if (timer == FadeLast) {
+            HaltSound(music);
+            timer = 0;
+            phase = ResultFadeIn;
+            context->ReturnScene(SceneIdSelect);
+            context->PushScene(SceneIdLoading);
+            return;
+        }
+        timer += 1;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SceneClear::Draw() {
+    const Data* data = context->GetData();
+    DrawImage(0, 0, data->imgBackResult, 1);
+    static constexpr const char* TitleFormats[DifficultyCount] = {
+        "-RESULT-   %s   EASY", "-RESULT-   %s   NORMAL", "-RESULT-   %s   HARD", "-RESULT-   %s   EXPERT"};
+    if (difficulty >= 0 && difficulty < DifficultyCount) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        DrawFormattedTextAt(100, 64, 0xFFFFFF, TitleFormats[difficulty], data->songs[musicIndex].title);
+#pragma GCC diagnostic pop
+    }
+    switch (phase) {
+    case ResultFadeIn:
+        DrawWipe(20 - timer / 2); // shrinks toward the top edge
+        break;
+    case ResultShowing:
+        DrawResults();
+        break;
+    case ResultFadeOut:
+        DrawWipe(timer / 2); // grows down from the top edge
+        break;
+    default:
+        break;
+    }
+}
+
+// Rows 0..n of tiles, densest at the top, the lowest row the faintest once the band is short enough.
+void SceneClear::DrawWipe(int n) {
+    const Data* data = context->GetData();
+    for (int r = 0; r <= n && r < TileRows; ++r) {
+        const int cell = std::min(n - r, FadeCells - 1);
+        for (int column = 0; column < TileColumns; ++column) {
+            DrawImage(TileSize * column, TileSize * r, data->imgFade[cell], 1);
+        }
+    }
+}
+
+void SceneClear::DrawResults() {
+    Data* data = context->GetData();
+    SceneGameAccesser* game = context->GetSceneGameAccesser();
+    const int k = timer / RevealStep;
+    for (int grade = 0; grade < GradeCount; ++grade) {
+        if (k >= grade + 1) {
+            DrawImage(20, 148 + 40 * grade, data->imgJudge2[grade], 1);
+            DrawNumber(280, 148 + 40 * grade, game->GetJudgeCount(grade));
+        }
+    }
+    if (k >= 6) {
+        int mark = -1;
+        if (game->GetJudgeCount(GradePerfect) == static_cast<std::int32_t>(data->notes.size())) {
+            mark = LabelAllPerfect;
+        } else if (game->GetJudgeCount(GradeBad) + game->GetJudgeCount(GradeMiss) == 0) {
+            mark = LabelFullCombo;
+        }
+        if (mark >= 0) {
+            DrawImage(20, 348, data->imgJudge2[mark], 1);
+            if (timer == MarkRevealFrame) {
+                StartSound(data->seFull, PlayBackground, 1);
+            }
+        }
+    }
+    SetBlendMode(BlendNone, 0);
+    if (k >= 8) {
+        DrawImage(342, 148, data->imgJudge2[LabelScore], 1);
+        DrawNumber(594, 148, score);
+    }
+    const int shownRank = RankOf(score, maxScore);
+    if (timer == RankRevealFrame) {
+        StartSound(data->sePiron, PlayBackground, 1);
+        // Registered while drawing, so the stamp shows once at its start scale before its first update.
+        context->GetEffectRegister()->RegisterEffect(
+            new EffectAnim(480, 278, 20, &data->imgResult[shownRank], 1, 1.0, 1.0, 1.4, 1.4));
+    }
+    if (k >= 10) {
+        DrawImageRotated(480, 278, 1.0, 0.0, data->imgResult[shownRank], 1, 0);
+        if (data->songs[musicIndex].highScore[difficulty] < score) {
+            DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
+        }
+    }
+    if (k >= 12) {
+        DrawTextAt(242, 408, "PRESS Z KEY...", 0xEEEEEE, 0);
+    }
+}
+
+void SceneClear::DrawNumber(int x, int y, int value) {
+    const Data* data = context->GetData();
+    int rest = std::max(value, 0);
+    do {
+        DrawImage(x, y, data->imgNum3[rest % 10], 1);
+        x -= 24;
+        rest /= 10;
+    } while (rest > 0);
+}
+
+int SceneClear::GetSceneId() {
+    return sceneId;
+}

@@ -1,10 +1,16 @@
 #pragma once
 #include "app/Scene.h"
 
+#include <cstdint>
+
 class Context;
 
+// The result screen after a normal play: clear bonus, rank, new best on disk, then back to the
+// music select screen through the loading screen.
 class SceneClear : public Scene {
 public:
+    enum ResultPhase : int { ResultFadeIn = 0, ResultShowing = 1, ResultFadeOut = 2 };
+
     explicit SceneClear(Context* context);
 
     void Initialize() override;
@@ -13,7 +19,30 @@ public:
     void Draw() override;
     int GetSceneId() override;
 
+    // Writes this result as the best of its song and difficulty.
+    void SaveScore();
+    // Right-aligned digits: the last one with its top-left at (x, y), the others 24 px apart leftwards.
+    void DrawNumber(int x, int y, int value);
+    // 0 (best) .. 4 from a score and the chart's full scale; all bounds are strict.
+    static int RankOf(int score, int maxScore);
+
 private:
+    friend class SceneClearProbe; // read-only view for the scene tests
+
+    void Evaluate();
+    int ResultMusic();
+    void DrawWipe(int n);
+    void DrawResults();
+
     Context* context;
-    int sceneId;
+    std::int32_t sceneId;
+    std::int32_t phase;
+    std::int32_t timer;
+    std::int32_t musicIndex;
+    std::int32_t difficulty;
+    std::int32_t score;
+    std::int32_t rank;
+    std::int32_t maxScore;
+    std::int32_t clearMark; // 0 none, 1 full combo, 2 all perfect
+    std::int32_t bgmVolume;
 };

@@ -1,13 +1,62 @@
 #include "scenes/SceneLoading.h"
 
-SceneLoading::SceneLoading(Context* context) : context(context), sceneId(SceneIdLoading) {}
+#include "app/Context.h"
+#include "app/Pi.h"
+#include "data/Data.h"
+#include "platform/platform.h"
 
-void SceneLoading::Initialize() {}
+namespace {
+
+constexpr int FadeInFrom = 30; // fade-in over the updates after this one, up to FadeInTo
+constexpr int FadeInTo = 46;
+constexpr int FadeOutAfter = 130;
+constexpr int PopAfter = 160;
+constexpr int AlphaStep = 16;
+
+} // namespace
+
+SceneLoading::SceneLoading(Context* context)
+    : context(context), sceneId(SceneIdLoading), elapsed(0), alpha(0), angleA(0.0), angleB(0.0) {}
+
+void SceneLoading::Initialize() {
+    elapsed = 0;
+    alpha = 0;
+    angleA = 0.0;
+    angleB = PI * 0.5;
+}
 
 void SceneLoading::Finalize() {}
 
-void SceneLoading::Update() {}
+// Reads no input: the scene below keeps whatever the keys were.
+void SceneLoading::Update() {
+    const int t = elapsed;
+    if (t > FadeInFrom && t <= FadeInTo) {
+        alpha += AlphaStep;
+    }
+    if (t > FadeOutAfter && PendingAsyncLoads() == 0) {
+        alpha -= AlphaStep;
+    }
+    // One full turn in 512 frames, in opposite directions.
+    angleA += PI * 0.00390625;
+    angleB -= PI * 0.00390625;
+    if (t > PopAfter && alpha < 0) {
+        SetAsyncLoading(0);
+        context->PopScene();
+    }
+    elapsed += 1;
+}
 
-void SceneLoading::Draw() {}
+void SceneLoading::Draw() {
+    const Data* data = context->GetData();
+    SetFilterMode(FilterBilinear);
+    SetBlendMode(BlendAlpha, alpha);
+    DrawImageRotated(40, 450, 0.8, angleA, data->imgLoadCircle[0], 1, 0);
+    DrawImageRotated(40, 450, 0.8, angleB, data->imgLoadCircle[1], 1, 0);
+    DrawImage(75, 435, data->imgLoading, 1);
+    SetBlendMode(BlendNone, 0);
+    SetFilterMode(FilterNearest);
+}
 
-int SceneLoading::GetSceneId() { return sceneId; }
+int SceneLoading::GetSceneId() {
+    return sceneId;
+}

@@ -1,32 +1,443 @@
 #include "scenes/SceneSelect.h"
 
 #include "app/Context.h"
+#include "app/Pi.h"
+#include "app/SafeDelete.h"
+#include "app/SceneGameAccesser.h"
+#include "data/Data.h"
 #include "input/Input.h"
+#include "platform/platform.h"
+#include "spectrum/Spectrum.h"
 
-SceneSelect::SceneSelect(Context* context) : context(context), sceneId(SceneIdSelect) {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
-SceneSelect::~SceneSelect() = default;
+namespace {
 
-void SceneSelect::Initialize() {}
+constexpr int CentreSlot = 2;
+constexpr double WheelRadius = 280.0;
+constexpr double WheelCentreX = -220.0;
+constexpr double WheelCentreY = 180.0;
+constexpr double RestX = 60.0; // every slot at angle 0
+constexpr double RestY = 180.0;
+constexpr int PanelRestX = 280;
+constexpr int PanelRestY = 70;
+constexpr int FadeInLast = 32;
+constexpr int WheelInLast = 40;
+constexpr int TurnLast = 16;
+constexpr int LeavingLast = 32;
+constexpr int StartingLast = 46;
+constexpr int KeyConfirmFrames = 90; // the "saved" message shows for one more update than this
+constexpr int DefaultSpeedIndex = 1;
+constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
+constexpr int MusicBuffers = 3;
+
+void PlaySe(int sound) {
+    StartSound(sound, PlayBackground, 1);
+}
+
+bool Pressed(int bit) {
+    return Input::GetInstance().GetPadHeld(bit) == 1;
+}
+bool Held(int bit) {
+    return Input::GetInstance().GetPadHeld(bit) > 0;
+}
+
+} // namespace
+
+SceneSelect::SceneSelect(Context* context)
+    : context(context), sceneId(SceneIdSelect), frameCount(0), phaseCount(0), phase(FadeIn), slotX(), slotY(),
+      musicIndex(0), musicCount(0), thumbScale(0.0), backdropAlpha(0), panelX(0), panelY(0), panelAlpha(0),
+      difficulty(0), thumbAlpha(0), headerAlpha(0), bgmHandle(0), demoPlay(0), idleFrames(0),
+      demoMusicIndex(0), demoDifficulty(0), speedIndex(DefaultSpeedIndex), keysCaptured(0),
+      spectrum(new Spectrum(context)) {}
+
+// Runs after the platform has shut down, so these releases find nothing left; they are kept for a
+// scene destroyed while the platform still runs.
+SceneSelect::~SceneSelect() {
+    DeleteSound(spectrum->previewSound);
+    DeleteSampleBuffer(spectrum->sampleBuffer);
+    SafeDelete<Spectrum>::GetInstance()(spectrum);
+}
+
+void SceneSelect::Initialize() {
+    frameCount = 0;
+    phaseCount = 0;
+    phase = FadeIn;
+    thumbScale = 1.0;
+    backdropAlpha = 0;
+    panelX = PanelRestX;
+    panelY = PanelRestY;
+    panelAlpha = 0;
+    thumbAlpha = 128;
+    headerAlpha = 0;
+    demoPlay = 0;
+    idleFrames = 0;
+    demoMusicIndex = 0;
+    demoDifficulty = 0;
+    speedIndex = DefaultSpeedIndex;
+    keysCaptured = 0;
+    musicCount = static_cast<std::int32_t>(context->GetData()->songs.size());
+    if (musicIndex >= musicCount) {
+        musicIndex = 0;
+    }
+    for (int i = 0; i < SlotCount; ++i) {
+        slotX[i] = RestX;
+        slotY[i] = RestY;
+    }
+    context->GetDataLoader()->LoadHighScores();
+}
 
 void SceneSelect::Finalize() {}
 
-// Until the wheel exists the screen is empty and X goes back to the title.
 void SceneSelect::Update() {
     Input::GetInstance().Update();
-    if (Input::GetInstance().GetPadHeld(PadButton2) == 1) {
-        context->PopScene();
+    bool ended = false;
+    switch (phase) {
+    case FadeIn:
+        ended = UpdateFadeIn();
+        break;
+    case WheelIn:
+        ended = UpdateWheelIn();
+        break;
+    case Choosing:
+        ended = UpdateChoosing();
+        break;
+    case ToPrevious:
+        ended = UpdateTurn(-1);
+        break;
+    case ToNext:
+        ended = UpdateTurn(1);
+        break;
+    case Leaving:
+        ended = UpdateLeaving();
+        break;
+    case Starting:
+        ended = UpdateStarting();
+        break;
+    case SpeedControl:
+        ended = UpdateSpeedControl();
+        break;
+    case KeyConfig:
+        ended = UpdateKeyConfig();
+        break;
+    default:
+        break;
+    }
+    if (!ended) {
+        frameCount += 1;
     }
 }
 
-void SceneSelect::Draw() {}
+int SceneSelect::GetSceneId() {
+    return sceneId;
+}
 
-int SceneSelect::GetSceneId() { return sceneId; }
+std::int32_t SceneSelect::GetBgmHandle() {
+    return bgmHandle;
+}
+std::int32_t SceneSelect::GetMusicIndex() {
+    return musicIndex;
+}
+std::int32_t SceneSelect::GetDifficulty() {
+    return difficulty;
+}
+std::int32_t SceneSelect::IsDemoPlay() {
+    return demoPlay;
+}
+std::int32_t SceneSelect::GetDemoMusicIndex() {
+    return demoMusicIndex;
+}
+std::int32_t SceneSelect::GetDemoDifficulty() {
+    return demoDifficulty;
+}
+std::int32_t SceneSelect::GetSpeedIndex() {
+    return speedIndex;
+}
 
-std::int32_t SceneSelect::GetBgmHandle() { return 0; }
-std::int32_t SceneSelect::GetMusicIndex() { return 0; }
-std::int32_t SceneSelect::GetDifficulty() { return 0; }
-std::int32_t SceneSelect::IsDemoPlay() { return 0; }
-std::int32_t SceneSelect::GetDemoMusicIndex() { return 0; }
-std::int32_t SceneSelect::GetDemoDifficulty() { return 0; }
-std::int32_t SceneSelect::GetSpeedIndex() { return 1; }
+void SceneSelect::ChangePhase(SelectPhase next) {
+    phaseCount = 0;
+    phase = next;
+}
+
+void SceneSelect::PlaceSlot(int slot, double angle) {
+    slotX[slot] = WheelRadius * std::cos(angle) + WheelCentreX;
+    slotY[slot] = WheelRadius * std::sin(angle) + 240.0 - 60.0;
+}
+
+void SceneSelect::PlaceSlotsAtRest() {
+    for (int k = -2; k <= 2; ++k) {
+        PlaceSlot(k + CentreSlot, k * PI / 4.0);
+    }
+}
+
+void SceneSelect::ReleasePreview() {
+    DeleteSound(spectrum->previewSound);
+    DeleteSampleBuffer(spectrum->sampleBuffer);
+    spectrum->previewSound = 0;
+    spectrum->sampleBuffer = 0;
+}
+
+void SceneSelect::LoadChosenPreview() {
+    spectrum->LoadPreview(context->GetData()->songs[musicIndex].title);
+}
+
+bool SceneSelect::IsAvailable(int song, int difficultyIndex) {
+    return context->GetData()->songs[song].level[difficultyIndex] < UnavailableLevel;
+}
+
+bool SceneSelect::UpdateFadeIn() {
+    headerAlpha += 8;
+    if (phaseCount == FadeInLast) {
+        for (int i = 0; i < SlotCount; ++i) {
+            slotX[i] = RestX;
+            slotY[i] = RestY;
+        }
+        ChangePhase(WheelIn);
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+bool SceneSelect::UpdateWheelIn() {
+    const int c = phaseCount;
+    thumbAlpha = std::min(thumbAlpha + 10, 255);
+    for (int k = -2; k <= 2; ++k) {
+        // Opens from one point to almost the rest angles, then settles over the last frames.
+        const double angle = c < 32 ? k * PI * c / 128.0 : k * PI / 4.0 - k * PI / (128.0 * (c - 31));
+        PlaceSlot(k + CentreSlot, angle);
+    }
+    if (c == WheelInLast) {
+        ChangePhase(Choosing);
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+bool SceneSelect::UpdateChoosing() {
+    const int c = phaseCount;
+    const bool hasSongs = musicCount > 0;
+    if (hasSongs && spectrum->sampleBuffer == 0) {
+        LoadChosenPreview();
+    }
+    thumbScale = std::min(thumbScale + 0.03, 1.2);
+    if (c > 40) {
+        backdropAlpha = std::min(backdropAlpha + 2, 64);
+    }
+    panelAlpha = std::min(panelAlpha + 16, 255);
+    panelX = PanelRestX;
+    if (panelY > PanelRestY) {
+        panelY -= 1;
+    } else if (panelY < PanelRestY) {
+        panelY += 1;
+    }
+    if (hasSongs && c == 0) {
+        // Bounded, so a song without any difficulty cannot hang the search.
+        for (int tries = 0; tries < DifficultyCount && !IsAvailable(musicIndex, difficulty); ++tries) {
+            difficulty = (difficulty + 1) % DifficultyCount;
+        }
+    }
+    thumbAlpha = std::min(thumbAlpha + 16, 255);
+    const Data* data = context->GetData();
+
+    if (hasSongs) {
+        spectrum->Analyse();
+        if (Held(PadDown) || Held(PadUp)) {
+            backdropAlpha = 0;
+            PlaySe(data->seSelect);
+            ChangePhase(Held(PadDown) ? ToNext : ToPrevious);
+            idleFrames = 0;
+            return true;
+        }
+        if (Pressed(PadLeft)) {
+            const int old = difficulty;
+            difficulty = std::max(old - 1, 0);
+            PlaySe(data->seSelect);
+            while (!IsAvailable(musicIndex, difficulty)) {
+                difficulty -= 1;
+                if (difficulty < 0) {
+                    difficulty = old;
+                    break;
+                }
+            }
+            idleFrames = 0;
+        }
+        if (Pressed(PadRight)) {
+            const int old = difficulty;
+            difficulty = std::min(old + 1, DifficultyCount - 1);
+            PlaySe(data->seSelect);
+            while (!IsAvailable(musicIndex, difficulty)) {
+                difficulty += 1;
+                if (difficulty > DifficultyCount - 1) {
+                    difficulty = old;
+                    break;
+                }
+            }
+            idleFrames = 0;
+        }
+        if (Pressed(PadButton1)) {
+            ChangePhase(SpeedControl);
+            idleFrames = 0;
+            PlaySe(data->seEnter);
+            return true;
+        }
+    }
+    if (Pressed(PadButton2)) {
+        ChangePhase(Leaving);
+        idleFrames = 0;
+        PlaySe(data->seCancel);
+        return true;
+    }
+    if (Pressed(PadButton9)) {
+        ChangePhase(KeyConfig);
+        idleFrames = 0;
+        return true;
+    }
+    if (hasSongs) {
+        idleFrames += 1;
+        if (idleFrames > IdleLimit) {
+            demoPlay = 1;
+            idleFrames = 0;
+            ChangePhase(Starting);
+            return true;
+        }
+    }
+    phaseCount += 1;
+    return false;
+}
+
+// direction 1 turns to the next song (Down), -1 to the previous one (Up).
+bool SceneSelect::UpdateTurn(int direction) {
+    const int c = phaseCount;
+    const double a = PI / 4.0;
+    thumbScale = std::max(thumbScale - 0.03, 1.0);
+    panelAlpha = std::max(panelAlpha - 16, 0);
+    panelY -= direction;
+    thumbAlpha = std::max(thumbAlpha - 16, 128);
+    for (int k = -2; k <= 2; ++k) {
+        double angle = 0.0;
+        if (c < 6) {
+            angle = k * a - direction * c * PI / 32.0;
+        } else {
+            angle = (k - direction) * a + direction * PI / (32.0 * (c - 5));
+        }
+        PlaceSlot(k + CentreSlot, angle);
+    }
+    if (c == TurnLast) {
+        PlaceSlotsAtRest();
+        // The panel comes back from the far side and eases to its rest place.
+        panelY = PanelRestY + direction * 17;
+        musicIndex = (musicIndex + direction + musicCount) % musicCount;
+        ChangePhase(Choosing);
+        LoadChosenPreview();
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+bool SceneSelect::UpdateSpeedControl() {
+    if (phaseCount == 0) {
+        speedIndex = DefaultSpeedIndex;
+    }
+    const Data* data = context->GetData();
+    if (Pressed(PadRight)) {
+        speedIndex = std::min(speedIndex + 1, SpeedCount - 1);
+        PlaySe(data->seSelect);
+    }
+    if (Pressed(PadLeft)) {
+        speedIndex = std::max(speedIndex - 1, 0);
+        PlaySe(data->seSelect);
+    }
+    if (Pressed(PadButton1)) {
+        ChangePhase(Starting);
+        idleFrames = 0;
+        PlaySe(data->seEnter);
+        return true;
+    }
+    if (Pressed(PadButton2)) {
+        ChangePhase(Choosing);
+        idleFrames = 0;
+        PlaySe(data->seCancel);
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+bool SceneSelect::UpdateStarting() {
+    SetSoundVolume(spectrum->previewSound, 255 - 6 * phaseCount);
+    if (phaseCount < StartingLast) {
+        phaseCount += 1;
+        return false;
+    }
+    ReleasePreview();
+    // How the scene is found if it is uncovered without Initialize.
+    ChangePhase(FadeIn);
+    StartPlay();
+    return true;
+}
+
+void SceneSelect::StartPlay() {
+    Data* data = context->GetData();
+    int song = musicIndex;
+    int chosenDifficulty = difficulty;
+    double speedFactor = SpeedFactors[speedIndex];
+    if (demoPlay == 1) {
+        demoMusicIndex = RandomUpTo(musicCount - 1);
+        demoDifficulty = DifficultyCount - 1;
+        while (demoDifficulty > 0 && !IsAvailable(demoMusicIndex, demoDifficulty)) {
+            demoDifficulty -= 1;
+        }
+        song = demoMusicIndex;
+        chosenDifficulty = demoDifficulty;
+        speedFactor = 1.0;
+    }
+    context->GetDataLoader()->LoadChart(song, chosenDifficulty, speedFactor);
+
+    char path[256];
+    std::snprintf(path, sizeof path, "dat/bgm/%s.ogg", data->songs[song].title);
+    if (bgmHandle != 0) {
+        DeleteSound(bgmHandle);
+    }
+    bgmHandle = LoadSound(path, MusicBuffers, 0);
+    context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
+    context->PushScene(SceneIdGame);
+    context->PushScene(SceneIdLoading);
+}
+
+bool SceneSelect::UpdateLeaving() {
+    SetSoundVolume(spectrum->previewSound, 255 - 8 * phaseCount);
+    if (phaseCount == LeavingLast) {
+        phaseCount = 0;
+        ReleasePreview();
+        context->PopScene();
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+bool SceneSelect::UpdateKeyConfig() {
+    if (phaseCount == 0) {
+        keysCaptured = 0;
+    }
+    Input& input = Input::GetInstance();
+    if (keysCaptured < LaneCount && input.CaptureLaneKey(keysCaptured) == 1) {
+        keysCaptured += 1;
+        if (keysCaptured == LaneCount) {
+            phaseCount = 0;
+        }
+    }
+    if (keysCaptured == LaneCount && phaseCount > KeyConfirmFrames) {
+        ChangePhase(Choosing);
+        idleFrames = 0;
+        input.SaveKeyConfig();
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}

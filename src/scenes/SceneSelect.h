@@ -2,12 +2,36 @@
 #include "app/Scene.h"
 #include "app/SceneSelectAccesser.h"
 
-class Context;
+#include <cstdint>
 
+class Context;
+class Spectrum;
+
+// The music select screen: a wheel of songs with a looping preview, the difficulty and speed
+// choices, the key configuration, and the idle demo play.
 class SceneSelect : public Scene, public SceneSelectAccesser {
 public:
+    // Phases of the screen; 5 is not used.
+    enum SelectPhase : int {
+        FadeIn = 0,
+        WheelIn = 1,
+        Choosing = 2,
+        ToPrevious = 3,
+        ToNext = 4,
+        Leaving = 6,
+        Starting = 7,
+        SpeedControl = 8,
+        KeyConfig = 9,
+    };
+
+    static constexpr int SlotCount = 5;
+    static constexpr int SpeedCount = 4;
+    static constexpr int IdleLimit = 1800; // Choosing updates without input before the demo starts
+
     explicit SceneSelect(Context* context);
     ~SceneSelect();
+    SceneSelect(const SceneSelect&) = delete;
+    SceneSelect& operator=(const SceneSelect&) = delete;
 
     void Initialize() override;
     void Finalize() override;
@@ -23,7 +47,60 @@ public:
     std::int32_t GetDemoDifficulty() override;
     std::int32_t GetSpeedIndex() override;
 
+    // Background colour for a hue in degrees (0 <= hue < 360), saturation and value in 0..1.
+    static unsigned HsvToColor(float hue, float saturation, float value);
+
 private:
+    friend class SceneSelectProbe; // read-only view for the scene tests
+
+    // Each handler returns true when it changed the phase, which ends the update.
+    bool UpdateFadeIn();
+    bool UpdateWheelIn();
+    bool UpdateChoosing();
+    bool UpdateTurn(int direction);
+    bool UpdateSpeedControl();
+    bool UpdateStarting();
+    bool UpdateLeaving();
+    bool UpdateKeyConfig();
+
+    void ChangePhase(SelectPhase next);
+    void PlaceSlot(int slot, double angle);
+    void PlaceSlotsAtRest();
+    void ReleasePreview();
+    void LoadChosenPreview();
+    bool IsAvailable(int song, int difficultyIndex);
+    void StartPlay();
+
+    void DrawThumbnails();
+    void DrawPanel();
+    void DrawSpeedMenu();
+    void DrawPhaseCover();
+    void DrawKeyConfig();
+    int Pulse();
+
     Context* context;
-    int sceneId;
+    std::int32_t sceneId;
+    std::int32_t frameCount;
+    std::int32_t phaseCount;
+    std::int32_t phase;
+    double slotX[SlotCount];
+    double slotY[SlotCount];
+    std::int32_t musicIndex;
+    std::int32_t musicCount;
+    double thumbScale;
+    std::int32_t backdropAlpha;
+    std::int32_t panelX;
+    std::int32_t panelY;
+    std::int32_t panelAlpha;
+    std::int32_t difficulty;
+    std::int32_t thumbAlpha;
+    std::int32_t headerAlpha;
+    std::int32_t bgmHandle;
+    std::int32_t demoPlay;
+    std::int32_t idleFrames;
+    std::int32_t demoMusicIndex;
+    std::int32_t demoDifficulty;
+    std::int32_t speedIndex;
+    std::int32_t keysCaptured;
+    Spectrum* spectrum;
 };

@@ -1,0 +1,247 @@
+// The drawing half of the music select screen; it only reads what Update advanced.
+#include "app/Context.h"
+#include "data/Data.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "scenes/SceneSelect.h"
+#include "spectrum/Spectrum.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+constexpr unsigned Black = 0;
+constexpr unsigned White = 0xffffff;
+constexpr int TileSize = 32;
+constexpr int FadeCells = 6;
+constexpr int ResultCells = 6;
+constexpr int CoverAlpha = 215; // dimmed screen under the speed menu and the key configuration
+constexpr int SideAlpha = 128;
+
+void NoBlend() {
+    SetBlendMode(BlendNone, 0);
+}
+
+void BlackCover(int alpha) {
+    SetBlendMode(BlendAlpha, alpha);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, Black, 1);
+    NoBlend();
+}
+
+} // namespace
+
+void SceneSelect::Draw() {
+    const Data* data = context->GetData();
+    SetFilterMode(FilterBilinear);
+
+    // One turn of the colour circle per minute, starting at red on each visit.
+    const float hue = static_cast<float>(frameCount % 3600) / 10.0f;
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, HsvToColor(hue, 0.4f, 1.0f), 1);
+    DrawImage(0, 0, data->imgBackSelect, 1);
+    spectrum->Draw();
+
+    if (musicCount > 0) {
+        DrawPanel();
+        if (phase == Choosing) {
+            SetBlendMode(BlendAlpha, backdropAlpha);
+            DrawImageRotated(320, 240, 3.0, 0.0, data->songs[musicIndex].thumbnail, 0, 0);
+            NoBlend();
+        }
+        DrawThumbnails();
+    } else {
+        DrawTextAt(150, 230, "NO SONGS — add song folders to dat/music", White, Black);
+    }
+
+    SetBlendMode(BlendAlpha, headerAlpha);
+    DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
+    NoBlend();
+    DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ");
+
+    if (phase == SpeedControl) {
+        DrawSpeedMenu();
+    }
+    DrawPhaseCover();
+    SetFilterMode(FilterNearest);
+}
+
+void SceneSelect::DrawPanel() {
+    const Data* data = context->GetData();
+    const SongInfo& song = data->songs[musicIndex];
+    const int x = panelX;
+    const int y = panelY;
+
+    SetBlendMode(BlendAlpha, panelAlpha);
+    DrawImage(x - 25, y - 10, data->imgFrame, 1);
+    DrawTextAt(x + 70, y + 30, "TITLE", White, Black);
+    DrawFormattedTextAt(x + 90, y + 55, White, "%s", song.title);
+    DrawTextAt(x + 70, y + 80, "COMPOSER", White, Black);
+    DrawFormattedTextAt(x + 90, y + 105, White, "%s", song.composer);
+    DrawTextAt(x + 70, y + 130, "BPM", White, Black);
+    DrawFormattedTextAt(x + 90, y + 155, White, "%d", song.bpm);
+    DrawTextAt(x + 70, y + 180, "MESSAGE", White, Black);
+    DrawFormattedTextAt(x + 90, y + 205, White, "%s", song.message);
+
+    // A song never cleared shows no score block.
+    if (song.highScore[difficulty] > 0) {
+        DrawTextAt(x + 70, y + 240, "HIGH SCORE", White, Black);
+        DrawFormattedTextAt(x + 90, y + 265, White, "%d", song.highScore[difficulty]);
+        const int rank = song.rank[difficulty];
+        // A damaged score file may hold any rank; only real cells are drawn.
+        if (rank >= 0 && rank < ResultCells) {
+            DrawImageRotated(x + 240, y + 270, 0.5, 0.0, data->imgResult[rank], 1, 0);
+        }
+        if (song.clearMark[difficulty] == 1) {
+            DrawTextAt(x + 70, y + 290, "FULL COMBO!!", 0xffff11, Black);
+        } else if (song.clearMark[difficulty] == 2) {
+            DrawTextAt(x + 70, y + 290, "PERFECT!!", 0xff1111, Black);
+        }
+    }
+
+    for (int d = 0; d < DifficultyCount; ++d) {
+        if (song.level[d] >= UnavailableLevel) {
+            continue; // its place in the row stays empty
+        }
+        const int labelX = 270 + 80 * d;
+        DrawFormattedTextAt(labelX + 60, y + 352, White, "%2d", song.level[d]);
+        DrawImage(labelX, y + 330, data->imgDifficulty[d], 1);
+        if (d == difficulty && phaseCount % 2 == 0) {
+            DrawImage(labelX, y + 330, data->imgDifficulty[d + DifficultyCount], 1);
+        }
+    }
+    NoBlend();
+}
+
+void SceneSelect::DrawThumbnails() {
+    const Data* data = context->GetData();
+    for (int i = 0; i < SlotCount; ++i) {
+        const int song = (musicIndex - 2 + musicCount + i) % musicCount;
+        const int thumbnail = data->songs[song].thumbnail;
+        const int x = static_cast<int>(slotX[i]);
+        const int y = static_cast<int>(slotY[i]);
+        if (i != 2) {
+            DrawImage(static_cast<int>(slotX[i] - 10), static_cast<int>(slotY[i] - 10), data->imgShade, 1);
+            SetBlendMode(BlendAlpha, SideAlpha);
+            DrawImage(x, y, thumbnail, 0);
+            NoBlend();
+            continue;
+        }
+        const double centreX = x + 80;
+        const double centreY = y + 60;
+        DrawImageRotated(centreX, centreY, thumbScale, 0.0, data->imgShade, 1, 0);
+        SetBlendMode(BlendAlpha, thumbAlpha);
+        DrawImageRotated(centreX, centreY, thumbScale, 0.0, thumbnail, 0, 0);
+        SetBlendMode(BlendAlpha, phase == Choosing ? Pulse() : 0);
+        DrawImageRotated(centreX, centreY, thumbScale, 0.0, data->imgBlink, 0, 0);
+        NoBlend();
+    }
+}
+
+void SceneSelect::DrawSpeedMenu() {
+    static constexpr const char* Labels[SpeedCount] = {"×0.75", "×1", "×1.5", "×2"};
+    static constexpr int LabelX[SpeedCount] = {110, 215, 320, 425};
+    BlackCover(CoverAlpha);
+    DrawTextAt(200, 200, "-SPEED CONTROL-", White, Black);
+    for (int i = 0; i < SpeedCount; ++i) {
+        SetBlendMode(BlendAlpha, i == speedIndex ? 255 : 128);
+        DrawTextAt(LabelX[i], 230, Labels[i], White, Black);
+    }
+    NoBlend();
+}
+
+void SceneSelect::DrawPhaseCover() {
+    const Data* data = context->GetData();
+    switch (phase) {
+    case FadeIn:
+        BlackCover(255 - 8 * phaseCount);
+        break;
+    case Leaving:
+        BlackCover(8 * phaseCount);
+        break;
+    case Starting: {
+        // Runs down the screen, each row two frames behind the one above it.
+        const int v = phaseCount / 2;
+        for (int r = 0; TileSize * r < ScreenHeight; ++r) {
+            if (v - r < 0) {
+                break;
+            }
+            const int cell = std::min(v - r, FadeCells - 1);
+            for (int x = 0; x < ScreenWidth; x += TileSize) {
+                DrawImage(x, TileSize * r, data->imgFade[cell], 1);
+            }
+        }
+        break;
+    }
+    case KeyConfig:
+        DrawKeyConfig();
+        break;
+    default:
+        break;
+    }
+}
+
+void SceneSelect::DrawKeyConfig() {
+    const Data* data = context->GetData();
+    const auto laneX = [](int lane) { return 320 * (lane % 2); };
+    const auto laneY = [](int lane) { return lane < 2 ? -80 : 240; };
+
+    BlackCover(CoverAlpha);
+    DrawTextAt(5, 5, "-KEY CONFIG-", White, Black);
+    DrawImage(0, 0, data->imgHitCircle, 1);
+    if (keysCaptured < LaneCount) {
+        DrawTextAt(220, 230, "キーを入力してください", White, Black);
+        SetBlendMode(BlendAlpha, Pulse());
+        DrawImage(laneX(keysCaptured), laneY(keysCaptured), data->imgNote[keysCaptured], 1);
+        NoBlend();
+    } else {
+        DrawTextAt(220, 230, "コンフィグを保存しました", White, Black);
+    }
+    SetDrawBrightness(255, 60, 60);
+    SetBlendMode(BlendAlpha, 128);
+    for (int i = 0; i < keysCaptured; ++i) {
+        DrawImage(laneX(i), laneY(i), data->imgNote[i], 1);
+    }
+    NoBlend();
+    SetDrawBrightness(255, 255, 255);
+}
+
+// 0 at every multiple of 128 frames, 128 halfway between.
+int SceneSelect::Pulse() {
+    return std::abs(((phaseCount + 64) % 128) * 2 - 128);
+}
+
+unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
+    int i = static_cast<int>(hue / 60.0f);
+    i = i == 6 ? 5 : i % 6;
+    const float f = hue / 60.0f - static_cast<float>(i);
+    const float p = (1.0f - saturation) * value;
+    const float q = (1.0f - f * saturation) * value;
+    const float t = (1.0f - (1.0f - f) * saturation) * value;
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    switch (i) {
+    case 0:
+        r = value, g = t, b = p;
+        break;
+    case 1:
+        r = q, g = value, b = p;
+        break;
+    case 2:
+        r = p, g = value, b = t;
+        break;
+    case 3:
+        r = p, g = q, b = value;
+        break;
+    case 4:
+        r = t, g = p, b = value;
+        break;
+    default:
+        r = value, g = p, b = q;
+        break;
+    }
+    const auto channel = [](float c) { return std::clamp(static_cast<int>(c * 255.0f), 0, 255); };
+    return MakeColor(channel(r), channel(g), channel(b));
+}
