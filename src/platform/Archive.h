@@ -5,6 +5,12 @@
 #include <vector>
 
 // Reads entry `entryName` (relative to dat/, '/' separators) from the archive file `archivePath`.
-// False when the archive or entry is missing, damaged, or does not decrypt with `key`.
+// False when the archive or entry is missing, damaged, or does not decrypt with `key`; `contents` is
+// replaced only on success. The first failure of an archive that exists prints one line on stderr
+// naming it. Archives stay open between calls (see Archive.cpp); not thread-safe, like the game.
 bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, const std::string& entryName,
                       std::vector<std::uint8_t>& contents);
+
+// True when `entryName` names a file inside dat/: relative, '/'-separated, no empty, "." or ".."
+// part, no backslash, no drive letter. The reader ignores other entries and the packer refuses them.
+bool IsSafeEntryName(const std::string& entryName);
