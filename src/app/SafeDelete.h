@@ -6,7 +6,11 @@ template <typename T> class SafeDelete : public Singleton<SafeDelete<T>> {
 public:
     void operator()(T*& pointer) {
         if (pointer != nullptr) {
+// The scenes, Data and AppMain have no virtual destructor by design: T is always the concrete type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
             delete pointer;
+#pragma GCC diagnostic pop
             pointer = nullptr;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <map>
 
 // Pad bits of GetPadState (joypad 1 merged with the keyboard).
 enum PadBit : int {
@@ -34,7 +35,8 @@ constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 
-// Per-frame counters of every key and pad bit, and the four lanes fed by them.
+// Per-frame counters of every key and pad bit, and the four lanes fed by them. Tests start afresh
+// with `Input::GetInstance() = Input();`.
 class Input : public Singleton<Input> {
 public:
     Input();
@@ -67,6 +69,12 @@ private:
     std::int32_t padHeld[PadBitCount];
     std::int32_t padReleased[PadBitCount];
     std::int32_t lanePadBit[LaneCount];
+
+    // Touch: which lane each finger on the screen is in, and the lanes touched since the last
+    // Update (so that a tap shorter than a frame still counts once). Update folds both into the
+    // lane keys' counters.
+    std::map<int, int> touchLaneOfContact;
+    bool touchSinceUpdate[LaneCount];
 };
 
 int TouchWindowHook(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);

@@ -1,13 +1,107 @@
 #include "scenes/SceneTitle.h"
 
-SceneTitle::SceneTitle(Context* context) : context(context), sceneId(SceneIdTitle) {}
+#include "app/Context.h"
+#include "data/Data.h"
+#include "input/Input.h"
+#include "platform/platform.h"
 
-void SceneTitle::Initialize() {}
+namespace {
+
+constexpr int fadeSteps = 32; // a fade lasts fadeSteps + 1 updates
+constexpr int fadeStep = 8;   // opacity and volume change per update
+constexpr int fullVolume = 255;
+constexpr int opaque = 255;
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+constexpr unsigned black = 0x000000;
+
+} // namespace
+
+SceneTitle::SceneTitle(Context* context)
+    : context(context), sceneId(SceneIdTitle), phaseCount(0), phase(TitleFadeIn), coverAlpha(opaque),
+      bgmVolume(fullVolume) {}
+
+void SceneTitle::Initialize() {
+    phaseCount = 0;
+    phase = TitleFadeIn;
+    coverAlpha = opaque;
+    bgmVolume = fullVolume;
+}
 
 void SceneTitle::Finalize() {}
 
-void SceneTitle::Update() {}
+void SceneTitle::Update() {
+    Input::GetInstance().Update();
+    switch (phase) {
+    case TitleFadeIn:
+        UpdateFadeIn();
+        break;
+    case TitleWait:
+        UpdateWait();
+        break;
+    case TitleFadeOut:
+        UpdateFadeOut();
+        break;
+    default:
+        break;
+    }
+}
 
-void SceneTitle::Draw() {}
+void SceneTitle::UpdateFadeIn() {
+    coverAlpha -= fadeStep;
+    if (phaseCount == fadeSteps) {
+        phaseCount = 0;
+        phase = TitleWait;
+        return;
+    }
+    ++phaseCount;
+}
 
-int SceneTitle::GetSceneId() { return sceneId; }
+void SceneTitle::UpdateWait() {
+    Data* data = context->GetData();
+    if (phaseCount == 0) {
+        // Every arrival here starts the music from its beginning.
+        bgmVolume = fullVolume;
+        SetSoundVolume(data->seTitleBGM, fullVolume);
+        StartSound(data->seTitleBGM, PlayLoop, 1);
+    }
+    Input& input = Input::GetInstance();
+    if (input.GetPadHeld(PadButton1) == 1) {
+        phaseCount = 0;
+        StartSound(data->seEnter, PlayBackground, 1);
+        phase = TitleFadeOut;
+        return;
+    }
+    if (input.GetPadHeld(PadButton9) == 1) {
+        context->ClearScenes();
+        return;
+    }
+    ++phaseCount;
+}
+
+void SceneTitle::UpdateFadeOut() {
+    Data* data = context->GetData();
+    coverAlpha += fadeStep;
+    bgmVolume -= fadeStep;
+    SetSoundVolume(data->seTitleBGM, bgmVolume);
+    if (phaseCount == fadeSteps) {
+        phaseCount = 0;
+        HaltSound(data->seTitleBGM);
+        phase = TitleFadeIn;
+        context->PushScene(SceneIdSelect);
+        return;
+    }
+    ++phaseCount;
+}
+
+void SceneTitle::Draw() {
+    DrawImage(0, 0, context->GetData()->imgBackTitle, 1);
+    SetBlendMode(BlendNone, 0);
+    SetBlendMode(BlendAlpha, coverAlpha);
+    DrawRectangle(0, 0, screenWidth, screenHeight, black, 1);
+    SetBlendMode(BlendNone, 0);
+}
+
+int SceneTitle::GetSceneId() {
+    return sceneId;
+}

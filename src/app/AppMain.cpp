@@ -1,0 +1,253 @@
+#include "app/AppMain.h"
+
+#include "app/FPS.h"
+#include "app/SafeDelete.h"
+#include "app/ScreenDialog.h"
+#include "app/WindowSettings.h"
+#include "data/Data.h"
+#include "effects/EffectMgr.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "play/SceneGame.h"
+#include "play/ScenePause.h"
+#include "scenes/SceneClear.h"
+#include "scenes/SceneLoading.h"
+#include "scenes/SceneSelect.h"
+#include "scenes/SceneTitle.h"
+
+namespace {
+
+constexpr int framesPerSecond = 60;
+constexpr int fpsTextX = 530;
+constexpr int fpsTextY = 460;
+constexpr unsigned white = 0xFFFFFF;
+// Notes spawned before this play-clock value would appear before the player could see them.
+constexpr int minimumLeadIn = 30;
+
+} // namespace
+
+AppMain::AppMain()
+    : fps(new FPS{0, 0, 0.0f}), data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)),
+      select(new SceneSelect(this)), game(new SceneGame(this)), loading(new SceneLoading(this)),
+      pause(new ScenePause(this)), clear(new SceneClear(this)) {}
+
+AppMain::~AppMain() {
+    SafeDelete<FPS>::GetInstance()(fps);
+    SafeDelete<Data>::GetInstance()(data);
+    SafeDelete<EffectMgr>::GetInstance()(effects);
+    SafeDelete<SceneTitle>::GetInstance()(title);
+    SafeDelete<SceneSelect>::GetInstance()(select);
+    SafeDelete<SceneGame>::GetInstance()(game);
+    SafeDelete<SceneLoading>::GetInstance()(loading);
+    SafeDelete<ScenePause>::GetInstance()(pause);
+    SafeDelete<SceneClear>::GetInstance()(clear);
+}
+
+int AppMain::Startup(int) {
+    windowStyle = 0;
+    windowStyleAsking = 0;
+    LoadWindowSettings();
+    if (windowStyleAsking != 0) {
+        ShowDialog(IDD_SELECT_SCREEN, ScreenDialogProc);
+    }
+
+    SetWindowed(1);
+    switch (windowStyle) {
+    case 2:
+        SetWindowed(0);
+        break;
+    case 3:
+        break;
+    case 4:
+        SetWindowScale(1.5, -1.0);
+        break;
+    case 5:
+        SetWindowScale(2.0, -1.0);
+        break;
+    default:
+        ShowMessageBox("WindowStyleの値が不正 #AppMain", "caution");
+        ExitProgram(-1);
+    }
+    SetWindowTitle("ZELVONIA");
+    SetLogEnabled(0);
+    SetWindowIcon(IDI_ICON);
+    InitPlatform();
+    SelectBackBuffer(BackBuffer);
+    SetRunInBackground(1);
+    UseArchives(1);
+    SetArchiveExtension("vrq");
+    SetArchiveKey(ZELVONIA_ARCHIVE_KEY);
+
+    if ((GetSystemMetrics(SM_DIGITIZER) & NID_MULTI_INPUT) != 0) {
+        RegisterTouchWindow(GetMainWindow(), 0);
+        SetWindowHook(TouchWindowHook);
+        Input::GetInstance();
+    }
+
+    data->LoadSongList();
+    data->LoadImages();
+    data->LoadSounds();
+
+    sceneStack.push_back(title);
+    title->Initialize();
+    return SetTextStyle(TextStyleAntialiasEdge);
+}
+
+void AppMain::Run() {
+    while (RunFrame()) {
+    }
+}
+
+bool AppMain::RunFrame() {
+    bool running = PumpMessages() == 0 && ClearScreen() == 0;
+    if (running) {
+        fps->Measure();
+        running = !sceneStack.empty();
+    }
+    if (running) {
+        sceneStack.back()->Update();
+        effects->UpdateEffects();
+        running = RenderFrame() == 0;
+    }
+    if (!running) {
+        ClearScenes();
+        return false;
+    }
+    PaceFrame();
+    return true;
+}
+
+// Frame k of a 60-frame window may end no earlier than k * 1000 / 60 ms after the window began.
+void AppMain::PaceFrame() {
+    const int wait = fps->frameCount * 1000 / framesPerSecond - (NowMilliseconds() - fps->startTime);
+    if (wait > 0) {
+        Sleep(wait);
+    }
+}
+
+int AppMain::RenderFrame() {
+    if (sceneStack.empty()) {
+        return -1;
+    }
+    sceneStack.back()->Draw();
+    SetFilterMode(FilterBilinear);
+    effects->DrawEffects();
+    SetFilterMode(FilterNearest);
+    DrawFormattedTextAt(fpsTextX, fpsTextY, white, "FPS：%.2f", static_cast<double>(fps->fps));
+    PresentFrame();
+    return 0;
+}
+
+Scene* AppMain::SceneById(int id) {
+    switch (id) {
+    case SceneIdTitle:
+        return title;
+    case SceneIdSelect:
+        return select;
+    case SceneIdGame:
+        return game;
+    case SceneIdLoading:
+        return loading;
+    case SceneIdPause:
+        return pause;
+    case SceneIdClear:
+        return clear;
+    default:
+        return nullptr;
+    }
+}
+
+void AppMain::PushScene(int id) {
+    Scene* scene = SceneById(id);
+    if (scene == nullptr) {
+        return;
+    }
+    sceneStack.push_back(scene);
+    sceneStack.back()->Initialize();
+}
+
+void AppMain::PopScene() {
+    if (sceneStack.empty()) {
+        return;
+    }
+    sceneStack.back()->Finalize();
+    sceneStack.pop_back();
+}
+
+void AppMain::ChangeScene(int id) {
+    PopScene();
+    PushScene(id);
+}
+
+void AppMain::ReturnScene(int id) {
+    // An empty stack from the start is "not found" as well.
+    while (sceneStack.empty() || sceneStack.back()->GetSceneId() != id) {
+        PopScene();
+        if (sceneStack.empty()) {
+            ShowMessageBox("From AppMain::ReturnScene\n指定されたシーンが見つかりませんでした。", "caution");
+            return;
+        }
+        sceneStack.back()->Initialize();
+    }
+}
+
+void AppMain::ResetScene(int id) {
+    ClearScenes();
+    PushScene(id);
+}
+
+void AppMain::ClearScenes() {
+    while (!sceneStack.empty()) {
+        PopScene();
+    }
+}
+
+Data* AppMain::GetData() {
+    return data;
+}
+
+DataLoader* AppMain::GetDataLoader() {
+    return data;
+}
+
+SceneSelectAccesser* AppMain::GetSceneSelectAccesser() {
+    return select;
+}
+
+EffectRegister* AppMain::GetEffectRegister() {
+    return effects;
+}
+
+SceneGameAccesser* AppMain::GetSceneGameAccesser() {
+    return game;
+}
+
+int AppMain::GetChartLeadIn(double) {
+    // An empty chart spawns nothing, so the music may start at once.
+    if (data->notes.empty()) {
+        return 0;
+    }
+    const int first = data->notes.front().spawnFrame;
+    if (first >= minimumLeadIn) {
+        return 0;
+    }
+    return first >= 0 ? minimumLeadIn : minimumLeadIn - first;
+}
+
+int AppMain::DrawFontText(int x, int y, const char* text, int r, int g, int b) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != '\0'; ++c) {
+        const int cell = data->imgFonts[*c];
+        int width = 0;
+        int height = 0;
+        if (GetImageSize(cell, &width, &height) != 0) {
+            return -1;
+        }
+        SetDrawBrightness(r, g, b);
+        if (DrawImage(x, y, cell, 1) != 0) {
+            return -1;
+        }
+        SetDrawBrightness(255, 255, 255);
+        x += width;
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "app/Context.h"
+
+#include <deque>
+
+struct FPS;
+class EffectMgr;
+class Scene;
+class SceneTitle;
+class SceneSelect;
+class SceneGame;
+class SceneLoading;
+class ScenePause;
+class SceneClear;
+
+// The application object: owns the frame-rate meter, the data, the effects and the six scenes, runs
+// the scene stack and the main loop. Only the top scene of the stack updates and draws.
+class AppMain : public Context {
+public:
+    AppMain();
+    ~AppMain();
+    AppMain(const AppMain&) = delete;
+    AppMain& operator=(const AppMain&) = delete;
+
+    // Reads system.ini, sets the platform up, loads the data and pushes the title. The result of
+    // SetTextStyle, which nobody reads.
+    int Startup(int instance);
+    // The main loop: frames until the window closes or the scene stack is empty.
+    void Run();
+    // One pass of the main loop; false when the loop ends (the remaining scenes are then finalised).
+    bool RunFrame();
+    // The drawing half of a frame; -1 when the stack is empty.
+    int RenderFrame();
+
+    // Bottom first, top last; for inspection.
+    const std::deque<Scene*>& SceneStack() const { return sceneStack; }
+    const FPS& FrameRate() const { return *fps; }
+
+    void PushScene(int id) override;
+    void PopScene() override;
+    void ChangeScene(int id) override;
+    void ReturnScene(int id) override;
+    void ResetScene(int id) override;
+    void ClearScenes() override;
+    Data* GetData() override;
+    DataLoader* GetDataLoader() override;
+    SceneSelectAccesser* GetSceneSelectAccesser() override;
+    EffectRegister* GetEffectRegister() override;
+    SceneGameAccesser* GetSceneGameAccesser() override;
+    int GetChartLeadIn(double unused) override;
+    int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
+
+private:
+    Scene* SceneById(int id);
+    void PaceFrame();
+
+    FPS* fps = nullptr;
+    Data* data = nullptr;
+    EffectMgr* effects = nullptr;
+    std::deque<Scene*> sceneStack;
+    SceneTitle* title = nullptr;
+    SceneSelect* select = nullptr;
+    SceneGame* game = nullptr;
+    SceneLoading* loading = nullptr;
+    ScenePause* pause = nullptr;
+    SceneClear* clear = nullptr;
+};

@@ -1,0 +1,21 @@
+#include "app/FPS.h"
+
+#include "platform/platform.h"
+
+namespace {
+constexpr int framesPerWindow = 60;
+}
+
+void FPS::Measure() {
+    if (frameCount == 0) {
+        startTime = NowMilliseconds();
+    }
+    if (frameCount == framesPerWindow) {
+        const int now = NowMilliseconds();
+        frameCount = 0;
+        const int elapsed = now - startTime;
+        startTime = now;
+        fps = 1000.0f / (static_cast<float>(elapsed) / 60.0f);
+    }
+    ++frameCount;
+}

@@ -1,0 +1,205 @@
+#include "input/Input.h"
+
+#include "app/SystemIni.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int defaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
+constexpr int lanePadBits[LaneCount] = {PadButton5, PadButton6, PadLeft, PadButton4};
+constexpr const char* laneKeyNames[LaneCount] = {"KEY_0", "KEY_1", "KEY_2", "KEY_3"};
+constexpr int fieldWidth = 640;
+constexpr int fieldHeight = 480;
+constexpr int laneWidth = fieldWidth / 2;
+constexpr int laneHeight = fieldHeight / 2;
+constexpr int noKey = 0;
+
+bool IsLane(int lane) {
+    return lane >= 0 && lane < LaneCount;
+}
+bool IsKeyCode(int code) {
+    return code >= 0 && code < KeyCodeCount;
+}
+
+// The lane whose quadrant holds the client point, or -1 outside the 640 x 480 field.
+int LaneAt(int x, int y) {
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        const int left = laneWidth * (lane % 2);
+        const int top = laneHeight * (lane >= 2 ? 1 : 0);
+        if (x >= left && x < left + laneWidth && y >= top && y < top + laneHeight) {
+            return lane;
+        }
+    }
+    return -1;
+}
+
+void Count(bool down, std::int32_t& held, std::int32_t& released) {
+    if (down) {
+        held += 1;
+        released = 0;
+    } else {
+        released += 1;
+        held = 0;
+    }
+}
+
+} // namespace
+
+Input::Input()
+    : padCount(GetPadCount()), keyState{}, keyHeld{}, keyReleased{}, laneKey{}, padHeld{}, padReleased{},
+      lanePadBit{}, touchSinceUpdate{} {
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        laneKey[lane] = defaultLaneKeys[lane];
+        lanePadBit[lane] = lanePadBits[lane];
+    }
+    LoadKeyConfig();
+}
+
+void Input::Update() {
+    const int padBits = GetPadState(PadInputKeyAndPad1);
+    for (int bit = 0; bit < PadBitCount; ++bit) {
+        Count((padBits >> bit & 1) != 0, padHeld[bit], padReleased[bit]);
+    }
+
+    bool touched[KeyCodeCount] = {};
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        touched[laneKey[lane]] = touched[laneKey[lane]] || touchSinceUpdate[lane];
+        touchSinceUpdate[lane] = false;
+    }
+    for (const auto& [contact, lane] : touchLaneOfContact) {
+        touched[laneKey[lane]] = true;
+    }
+
+    GetAllKeyStates(keyState);
+    for (int code = 0; code < KeyCodeCount; ++code) {
+        Count(keyState[code] != 0 || touched[code], keyHeld[code], keyReleased[code]);
+    }
+}
+
+std::int32_t Input::GetKeyHeld(int code) {
+    return IsKeyCode(code) ? keyHeld[code] : 0;
+}
+std::int32_t Input::GetKeyReleased(int code) {
+    return IsKeyCode(code) ? keyReleased[code] : 0;
+}
+std::int32_t Input::GetPadHeld(int bit) {
+    return bit >= 0 && bit < PadBitCount ? padHeld[bit] : 0;
+}
+std::int32_t Input::GetPadReleased(int bit) {
+    return bit >= 0 && bit < PadBitCount ? padReleased[bit] : 0;
+}
+bool Input::HasPad() {
+    return padCount != 0;
+}
+
+std::int32_t Input::GetLaneHeld(int lane) {
+    if (!IsLane(lane)) {
+        return 0;
+    }
+    return HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]];
+}
+
+std::int32_t Input::GetLaneReleased(int lane) {
+    if (!IsLane(lane)) {
+        return 0;
+    }
+    return HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]];
+}
+
+void Input::PressLane(int lane) {
+    if (IsLane(lane)) {
+        (HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]]) += 1;
+    }
+}
+
+void Input::ReleaseLane(int lane) {
+    if (IsLane(lane)) {
+        (HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]]) += 1;
+    }
+}
+
+void Input::ClearLaneHeld() {
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        padHeld[lanePadBit[lane]] = 0;
+        keyHeld[laneKey[lane]] = 0;
+    }
+}
+
+void Input::ClearLaneReleased() {
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        padReleased[lanePadBit[lane]] = 0;
+        keyReleased[laneKey[lane]] = 0;
+    }
+}
+
+int Input::GetLaneKey(int lane) {
+    return IsLane(lane) ? laneKey[lane] : noKey;
+}
+
+void Input::SetLaneKey(int lane, int code) {
+    if (IsLane(lane)) {
+        laneKey[lane] = IsKeyCode(code) ? code : noKey;
+    }
+}
+
+int Input::CaptureLaneKey(int lane) {
+    if (!IsLane(lane)) {
+        return 0;
+    }
+    for (int code = 0; code < KeyCodeCount; ++code) {
+        if (keyHeld[code] == 1) {
+            laneKey[lane] = code;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void Input::LoadKeyConfig() {
+    const std::string path = SystemIniPath();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        const int code = GetPrivateProfileInt(systemIniSection, laneKeyNames[lane], 0, path.c_str());
+        // A value no key has would index past the counters: such a lane has no key.
+        laneKey[lane] = IsKeyCode(code) ? code : noKey;
+    }
+}
+
+void Input::SaveKeyConfig() {
+    const std::string path = SystemIniPath();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        char value[16];
+        std::snprintf(value, sizeof value, "%d", laneKey[lane]);
+        WritePrivateProfileString(systemIniSection, laneKeyNames[lane], value, path.c_str());
+    }
+}
+
+int Input::OnTouch(int pointCount, std::intptr_t touchHandle) {
+    std::vector<TouchInput> points(static_cast<std::size_t>(pointCount > 0 ? pointCount : 0));
+    if (!points.empty() && GetTouchInputInfo(touchHandle, pointCount, points.data(),
+                                             static_cast<int>(sizeof(TouchInput))) != 0) {
+        for (const TouchInput& point : points) {
+            Point client{point.x / 100, point.y / 100};
+            ScreenToClient(GetMainWindow(), &client);
+            const int lane = LaneAt(client.x, client.y);
+            // A lifted finger, or one that left the field, touches no lane any more.
+            if ((point.flags & TOUCHEVENTF_UP) != 0 || lane < 0) {
+                touchLaneOfContact.erase(point.id);
+                continue;
+            }
+            touchLaneOfContact[point.id] = lane;
+            touchSinceUpdate[lane] = true;
+        }
+    }
+    CloseTouchInputHandle(touchHandle);
+    return pointCount;
+}
+
+int TouchWindowHook(WindowHandle, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message == WM_TOUCH) {
+        Input::GetInstance().OnTouch(static_cast<int>(wParam & 0xFFFF), lParam);
+    }
+    return 0;
+}

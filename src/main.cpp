@@ -1,0 +1,89 @@
+#include "app/AppMain.h"
+#include "app/SafeDelete.h"
+#include "platform/backend.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/platform.h"
+#include "tools/Tools.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int usageExitCode = 2;
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zelvonia                                    play the game\n"
+                 "       zelvonia --headless --frames N              run N frames without window or sound\n"
+                 "       zelvonia --check-songs                      list the problems of every song\n"
+                 "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
+                 "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
+                 "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n");
+    return usageExitCode;
+}
+
+// A positive frame count, or -1.
+int ParseFrames(const std::string& text) {
+    char* end = nullptr;
+    const long frames = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || frames <= 0 || frames > 100000000) {
+        return -1;
+    }
+    return static_cast<int>(frames);
+}
+
+// Start-up, then at most `frames` frames of the main loop (all of it when frames < 0), then the end.
+void RunGame(int frames) {
+    AppMain* app = new AppMain();
+    app->Startup(0);
+    if (frames < 0) {
+        app->Run();
+    } else {
+        for (int i = 0; i < frames && app->RunFrame(); ++i) {
+        }
+        app->ClearScenes();
+    }
+    ShutdownPlatform();
+    SafeDelete<AppMain>::GetInstance()(app);
+}
+
+int RunHeadless(int frames) {
+    InstallBackend(std::make_unique<HeadlessBackend>());
+    try {
+        RunGame(frames);
+    } catch (const HeadlessExit& exit) {
+        return exit.code;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fprintf(stderr, "zelvonia: the window backend is not built yet; try --headless --frames N\n");
+        return 1;
+    }
+    const std::string& option = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (option == "--headless" && args.size() == 3 && args[1] == "--frames" && ParseFrames(args[2]) > 0) {
+        return RunHeadless(ParseFrames(args[2]));
+    }
+    if (option == "--check-songs") {
+        return RunCheckSongs(rest);
+    }
+    if (option == "--dump-chart") {
+        return RunDumpChart(rest);
+    }
+    if (option == "--autoplay") {
+        return RunAutoplay(rest);
+    }
+    if (option == "--pack") {
+        return RunPack(rest);
+    }
+    return Usage();
+}
