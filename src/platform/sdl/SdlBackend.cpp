@@ -1,0 +1,493 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include "platform/PadMapping.h"
+#include "platform/sdl/KeyTable.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/TextDecoder.h"
+#include "platform/sdl/WindowIcon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int KeyboardSelector = 0x1000;
+constexpr int Pad1Selector = 0x0001;
+constexpr Uint32 InactiveWaitMs = 100;
+
+// Drivers that show nothing to anybody: a box there would only wait for a click that never comes.
+bool CanShowBoxes() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+} // namespace
+
+SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {}
+
+SdlBackend::~SdlBackend() {
+    ShutdownPlatform();
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    return renderer.SaveFrame(path);
+}
+
+int SdlBackend::InitPlatform() {
+    if (initialized) {
+        return 0;
+    }
+    for (Uint32 part : {SDL_INIT_VIDEO, SDL_INIT_AUDIO, SDL_INIT_GAMECONTROLLER}) {
+        if (SDL_InitSubSystem(part) == 0) {
+            subsystems |= part;
+        } else {
+            std::fprintf(stderr, "zelvonia: %s\n", SDL_GetError());
+        }
+    }
+    audio.Open();
+    bool windowOpen = false;
+    if ((subsystems & SDL_INIT_VIDEO) != 0) {
+        SDL_Surface* icon = iconId == WindowIcon::ResourceId ? WindowIcon::Create() : nullptr;
+        const int width = static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX));
+        const int height = static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY));
+        windowOpen = renderer.Open(title, width, height, !windowed, icon);
+        if (icon != nullptr) {
+            SDL_FreeSurface(icon);
+        }
+        if (!windowOpen) {
+            std::fprintf(stderr, "zelvonia: no window: %s\n", SDL_GetError());
+        }
+    }
+    if ((subsystems & SDL_INIT_GAMECONTROLLER) != 0) {
+        joypad.OpenFirst();
+    }
+    initialized = true;
+    closed = false;
+    focusLost = false;
+    return windowOpen ? 0 : -1;
+}
+
+int SdlBackend::ShutdownPlatform() {
+    if (!initialized) {
+        return -1;
+    }
+    texts.Close();
+    images.Clear();
+    audio.Close();
+    samples.Clear();
+    touches.Clear();
+    joypad.Close();
+    renderer.Close();
+    SDL_QuitSubSystem(subsystems);
+    subsystems = 0;
+    initialized = false;
+    touchRegistered = false;
+    return 0;
+}
+
+TouchInput SdlBackend::ContactOf(const SDL_TouchFingerEvent& finger) const {
+    int width = Letterbox::ClientWidth;
+    int height = Letterbox::ClientHeight;
+    if (renderer.Window() != nullptr) {
+        SDL_GetWindowSize(renderer.Window(), &width, &height);
+    }
+    unsigned flags = TOUCHEVENTF_MOVE;
+    if (finger.type == SDL_FINGERDOWN) {
+        flags = TOUCHEVENTF_DOWN;
+    } else if (finger.type == SDL_FINGERUP) {
+        flags = TOUCHEVENTF_UP;
+    }
+    // Window pixels in hundredths, as touch records carry them.
+    return TouchInput{static_cast<int>(std::lround(finger.x * width * 100.0)),
+                      static_cast<int>(std::lround(finger.y * height * 100.0)),
+                      static_cast<int>(finger.fingerId), flags};
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event, std::vector<TouchInput>& contacts) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            closed = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focusLost = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focusLost = false;
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        joypad.HandleEvent(event);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        contacts.push_back(ContactOf(event.tfinger));
+        break;
+    default:
+        break;
+    }
+}
+
+int SdlBackend::PumpMessages() {
+    if (!initialized) {
+        return closed ? -1 : 0;
+    }
+    std::vector<TouchInput> contacts;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event, contacts);
+    }
+    // A game that does not run in the background waits here while another window has the keyboard.
+    while (!runInBackground && focusLost && !closed) {
+        if (SDL_WaitEventTimeout(&event, InactiveWaitMs) != 0) {
+            HandleEvent(event, contacts);
+        }
+    }
+    if (!contacts.empty() && touchRegistered && hook != nullptr) {
+        const auto count = static_cast<std::uintptr_t>(contacts.size());
+        hook(MainWindow, WM_TOUCH, count, touches.Add(std::move(contacts)));
+    }
+    return closed ? -1 : 0;
+}
+
+int SdlBackend::ClearScreen() {
+    return renderer.Clear() ? 0 : -1;
+}
+
+int SdlBackend::PresentFrame() {
+    texts.EndFrame();
+    return renderer.Present() ? 0 : -1;
+}
+
+int SdlBackend::SelectBackBuffer(int target) {
+    return target == BackBuffer ? 0 : -1;
+}
+
+int SdlBackend::NowMilliseconds() {
+    return static_cast<int>(SDL_GetTicks() & 0x7FFFFFFF);
+}
+
+int SdlBackend::RandomUpTo(int max) {
+    if (max <= 0) {
+        return 0;
+    }
+    return std::uniform_int_distribution<int>(0, max)(random);
+}
+
+int SdlBackend::SetWindowed(int on) {
+    windowed = on != 0;
+    return 0;
+}
+
+int SdlBackend::SetWindowScale(double x, double y) {
+    if (x <= 0) {
+        return -1;
+    }
+    scaleX = x;
+    scaleY = y < 0 ? x : y;
+    return 0;
+}
+
+int SdlBackend::SetWindowTitle(const char* text) {
+    title = TextDecoder::ToUtf8(text == nullptr ? "" : text);
+    if (renderer.Window() != nullptr) {
+        SDL_SetWindowTitle(renderer.Window(), title.c_str());
+    }
+    return 0;
+}
+
+int SdlBackend::SetWindowIcon(int resourceId) {
+    if (resourceId != WindowIcon::ResourceId) {
+        return -1;
+    }
+    iconId = resourceId;
+    if (renderer.Window() != nullptr) {
+        if (SDL_Surface* icon = WindowIcon::Create()) {
+            SDL_SetWindowIcon(renderer.Window(), icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    return 0;
+}
+
+int SdlBackend::SetRunInBackground(int on) {
+    runInBackground = on != 0;
+    return 0;
+}
+
+// The backend writes no log file, whatever is asked.
+int SdlBackend::SetLogEnabled(int) {
+    return 0;
+}
+
+WindowHandle SdlBackend::GetMainWindow() {
+    return renderer.Window() != nullptr ? MainWindow : 0;
+}
+
+int SdlBackend::SetWindowHook(WindowHook newHook) {
+    hook = newHook;
+    return 0;
+}
+
+int SdlBackend::SetTextStyle(int style) {
+    textStyle = style;
+    return 0;
+}
+
+int SdlBackend::SetFilterMode(int mode) {
+    return renderer.SetFilterMode(mode);
+}
+
+int SdlBackend::SetBlendMode(int mode, int param) {
+    return renderer.SetBlendMode(mode, param);
+}
+
+int SdlBackend::SetDrawBrightness(int r, int g, int b) {
+    return renderer.SetBrightness(r, g, b);
+}
+
+int SdlBackend::LoadImageFile(const char* path) {
+    return images.Load(renderer.Renderer(), path);
+}
+
+int SdlBackend::LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
+                              int cellHeight, int* handles) {
+    return images.LoadGrid(renderer.Renderer(), path, total, columns, rows, cellWidth, cellHeight, handles);
+}
+
+int SdlBackend::GetImageSize(int image, int* width, int* height) {
+    const ImageCell* cell = images.Find(image);
+    if (cell == nullptr) {
+        return -1;
+    }
+    if (width != nullptr) {
+        *width = cell->source.w;
+    }
+    if (height != nullptr) {
+        *height = cell->source.h;
+    }
+    return 0;
+}
+
+int SdlBackend::DrawImage(int x, int y, int image, int transparent) {
+    const ImageCell* cell = images.Find(image);
+    return cell == nullptr ? -1 : renderer.DrawImage(*cell, x, y, transparent != 0);
+}
+
+int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
+                                 int flip) {
+    const ImageCell* cell = images.Find(image);
+    return cell == nullptr
+               ? -1
+               : renderer.DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
+}
+
+int SdlBackend::DrawImageQuad(const float xs[4], const float ys[4], int image, int transparent) {
+    const ImageCell* cell = images.Find(image);
+    return cell == nullptr ? -1 : renderer.DrawImageQuad(*cell, xs, ys, transparent != 0);
+}
+
+int SdlBackend::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
+    return renderer.DrawRectangle(x1, y1, x2, y2, color, filled != 0);
+}
+
+int SdlBackend::DrawText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
+    if (renderer.Renderer() == nullptr || text == nullptr) {
+        return -1;
+    }
+    const RenderedText rendered = texts.Get(renderer.Renderer(), text, color, edgeColor, textStyle);
+    if (rendered.texture == nullptr) {
+        return 0; // an empty text, or no font: nothing to draw
+    }
+    return renderer.DrawTexture(rendered.texture, x - rendered.offset, y - rendered.offset);
+}
+
+int SdlBackend::LoadSound(const char* path, int buffers) {
+    if (!initialized) {
+        return -1;
+    }
+    const int rate = audio.WithMixer([](Mixer& mixer, double) { return mixer.Rate(); });
+    auto frames = pcm.ForDevice(path, rate);
+    if (!frames) {
+        return -1;
+    }
+    return audio.WithMixer([&](Mixer& mixer, double) { return mixer.Add(std::move(frames), buffers); });
+}
+
+int SdlBackend::StartSound(int sound, int playType, int fromTop) {
+    return audio.WithMixer(
+        [&](Mixer& mixer, double now) { return mixer.Start(sound, playType, fromTop, now); });
+}
+
+int SdlBackend::HaltSound(int sound) {
+    return audio.WithMixer([&](Mixer& mixer, double now) { return mixer.Halt(sound, now); });
+}
+
+int SdlBackend::IsSoundPlaying(int sound) {
+    return audio.WithMixer([&](Mixer& mixer, double) { return mixer.IsPlaying(sound); });
+}
+
+int SdlBackend::SetSoundVolume(int sound, int volume) {
+    return audio.WithMixer([&](Mixer& mixer, double) { return mixer.SetVolume(sound, volume); });
+}
+
+int SdlBackend::SoundPositionMs(int sound) {
+    return audio.WithMixer([&](Mixer& mixer, double now) { return mixer.PositionMs(sound, now); });
+}
+
+int SdlBackend::DeleteSound(int sound) {
+    return audio.WithMixer([&](Mixer& mixer, double) { return mixer.Delete(sound); });
+}
+
+int SdlBackend::LoadSampleBuffer(const char* path) {
+    if (!initialized) {
+        return -1;
+    }
+    return samples.Add(pcm.Decoded(path));
+}
+
+int SdlBackend::ReadSample(int buffer, int index, int* channel1, int* channel2) {
+    return samples.Read(buffer, index, channel1, channel2);
+}
+
+int SdlBackend::SampleRate(int buffer) {
+    return samples.Rate(buffer);
+}
+
+int SdlBackend::DeleteSampleBuffer(int buffer) {
+    return samples.Delete(buffer);
+}
+
+int SdlBackend::GetAllKeyStates(unsigned char states[256]) {
+    std::fill(states, states + 256, 0);
+    int count = 0;
+    const Uint8* keyboard = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        const int keyCode = KeyTable::KeyCodeOf(static_cast<SDL_Scancode>(scancode));
+        if (keyboard[scancode] != 0 && keyCode != 0) {
+            states[keyCode] = 1;
+        }
+    }
+    return 0;
+}
+
+int SdlBackend::GetPadCount() {
+    return joypad.Count();
+}
+
+int SdlBackend::GetPadState(int selector) {
+    int bits = 0;
+    if ((selector & KeyboardSelector) != 0) {
+        unsigned char states[256];
+        GetAllKeyStates(states);
+        bits |= PadBitsFromKeys(states);
+    }
+    if ((selector & ~KeyboardSelector) == Pad1Selector) {
+        bits |= joypad.Bits();
+    }
+    return bits;
+}
+
+void SdlBackend::ShowMessageBox(const char* text, const char* caption) {
+    const std::string utf8Text = TextDecoder::ToUtf8(text == nullptr ? "" : text);
+    const std::string utf8Caption = TextDecoder::ToUtf8(caption == nullptr ? "" : caption);
+    std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    // Boxes come also before the window exists (a bad window style), so video is started for them.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    if (CanShowBoxes()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlBackend::Sleep(int milliseconds) {
+    SDL_Delay(static_cast<Uint32>(std::max(0, milliseconds)));
+}
+
+void SdlBackend::ExitProgram(int code) {
+    std::exit(code);
+}
+
+int SdlBackend::GetSystemMetrics(int index) {
+    if (index != SM_DIGITIZER || (subsystems & SDL_INIT_VIDEO) == 0) {
+        return 0;
+    }
+    return SDL_GetNumTouchDevices() > 0 ? NID_MULTI_INPUT : 0;
+}
+
+int SdlBackend::RegisterTouchWindow(WindowHandle window, int) {
+    if (window != MainWindow || GetMainWindow() != MainWindow) {
+        return 0;
+    }
+    touchRegistered = true;
+    return 1;
+}
+
+int SdlBackend::GetTouchInputInfo(std::intptr_t touchHandle, int count, TouchInput* inputs, int recordSize) {
+    return touches.Read(touchHandle, count, inputs, recordSize);
+}
+
+int SdlBackend::CloseTouchInputHandle(std::intptr_t touchHandle) {
+    return touches.Close(touchHandle);
+}
+
+int SdlBackend::ScreenToClient(WindowHandle window, Point* point) {
+    if (window != MainWindow || point == nullptr) {
+        return 0;
+    }
+    const SDL_Point client = renderer.WindowToClient(point->x, point->y);
+    *point = Point{client.x, client.y};
+    return 1;
+}
+
+int SdlBackend::ShowDialog(int resourceId, DialogProc proc) {
+    if (resourceId != IDD_SELECT_SCREEN) {
+        return -1;
+    }
+    dialog = std::make_unique<ScreenDialogWindow>();
+    const int result = dialog->Run(proc);
+    dialog.reset();
+    return result;
+}
+
+DialogControls* SdlBackend::Dialog(WindowHandle handle) {
+    return handle == ScreenDialogWindow::Handle && dialog ? &dialog->Controls() : nullptr;
+}
+
+int SdlBackend::CheckDlgButton(WindowHandle handle, int id, int state) {
+    DialogControls* controls = Dialog(handle);
+    return controls != nullptr && controls->SetMark(id, state) ? 1 : 0;
+}
+
+int SdlBackend::IsDlgButtonChecked(WindowHandle handle, int id) {
+    DialogControls* controls = Dialog(handle);
+    return controls != nullptr ? controls->Mark(id) : BST_UNCHECKED;
+}
+
+int SdlBackend::CheckRadioButton(WindowHandle handle, int firstId, int lastId, int checkId) {
+    DialogControls* controls = Dialog(handle);
+    if (controls == nullptr) {
+        return 0;
+    }
+    for (int id = firstId; id <= lastId; ++id) {
+        controls->SetMark(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+    }
+    return 1;
+}
+
+int SdlBackend::EndDialog(WindowHandle handle, int result) {
+    if (handle != ScreenDialogWindow::Handle || !dialog) {
+        return 0;
+    }
+    dialog->End(result);
+    return 1;
+}

@@ -1,0 +1,245 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include "platform/platform.h"
+#include "platform/sdl/Letterbox.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Uint8 Channel(int value) {
+    return static_cast<Uint8>(std::clamp(value, 0, 255));
+}
+
+} // namespace
+
+SdlRenderer::~SdlRenderer() {
+    Close();
+}
+
+bool SdlRenderer::Open(const std::string& title, int width, int height, bool fullScreen, SDL_Surface* icon) {
+    Close();
+    const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window == nullptr) {
+        return false;
+    }
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (renderer != nullptr) {
+        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  Letterbox::ClientWidth, Letterbox::ClientHeight);
+    }
+    if (frame == nullptr || SDL_SetRenderTarget(renderer, frame) != 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::Close() {
+    if (frame != nullptr) {
+        SDL_DestroyTexture(frame);
+        frame = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+}
+
+bool SdlRenderer::Clear() {
+    if (renderer == nullptr) {
+        return false;
+    }
+    SDL_SetRenderTarget(renderer, frame);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(renderer) == 0;
+}
+
+bool SdlRenderer::Present() {
+    if (renderer == nullptr) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const SDL_Rect& viewport = Letterbox(width, height).Viewport();
+    // Whole-number enlargements stay sharp; any other size is smoothed.
+    const bool wholeNumber =
+        viewport.w % Letterbox::ClientWidth == 0 && viewport.h % Letterbox::ClientHeight == 0;
+    SDL_SetTextureScaleMode(frame, wholeNumber ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const int copied = SDL_RenderCopy(renderer, frame, nullptr, &viewport);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, frame);
+    return copied == 0;
+}
+
+bool SdlRenderer::SaveFrame(const std::string& path) {
+    if (renderer == nullptr) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Letterbox::ClientWidth, Letterbox::ClientHeight,
+                                                          32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return false;
+    }
+    SDL_SetRenderTarget(renderer, frame);
+    bool saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                      surface->pitch) == 0;
+    saved = saved && IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+SDL_Point SdlRenderer::WindowToClient(int x, int y) const {
+    int width = Letterbox::ClientWidth;
+    int height = Letterbox::ClientHeight;
+    if (window != nullptr) {
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    return Letterbox(width, height).ToClient(x, y);
+}
+
+int SdlRenderer::SetFilterMode(int mode) {
+    if (mode != FilterNearest && mode != FilterBilinear) {
+        return -1;
+    }
+    filterMode = mode;
+    return 0;
+}
+
+int SdlRenderer::SetBlendMode(int mode, int param) {
+    if (mode != BlendNone && mode != BlendAlpha && mode != BlendAdd) {
+        return -1;
+    }
+    blendMode = mode;
+    blendParam = std::clamp(param, 0, 255);
+    return 0;
+}
+
+int SdlRenderer::SetBrightness(int r, int g, int b) {
+    brightness = SDL_Color{Channel(r), Channel(g), Channel(b), 255};
+    return 0;
+}
+
+Uint8 SdlRenderer::Opacity() const {
+    return blendMode == BlendNone ? 255 : static_cast<Uint8>(blendParam);
+}
+
+void SdlRenderer::Prepare(SDL_Texture* texture, bool transparent, bool modulate) {
+    SDL_SetTextureScaleMode(texture,
+                            filterMode == FilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (blendMode == BlendAdd) {
+        mode = SDL_BLENDMODE_ADD;
+    } else if (blendMode == BlendNone && !transparent) {
+        mode = SDL_BLENDMODE_NONE;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
+    // Geometry takes brightness and opacity from its vertices; the texture must not apply them again.
+    if (modulate) {
+        SDL_SetTextureColorMod(texture, brightness.r, brightness.g, brightness.b);
+        SDL_SetTextureAlphaMod(texture, Opacity());
+    } else {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+}
+
+int SdlRenderer::DrawImage(const ImageCell& cell, int x, int y, bool transparent) {
+    if (renderer == nullptr) {
+        return -1;
+    }
+    Prepare(cell.texture, transparent, true);
+    const SDL_Rect destination{x, y, cell.source.w, cell.source.h};
+    return SDL_RenderCopy(renderer, cell.texture, &cell.source, &destination) == 0 ? 0 : -1;
+}
+
+int SdlRenderer::DrawImageRotated(const ImageCell& cell, double x, double y, double scale, double angle,
+                                  bool transparent, bool flip) {
+    if (renderer == nullptr) {
+        return -1;
+    }
+    Prepare(cell.texture, transparent, true);
+    const double width = cell.source.w * scale;
+    const double height = cell.source.h * scale;
+    const SDL_FRect destination{static_cast<float>(x - width / 2), static_cast<float>(y - height / 2),
+                                static_cast<float>(width), static_cast<float>(height)};
+    const double degrees = angle * 180.0 / std::numbers::pi;
+    const int result = SDL_RenderCopyExF(renderer, cell.texture, &cell.source, &destination, degrees, nullptr,
+                                         flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return result == 0 ? 0 : -1;
+}
+
+int SdlRenderer::DrawImageQuad(const ImageCell& cell, const float xs[4], const float ys[4],
+                               bool transparent) {
+    if (renderer == nullptr) {
+        return -1;
+    }
+    Prepare(cell.texture, transparent, false);
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(cell.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const float left = static_cast<float>(cell.source.x) / textureWidth;
+    const float top = static_cast<float>(cell.source.y) / textureHeight;
+    const float right = static_cast<float>(cell.source.x + cell.source.w) / textureWidth;
+    const float bottom = static_cast<float>(cell.source.y + cell.source.h) / textureHeight;
+    const SDL_Color color{brightness.r, brightness.g, brightness.b, Opacity()};
+    const SDL_Vertex vertices[4] = {
+        {{xs[0], ys[0]}, color, {left, top}},
+        {{xs[1], ys[1]}, color, {right, top}},
+        {{xs[2], ys[2]}, color, {right, bottom}},
+        {{xs[3], ys[3]}, color, {left, bottom}},
+    };
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    return SDL_RenderGeometry(renderer, cell.texture, vertices, 4, indices, 6) == 0 ? 0 : -1;
+}
+
+int SdlRenderer::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, bool filled) {
+    if (renderer == nullptr) {
+        return -1;
+    }
+    const SDL_Rect rectangle{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    const auto tinted = [](unsigned channel, Uint8 light) {
+        return static_cast<Uint8>(channel * light / 255);
+    };
+    SDL_SetRenderDrawColor(renderer, tinted(color >> 16 & 0xFF, brightness.r),
+                           tinted(color >> 8 & 0xFF, brightness.g), tinted(color & 0xFF, brightness.b),
+                           Opacity());
+    SDL_SetRenderDrawBlendMode(renderer, blendMode == BlendAdd     ? SDL_BLENDMODE_ADD
+                                         : blendMode == BlendAlpha ? SDL_BLENDMODE_BLEND
+                                                                   : SDL_BLENDMODE_NONE);
+    const int result =
+        filled ? SDL_RenderFillRect(renderer, &rectangle) : SDL_RenderDrawRect(renderer, &rectangle);
+    return result == 0 ? 0 : -1;
+}
+
+int SdlRenderer::DrawTexture(SDL_Texture* texture, int x, int y) {
+    if (renderer == nullptr || texture == nullptr) {
+        return -1;
+    }
+    Prepare(texture, true, true);
+    SDL_Rect destination{x, y, 0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &destination.w, &destination.h);
+    return SDL_RenderCopy(renderer, texture, nullptr, &destination) == 0 ? 0 : -1;
+}

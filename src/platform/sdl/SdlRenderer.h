@@ -1,0 +1,58 @@
+#pragma once
+// The game window and everything drawn into it. The game draws into a 640 x 480 frame texture;
+// presenting scales that frame into the window, letterboxed, so every window size and full screen
+// show the same picture, and the last presented frame can still be read back.
+#include "platform/sdl/ImageStore.h"
+
+#include <SDL.h>
+
+#include <string>
+
+class SdlRenderer {
+public:
+    SdlRenderer() = default;
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // A width x height window (or desktop full screen) with an accelerated renderer, else a software one.
+    bool Open(const std::string& title, int width, int height, bool fullScreen, SDL_Surface* icon);
+    void Close();
+    SDL_Renderer* Renderer() const { return renderer; }
+    SDL_Window* Window() const { return window; }
+
+    bool Clear();
+    bool Present();
+    // The last presented frame (until the next Clear) as a 640 x 480 PNG.
+    bool SaveFrame(const std::string& path);
+    // A window pixel in 640 x 480 client pixels, through the letterboxed picture.
+    SDL_Point WindowToClient(int x, int y) const;
+
+    int SetFilterMode(int mode);
+    int SetBlendMode(int mode, int param);
+    int SetBrightness(int r, int g, int b);
+
+    // Image with its top-left corner at (x, y).
+    int DrawImage(const ImageCell& cell, int x, int y, bool transparent);
+    // Image centred at (x, y), scaled, turned by `angle` radians, mirrored left to right when `flip`.
+    int DrawImageRotated(const ImageCell& cell, double x, double y, double scale, double angle,
+                         bool transparent, bool flip);
+    // Corners in top-left, top-right, bottom-right, bottom-left order.
+    int DrawImageQuad(const ImageCell& cell, const float xs[4], const float ys[4], bool transparent);
+    // (x1, y1) inclusive to (x2, y2) exclusive; color 0xRRGGBB.
+    int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, bool filled);
+    // A rendered text (already in its colours) with its top-left corner at (x, y).
+    int DrawTexture(SDL_Texture* texture, int x, int y);
+
+private:
+    void Prepare(SDL_Texture* texture, bool transparent, bool modulate);
+    Uint8 Opacity() const;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;
+    int filterMode = 0;
+    int blendMode = 0;
+    int blendParam = 255;
+    SDL_Color brightness{255, 255, 255, 255};
+};
