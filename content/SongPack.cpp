@@ -1,0 +1,126 @@
+#include "SongPack.h"
+
+#include "ChartWriter.h"
+#include "Palette.h"
+#include "SongComposer.h"
+#include "SongRenderer.h"
+#include "VorbisWriter.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr double MusicQuality = 0.25;
+constexpr double PreviewSeconds = 24.0;
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string InfoText(const SongStyle& style, double seconds) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.2f", seconds);
+    const std::array<const char*, 4> names{"EASY", "NORMAL", "HARD", "EXPERT"};
+    std::string text = "TITLE:" + style.title + ";\nEXTRA:" + style.extra + ";\nCOMPOSER:" + style.composer +
+                       ";\nBPM:" + std::to_string(style.bpm) + ";\nLENGTH:" + length + ";\nOFFSET:0;\n";
+    for (std::size_t d = 0; d < names.size(); ++d) {
+        text += std::string(names[d]) + ":" + std::to_string(style.levels[d]) + ";\n";
+    }
+    return text + "MESSAGE:" + style.message + ";\n";
+}
+
+} // namespace
+
+std::vector<SongEntry> SongPack::Songs() {
+    std::vector<SongEntry> songs;
+
+    SongStyle harbor;
+    harbor.title = "Neon Harbor";
+    harbor.extra = "synth house";
+    harbor.composer = "ZELVONIA Sound Unit";
+    harbor.message = "Four on the floor under a violet moon.";
+    harbor.bpm = 128;
+    harbor.root = 57; // A minor
+    harbor.minor = true;
+    harbor.progression = {0, 5, 2, 6};
+    harbor.groove = Groove::House;
+    harbor.lead = Instrument::SoftLead();
+    harbor.bass = Instrument::Bass();
+    harbor.sections = {{SectionKind::Intro, 4},  {SectionKind::Verse, 8},  {SectionKind::Build, 4},
+                       {SectionKind::Chorus, 8}, {SectionKind::Break, 8},  {SectionKind::Verse, 4},
+                       {SectionKind::Build, 4},  {SectionKind::Chorus, 8}, {SectionKind::Outro, 4}};
+    harbor.seed = 128;
+    harbor.levels = {2, 5, 8, 11};
+    songs.push_back({harbor, {Scene::Harbor, Palette::Violet, Palette::Magenta, Palette::Cyan, 3}, 14});
+
+    SongStyle skyline;
+    skyline.title = "Skyline Relay";
+    skyline.extra = "electro rock";
+    skyline.composer = "ZELVONIA Sound Unit";
+    skyline.message = "Pass the baton across the rooftops at dawn!";
+    skyline.bpm = 150;
+    skyline.root = 50; // D major
+    skyline.minor = false;
+    skyline.progression = {0, 4, 5, 3};
+    skyline.groove = Groove::Drive;
+    skyline.lead = Instrument::Lead();
+    skyline.bass = Instrument::Bass();
+    skyline.sections = {{SectionKind::Intro, 4},   {SectionKind::Verse, 8}, {SectionKind::Build, 4},
+                        {SectionKind::Chorus, 16}, {SectionKind::Break, 8}, {SectionKind::Build, 4},
+                        {SectionKind::Chorus, 12}, {SectionKind::Outro, 4}};
+    skyline.seed = 150;
+    skyline.levels = {3, 6, 9, 100};
+    songs.push_back({skyline, {Scene::Skyline, Rgba::Hex(0x5a2a6e), Palette::Gold, Palette::Cyan, 5}, 14});
+
+    SongStyle comet;
+    comet.title = "Midnight Comet";
+    comet.extra = "drum and bass";
+    comet.composer = "ZELVONIA Sound Unit";
+    comet.message = "Hold on tight - it only passes once a night.";
+    comet.bpm = 174;
+    comet.root = 52; // E minor
+    comet.minor = true;
+    comet.progression = {0, 0, 5, 3, 0, 0, 6, 4};
+    comet.groove = Groove::Breaks;
+    comet.lead = Instrument::Lead();
+    comet.bass = Instrument::Reese();
+    comet.sections = {{SectionKind::Intro, 8},   {SectionKind::Verse, 16}, {SectionKind::Build, 8},
+                      {SectionKind::Chorus, 16}, {SectionKind::Break, 8},  {SectionKind::Build, 4},
+                      {SectionKind::Chorus, 8},  {SectionKind::Outro, 4}};
+    comet.seed = 174;
+    comet.levels = {4, 7, 10, 13};
+    songs.push_back({comet, {Scene::Comet, Rgba::Hex(0x10306a), Palette::Cyan, Palette::Magenta, 9}, 30});
+    return songs;
+}
+
+void SongPack::Write(const SongEntry& entry, const std::filesystem::path& dat) {
+    const SongStyle& style = entry.style;
+    const std::filesystem::path folder = dat / "music" / style.title / style.title;
+    std::filesystem::create_directories(folder / "score");
+    std::filesystem::create_directories(dat / "bgm");
+    std::filesystem::create_directories(dat / "intro");
+
+    const Song song = SongComposer(style).Compose();
+    const ChartWriter charts(song);
+    WriteText(folder / "info.txt", InfoText(style, charts.PlaySeconds()));
+    const std::array<const char*, 4> files{"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+    for (int d = 0; d < 4; ++d) {
+        if (style.levels[d] < 100) {
+            WriteText(folder / "score" / files[d], ChartWriter::Format(charts.Build(d)));
+        }
+    }
+    Thumbnail::Write(entry.look, style.title, folder / "thum.png");
+
+    const Mixer music = SongRenderer::Render(song, false);
+    const VorbisWriter writer(MusicQuality);
+    writer.Write(music, dat / "bgm" / (style.title + ".ogg"));
+    const double start = song.Seconds(entry.previewStartBar * 4.0);
+    writer.Write(music.Excerpt(start, PreviewSeconds, 0.3, 3.0), dat / "intro" / (style.title + ".ogg"));
+}
