@@ -1,0 +1,97 @@
+#include "tools/AutoplayContext.h"
+
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+constexpr int FramesPerSecond = 60;
+constexpr int FirstSpawnFrame = 30; // no note is spawned before the play clock reaches this
+} // namespace
+
+AutoplayContext::AutoplayContext() : game(this), musicIndex(0), difficulty(0), bgm(-1), handedOver(false) {}
+
+int AutoplayContext::Play(HeadlessBackend& backend, int songIndex, int songDifficulty, int bgmHandle) {
+    musicIndex = songIndex;
+    difficulty = songDifficulty;
+    bgm = bgmHandle;
+    handedOver = false;
+    game.SetLeadIn(GetChartLeadIn(1.0));
+    game.Initialize();
+    // Every phase ends on its own; the bound only guards against a song too long to finish.
+    const double lengthFrames = data.songs[songIndex].lengthSeconds * FramesPerSecond;
+    const long long limit = 1000 + static_cast<long long>(std::min(lengthFrames, double(INT_MAX)));
+    long long frames = 0;
+    long long elapsedMs = 0;
+    while (!handedOver && frames < limit) {
+        ClearScreen();
+        game.Update();
+        effects.UpdateEffects();
+        if (!handedOver) {
+            game.Draw();
+        }
+        effects.DrawEffects();
+        PresentFrame();
+        frames += 1;
+        // The same schedule as the main loop's pacing: frame k ends k * 1000 / 60 ms after the start.
+        const long long nextMs = frames * 1000 / FramesPerSecond;
+        backend.AdvanceMs(static_cast<int>(nextMs - elapsedMs));
+        elapsedMs = nextMs;
+    }
+    return static_cast<int>(frames);
+}
+
+void AutoplayContext::PushScene(int) {
+    handedOver = true;
+}
+
+void AutoplayContext::PopScene() {
+    handedOver = true;
+}
+
+void AutoplayContext::ChangeScene(int) {
+    handedOver = true;
+}
+
+void AutoplayContext::ReturnScene(int) {
+    handedOver = true;
+}
+
+void AutoplayContext::ResetScene(int) {
+    handedOver = true;
+}
+
+void AutoplayContext::ClearScenes() {
+    handedOver = true;
+}
+
+int AutoplayContext::GetChartLeadIn(double) {
+    if (data.notes.empty()) {
+        return 0;
+    }
+    const int first = data.notes.front().spawnFrame;
+    if (first >= FirstSpawnFrame) {
+        return 0;
+    }
+    return first >= 0 ? FirstSpawnFrame : FirstSpawnFrame - first;
+}
+
+int AutoplayContext::DrawFontText(int x, int y, const char* text, int r, int g, int b) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+        const int cell = data.imgFonts[*c];
+        int width = 0;
+        int height = 0;
+        if (GetImageSize(cell, &width, &height) != 0) {
+            return -1;
+        }
+        SetDrawBrightness(r, g, b);
+        if (DrawImage(x, y, cell, 1) != 0) {
+            return -1;
+        }
+        SetDrawBrightness(255, 255, 255);
+        x += width;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include "app/Context.h"
+#include "app/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "effects/EffectMgr.h"
+#include "play/SceneGame.h"
+
+class HeadlessBackend;
+
+// Just enough of the application for the play scene to run a demo play of one chosen chart on the
+// headless backend: it stands in for the music select scene and ends the run at the hand-over.
+class AutoplayContext : public Context, public SceneSelectAccesser {
+public:
+    AutoplayContext();
+    AutoplayContext(const AutoplayContext&) = delete;
+    AutoplayContext& operator=(const AutoplayContext&) = delete;
+
+    Data& GetGameData() { return data; }
+    SceneGame& GetGame() { return game; }
+
+    // Runs the play scene from Initialize until it hands over, one simulated 60-per-second frame at a
+    // time: update, effects, drawing, present. Data's chart must be loaded. Returns the frames run.
+    int Play(HeadlessBackend& backend, int songIndex, int songDifficulty, int bgmHandle);
+
+    void PushScene(int id) override;
+    void PopScene() override;
+    void ChangeScene(int id) override;
+    void ReturnScene(int id) override;
+    void ResetScene(int id) override;
+    void ClearScenes() override;
+    Data* GetData() override { return &data; }
+    DataLoader* GetDataLoader() override { return &data; }
+    SceneSelectAccesser* GetSceneSelectAccesser() override { return this; }
+    EffectRegister* GetEffectRegister() override { return &effects; }
+    SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
+    int GetChartLeadIn(double unused) override;
+    int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
+
+    std::int32_t GetBgmHandle() override { return bgm; }
+    std::int32_t GetMusicIndex() override { return musicIndex; }
+    std::int32_t GetDifficulty() override { return difficulty; }
+    std::int32_t IsDemoPlay() override { return 1; }
+    std::int32_t GetDemoMusicIndex() override { return musicIndex; }
+    std::int32_t GetDemoDifficulty() override { return difficulty; }
+    std::int32_t GetSpeedIndex() override { return 1; }
+
+private:
+    Data data;
+    EffectMgr effects;
+    SceneGame game;
+    std::int32_t musicIndex;
+    std::int32_t difficulty;
+    std::int32_t bgm;
+    bool handedOver; // the scene left the play: to the select, pause, result or loading scene
+};

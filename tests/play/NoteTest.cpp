@@ -1,0 +1,303 @@
+#include "PlayTestContext.h"
+
+#include "play/NoteLong.h"
+#include "play/NoteSingle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class NoteTest : public testing::Test {
+protected:
+    // One play frame for a single note: input sampled, the note moved, then judged.
+    int Step(Note& note, bool laneDown) {
+        context.Backend().SetKeyDown(LaneKeys[note.GetLane()], laneDown);
+        Input::GetInstance().Update();
+        lastDistance = note.Move();
+        return note.Judge(lastDistance);
+    }
+    // Steps with the lane down exactly on the given frames; returns the grade of the last frame.
+    int Run(Note& note, int frames, int downFrom = 0, int downTo = -1) {
+        int grade = NoJudge;
+        for (int frame = 1; frame <= frames; ++frame) {
+            grade = Step(note, frame >= downFrom && frame <= downTo);
+            if (frame < frames && grade != NoJudge) {
+                ADD_FAILURE() << "judged " << grade << " early, on frame " << frame;
+            }
+        }
+        return grade;
+    }
+    std::vector<DrawCall> DrawOf(Note& note) {
+        ClearScreen();
+        note.Draw();
+        DrawRectangle(0, 0, 1, 1, 0, 1); // shows the state the note left behind
+        return context.Backend().Draws();
+    }
+
+    PlayTestContext context;
+    double lastDistance = 0.0;
+};
+
+TEST_F(NoteTest, TapWindowsHaveInclusiveUpperBounds) {
+    struct Case {
+        double distance;
+        int grade;
+    };
+    const Case cases[] = {{0.0, Perfect}, {20.0, Perfect}, {20.5, Great},   {30.0, Great},
+                          {30.5, Good},   {50.0, Good},    {50.5, Bad},     {70.0, Bad},
+                          {70.5, Miss},   {90.0, Miss},    {90.5, NoJudge}, {300.0, NoJudge}};
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        NoteSingle note(&context, lane, 4.0, TapRed);
+        context.Backend().SetKeyDown(LaneKeys[lane], true);
+        Input::GetInstance().Update();
+        for (const Case& c : cases) {
+            EXPECT_EQ(note.Judge(c.distance), c.grade) << "lane " << lane << " distance " << c.distance;
+        }
+        context.Backend().SetKeyDown(LaneKeys[lane], false);
+        Input::GetInstance().Update();
+    }
+}
+
+TEST_F(NoteTest, LaneHeldSinceAnEarlierFrameNeverJudgesATap) {
+    NoteSingle note(&context, 2, 4.0, TapGreen);
+    for (int heldFrames = 1; heldFrames <= 3; ++heldFrames) {
+        context.Backend().SetKeyDown(KeyD, true);
+        Input::GetInstance().Update();
+        EXPECT_EQ(note.Judge(0.0), heldFrames == 1 ? Perfect : NoJudge) << "held " << heldFrames;
+    }
+    context.Backend().SetKeyDown(KeyD, false);
+    Input::GetInstance().Update();
+    EXPECT_EQ(note.Judge(0.0), NoJudge);
+}
+
+TEST_F(NoteTest, TapAtSpeedFourReachesTheEdgeAfterEightyMovesOnEveryLane) {
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        NoteSingle note(&context, lane, 4.0, TapRed);
+        EXPECT_EQ(Run(note, 80, 80, 80), Perfect) << "lane " << lane;
+        EXPECT_EQ(lastDistance, 0.0);
+        EXPECT_EQ(note.GetX(), lane % 2 == 0 ? 0.0 : 640.0);
+        EXPECT_EQ(note.GetY(), lane < 2 ? -80.0 : 560.0);
+    }
+}
+
+TEST_F(NoteTest, FadeStartsPastOneHundredAndRemovalPastOneHundredSixtyPixels) {
+    struct Case {
+        int lane;
+        double speed;
+        int moves;
+        int alpha;
+        int out;
+    };
+    const Case cases[] = {
+        {0, 4.0, 105, 255, 0}, // x = -100
+        {0, 0.5, 841, 245, 0}, // x = -100.5
+        {0, 4.0, 120, 105, 0}, // x = -160, faded 15 times
+        {0, 4.0, 121, 95, -1}, // x = -164
+        {3, 4.0, 105, 255, 0}, // x = 740
+        {3, 4.0, 106, 245, 0}, // x = 744
+        {1, 4.0, 120, 105, 0}, // x = 800
+        {1, 4.0, 121, 95, -1}, // x = 804
+    };
+    for (const Case& c : cases) {
+        NoteSingle note(&context, c.lane, c.speed, TapRed);
+        for (int i = 0; i < c.moves; ++i) {
+            note.Move();
+        }
+        EXPECT_EQ(note.IsOut(), c.out) << "lane " << c.lane << " moves " << c.moves;
+        const std::vector<DrawCall> draws = DrawOf(note);
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].blendMode, BlendAlpha);
+        EXPECT_EQ(draws[0].blendParam, c.alpha) << "lane " << c.lane << " moves " << c.moves;
+    }
+}
+
+TEST_F(NoteTest, TapDrawsItsTintedCellBetweenCornerAndCentreThenResetsTheState) {
+    struct Case {
+        int lane;
+        int kind;
+        int r, g, b;
+        float xs[4];
+        float ys[4];
+    };
+    // After 10 moves at speed 4 the outer corner is 40 px from the centre on both axes.
+    const Case cases[] = {
+        {0, TapRed, 255, 60, 60, {280, 320, 320, 280}, {200, 200, 240, 240}},
+        {1, TapGreen, 60, 255, 60, {320, 360, 360, 320}, {200, 200, 240, 240}},
+        {2, TapRed, 255, 60, 60, {280, 320, 320, 280}, {240, 240, 280, 280}},
+        {3, TapGreen, 60, 255, 60, {320, 360, 360, 320}, {240, 240, 280, 280}},
+    };
+    for (const Case& c : cases) {
+        NoteSingle note(&context, c.lane, 4.0, c.kind);
+        for (int i = 0; i < 10; ++i) {
+            note.Move();
+        }
+        const std::vector<DrawCall> draws = DrawOf(note);
+        ASSERT_EQ(draws.size(), 2u);
+        const DrawCall& quad = draws[0];
+        EXPECT_EQ(quad.kind, DrawCall::Kind::Quad);
+        EXPECT_EQ(quad.image, context.data.imgNote[c.lane]);
+        EXPECT_EQ(quad.transparent, 1);
+        EXPECT_EQ(quad.brightR, c.r);
+        EXPECT_EQ(quad.brightG, c.g);
+        EXPECT_EQ(quad.brightB, c.b);
+        for (int corner = 0; corner < 4; ++corner) {
+            EXPECT_EQ(quad.cornerX[corner], c.xs[corner]) << "lane " << c.lane << " corner " << corner;
+            EXPECT_EQ(quad.cornerY[corner], c.ys[corner]) << "lane " << c.lane << " corner " << corner;
+        }
+        EXPECT_EQ(draws[1].brightR, 255);
+        EXPECT_EQ(draws[1].brightG, 255);
+        EXPECT_EQ(draws[1].brightB, 255);
+        EXPECT_EQ(draws[1].blendMode, BlendNone);
+    }
+}
+
+TEST_F(NoteTest, NotesOutsideTheFourLanesStayPutAndDrawNothing) {
+    NoteSingle tap(&context, 5, 4.0, TapRed);
+    NoteLong hold(&context, -1, 4.0, 30);
+    for (Note* note : {static_cast<Note*>(&tap), static_cast<Note*>(&hold)}) {
+        for (int i = 0; i < 300; ++i) {
+            EXPECT_EQ(note->Move(), 0.0);
+        }
+        EXPECT_EQ(note->IsOut(), 0);
+        EXPECT_EQ(note->Judge(0.0), NoJudge);
+        const std::vector<DrawCall> draws = DrawOf(*note);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].blendMode, BlendNone);
+        EXPECT_EQ(draws[0].brightG, 255);
+    }
+}
+
+TEST_F(NoteTest, HoldPressedAtTheHeadAndReleasedAtTheTailIsPerfect) {
+    NoteLong note(&context, 0, 4.0, 30);
+    EXPECT_EQ(Run(note, 79), NoJudge);
+    EXPECT_EQ(Step(note, true), NoJudge); // head at distance 0: the hold starts
+    EXPECT_EQ(lastDistance, 0.0);
+    for (int frame = 1; frame < 30; ++frame) {
+        EXPECT_EQ(Step(note, true), NoJudge);
+    }
+    EXPECT_EQ(Step(note, false), Perfect); // 30 frames later the tail is at the edge
+    EXPECT_EQ(lastDistance, 0.0);
+}
+
+TEST_F(NoteTest, HeadPressRegistersTheLaneFlash) {
+    NoteLong note(&context, 3, 4.0, 30);
+    Run(note, 80, 80, 80);
+    context.effects.DrawEffects();
+    ASSERT_EQ(context.Backend().Draws().size(), 1u);
+    const DrawCall& flash = context.Backend().Draws()[0];
+    EXPECT_EQ(flash.image, context.data.imgNote[3]);
+    EXPECT_EQ((flash.cornerX[0] + flash.cornerX[1]) / 2, 480.0f);
+    EXPECT_EQ((flash.cornerY[0] + flash.cornerY[2]) / 2, 400.0f);
+}
+
+TEST_F(NoteTest, ReleasingLongBeforeTheTailIsAMiss) {
+    NoteLong note(&context, 1, 4.0, 60);
+    EXPECT_EQ(Run(note, 99, 80, 99), NoJudge);
+    EXPECT_EQ(Step(note, false), Miss); // 40 frames before the tail arrives
+    EXPECT_EQ(lastDistance, 160.0);
+}
+
+TEST_F(NoteTest, HeadPressSixtyPixelsEarlyOrLateFailsTheHold) {
+    for (int pressFrame : {65, 95}) {
+        NoteLong note(&context, 0, 4.0, 30);
+        EXPECT_EQ(Run(note, pressFrame, pressFrame, pressFrame), NoJudge);
+        EXPECT_EQ(lastDistance, 60.0);
+        EXPECT_EQ(Step(note, false), NoJudge);
+        EXPECT_EQ(lastDistance, 0.0) << "a failed hold blocks its lane";
+        const std::vector<DrawCall> draws = DrawOf(note);
+        for (std::size_t i = 0; i + 1 < draws.size(); ++i) {
+            EXPECT_EQ(draws[i].brightR, 60);
+            EXPECT_EQ(draws[i].brightB, 60);
+        }
+        // Grey until the tail is more than 310 px past the edge: x < -430.
+        int frame = pressFrame + 1;
+        while (note.IsOut() == 0) {
+            EXPECT_EQ(Step(note, frame % 3 == 0), NoJudge) << "frame " << frame;
+            ++frame;
+        }
+        EXPECT_EQ(frame, 188) << "press at " << pressFrame;
+    }
+}
+
+TEST_F(NoteTest, PressTooEarlyIsIgnoredAndALaterPressStillStartsTheHold) {
+    NoteLong note(&context, 2, 4.0, 30);
+    EXPECT_EQ(Run(note, 55, 55, 55), NoJudge); // 100 px early
+    EXPECT_EQ(Step(note, false), NoJudge);
+    EXPECT_EQ(lastDistance, 96.0) << "still waiting: the head distance";
+    EXPECT_EQ(Run(note, 14, 14, 14), NoJudge); // frame 70: 40 px early
+    EXPECT_EQ(Step(note, true), NoJudge);
+    EXPECT_EQ(lastDistance, 156.0) << "holding: the tail distance";
+}
+
+TEST_F(NoteTest, LaneKeptDownWithoutAFreshPressMissesOnceTheTailIsEightyPixelsPast) {
+    NoteLong note(&context, 0, 4.0, 30);
+    EXPECT_EQ(Run(note, 130, 1, 130), NoJudge); // tail exactly 80 px past
+    EXPECT_EQ(Step(note, true), Miss);
+}
+
+TEST_F(NoteTest, HoldOfLengthZeroHasItsTailOnItsHead) {
+    for (int length : {0, -5}) {
+        NoteLong note(&context, 1, 4.0, length);
+        EXPECT_EQ(Run(note, 80, 80, 80), NoJudge);
+        const std::vector<DrawCall> holding = DrawOf(note);
+        ASSERT_EQ(holding.size(), 3u); // tail quad, judgement square, probe
+        EXPECT_EQ(holding[0].cornerX[1], 640.0f);
+        EXPECT_EQ(holding[1].kind, DrawCall::Kind::Image);
+        EXPECT_EQ(Step(note, false), Perfect);
+        EXPECT_EQ(lastDistance, 4.0);
+
+        NoteLong waiting(&context, 1, 4.0, length);
+        Run(waiting, 10);
+        const std::vector<DrawCall> draws = DrawOf(waiting);
+        ASSERT_EQ(draws.size(), 3u); // head quad, tail quad, probe
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(draws[i].cornerX[1], 360.0f);
+            EXPECT_EQ(draws[i].cornerY[1], 200.0f);
+            EXPECT_EQ(draws[i].blendMode, BlendAlpha);
+            EXPECT_EQ(draws[i].blendParam, 255);
+        }
+    }
+}
+
+TEST_F(NoteTest, WaitingHoldDrawsYellowBodyCopiesThenHeadAndTail) {
+    NoteLong note(&context, 0, 4.0, 30);
+    Run(note, 10);
+    const std::vector<DrawCall> draws = DrawOf(note);
+    ASSERT_EQ(draws.size(), 10u + 2u + 1u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(draws[i].brightB, 60);
+        EXPECT_EQ(draws[i].cornerX[0], 280.0f + 4 * i) << "copy " << i;
+    }
+    EXPECT_EQ(draws[10].cornerX[0], 280.0f); // head
+    EXPECT_EQ(draws[11].cornerX[0], 316.0f); // tail: the last copy
+    EXPECT_EQ(draws[11].brightB, 255);
+}
+
+TEST_F(NoteTest, HeldHoldHidesTheBodyPastTheEdgeAndShowsTheJudgementSquare) {
+    NoteLong note(&context, 0, 4.0, 30);
+    Run(note, 90, 80, 90); // x = -40 while holding
+    const std::vector<DrawCall> draws = DrawOf(note);
+    ASSERT_EQ(draws.size(), 20u + 2u + 1u); // copies 10..29 are inside the screen
+    EXPECT_EQ(draws[0].cornerX[0], 0.0f);
+    EXPECT_EQ(draws[20].cornerX[0], 76.0f); // tail quad at copy 29
+    EXPECT_EQ(draws[20].cornerY[0], -4.0f);
+    EXPECT_EQ(draws[21].kind, DrawCall::Kind::Image);
+    EXPECT_EQ(draws[21].x, 0.0);
+    EXPECT_EQ(draws[21].y, -80.0);
+    EXPECT_EQ(draws[21].image, context.data.imgNote[0]);
+    EXPECT_EQ(draws[22].blendMode, BlendNone);
+}
+
+TEST_F(NoteTest, BodyCopiesFurtherBackStayOpaqueLongerWhileTheFrontFades) {
+    NoteLong note(&context, 1, 4.0, 30);
+    Run(note, 110); // head at x = 760: faded 5 times
+    const std::vector<DrawCall> draws = DrawOf(note);
+    ASSERT_EQ(draws.size(), 30u + 2u + 1u);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(draws[i].blendParam, std::min(205 + 10 * i, 255)) << "copy " << i;
+    }
+}
+
+} // namespace

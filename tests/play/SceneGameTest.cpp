@@ -1,0 +1,391 @@
+#include "PlayTestContext.h"
+
+#include "play/Note.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::vector<DrawCall> Matching(const std::vector<DrawCall>& draws, int image, DrawCall::Kind kind) {
+    std::vector<DrawCall> found;
+    std::copy_if(draws.begin(), draws.end(), std::back_inserter(found),
+                 [&](const DrawCall& d) { return d.image == image && d.kind == kind; });
+    return found;
+}
+
+class SceneGameTest : public testing::Test {
+protected:
+    // Runs play frames until the play clock is about to show `clock`.
+    void RunToClock(int clock) {
+        for (int guard = 0; context.game.GetClock() < clock && guard < 100000; ++guard) {
+            context.Frame();
+        }
+        ASSERT_EQ(context.game.GetClock(), clock);
+    }
+    int CountImages(const std::int32_t* handles, int count, DrawCall::Kind kind) {
+        const std::vector<DrawCall>& draws = context.Drawn();
+        return static_cast<int>(std::count_if(draws.begin(), draws.end(), [&](const DrawCall& d) {
+            return d.kind == kind && std::find(handles, handles + count, d.image) != handles + count;
+        }));
+    }
+    std::vector<DrawCall> DrawsOf(int image, DrawCall::Kind kind) {
+        return Matching(context.Drawn(), image, kind);
+    }
+    bool TextDrawn(const std::string& text) {
+        const std::vector<DrawCall>& draws = context.Drawn();
+        return std::any_of(draws.begin(), draws.end(), [&](const DrawCall& d) {
+            return d.kind == DrawCall::Kind::Text && d.text == text;
+        });
+    }
+
+    PlayTestContext context;
+};
+
+TEST_F(SceneGameTest, PhasesRunTheirLengthsAndTheResultSceneFollowsTheSong) {
+    context.AddSong(1.0); // 60 play frames
+    context.game.SetLeadIn(0);
+    context.game.Initialize();
+    const struct {
+        int frames;
+        int phase;
+    } checkpoints[] = {{30, Opening}, {1, Ready},   {160, Ready}, {1, Playing},
+                       {60, Playing}, {1, Closing}, {30, Closing}};
+    for (const auto& checkpoint : checkpoints) {
+        context.Frames(checkpoint.frames);
+        EXPECT_EQ(context.game.GetPhase(), checkpoint.phase);
+    }
+    EXPECT_TRUE(context.moves.empty());
+    context.Frame();
+    EXPECT_EQ(context.moves, (std::vector<SceneMove>{{'p', SceneIdClear}}));
+    EXPECT_EQ(context.game.GetPhase(), Opening);
+}
+
+TEST_F(SceneGameTest, DemoSongOverReturnsToTheSelectScene) {
+    context.demo = 1;
+    context.AddSong(0.5);
+    context.StartPlay(0);
+    context.Frames(31 + 31);
+    EXPECT_EQ(context.moves, (std::vector<SceneMove>{{'r', SceneIdSelect}}));
+}
+
+TEST_F(SceneGameTest, LateFirstNoteStartsTheMusicOnTheFirstPlayFrame) {
+    context.AddSong(10.0);
+    context.AddNote(40, 0, TapRed, 0, 4.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    EXPECT_EQ(context.Starts(context.bgm), 0);
+    for (int clock = 0; clock <= 41; ++clock) {
+        ASSERT_EQ(context.game.GetClock(), clock) << "the music keeps the clock at one step a frame";
+        context.Frame();
+        EXPECT_EQ(context.Starts(context.bgm), 1);
+        EXPECT_EQ(context.game.GetLiveNoteCount(), clock >= 40 ? 1 : 0) << "clock " << clock;
+    }
+}
+
+TEST_F(SceneGameTest, EarlyFirstNoteRacesTheLeadInButIsCreatedAtThirty) {
+    context.AddSong(10.0);
+    context.AddNote(-50, 1, TapRed, 0, 4.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(80);
+    std::vector<int> clocks;
+    while (context.game.GetClock() <= 82) {
+        const int clock = context.game.GetClock();
+        clocks.push_back(clock);
+        context.Frame();
+        EXPECT_EQ(context.game.GetLiveNoteCount(), clock >= 30 ? 1 : 0) << "clock " << clock;
+        EXPECT_EQ(context.Starts(context.bgm), clock >= 80 ? 1 : 0) << "clock " << clock;
+    }
+    std::vector<int> expected;
+    for (int clock = 0; clock <= 80; clock += 2) {
+        expected.push_back(clock);
+    }
+    expected.insert(expected.end(), {81, 82});
+    EXPECT_EQ(clocks, expected);
+}
+
+TEST_F(SceneGameTest, NoCorrectionSkipsTheFrameBeforeASpawn) {
+    context.AddSong(10.0);
+    context.AddNote(-50, 0, TapRed, 0, 4.0);
+    context.AddNote(-49, 1, TapRed, 0, 4.0);
+    context.AddNote(-46, 2, TapRed, 0, 4.0);
+    context.StartPlay(80); // no music: the lead-in races wherever it may
+    std::vector<int> spawnClocks;
+    int notes = 0;
+    while (context.game.GetClock() < 60) {
+        const int clock = context.game.GetClock();
+        context.Frame();
+        if (context.game.GetLiveNoteCount() > notes) {
+            spawnClocks.push_back(clock);
+            notes = context.game.GetLiveNoteCount();
+        }
+    }
+    EXPECT_EQ(spawnClocks, (std::vector<int>{30, 31, 34}));
+}
+
+TEST_F(SceneGameTest, HundredthGoodAddsTheComboBonus) {
+    context.AddSong(60.0);
+    for (int i = 0; i < 100; ++i) {
+        context.AddNote(10 * i, 0, TapRed, 0, 4.0);
+    }
+    context.StartPlay(0);
+    for (int i = 0; i < 100; ++i) {
+        RunToClock(10 * i + 69); // the note's 70th move: 40 px from the edge
+        context.PressFrame(0);
+        if (i == 98) {
+            EXPECT_EQ(context.game.GetScore(), 9900);
+        }
+    }
+    EXPECT_EQ(context.game.GetJudgeCount(2), 100);
+    EXPECT_EQ(context.game.GetCombo(), 100);
+    EXPECT_EQ(context.game.GetScore(), 100 * 100 + 10000);
+    EXPECT_EQ(DrawsOf(context.data.imgEffect1, DrawCall::Kind::Quad).size(), 1u);
+    EXPECT_TRUE(TextDrawn("SCORE 20000"));
+}
+
+TEST_F(SceneGameTest, ScoreNeverEndsAFrameBelowZero) {
+    context.AddSong(10.0);
+    context.AddNote(0, 0, TapRed, 0, 4.0);
+    context.AddNote(20, 1, TapRed, 0, 4.0);
+    context.AddNote(30, 2, TapRed, 0, 4.0);
+    context.StartPlay(0);
+    RunToClock(69);
+    context.PressFrame(0); // Good: 100
+    EXPECT_EQ(context.game.GetScore(), 100);
+    RunToClock(79);
+    context.PressFrame(1); // 80 px away: Miss, -200
+    EXPECT_EQ(context.game.GetScore(), 0);
+    EXPECT_EQ(context.game.GetJudgeCount(4), 1);
+    EXPECT_EQ(context.game.GetCombo(), 0);
+    EXPECT_EQ(context.game.GetMaxCombo(), 1);
+    RunToClock(30 + 121); // the third note has left unjudged
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 1);
+    context.Frame();
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 0);
+    EXPECT_EQ(context.game.GetJudgeCount(4), 2);
+    EXPECT_EQ(context.game.GetScore(), 0);
+    EXPECT_TRUE(TextDrawn("SCORE 0"));
+}
+
+TEST_F(SceneGameTest, TwinNotesAreJudgedOnePressAtATime) {
+    context.AddSong(10.0);
+    context.AddNote(0, 3, TapRed, 0, 4.0);
+    context.AddNote(0, 3, TapGreen, 0, 4.0);
+    context.StartPlay(0);
+    RunToClock(1);
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 2);
+    RunToClock(79);
+    context.PressFrame(3);
+    EXPECT_EQ(context.game.GetJudgeCount(0), 1);
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 1);
+    context.Frame();
+    context.PressFrame(3); // 8 px past the edge
+    EXPECT_EQ(context.game.GetJudgeCount(0), 2);
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 0);
+}
+
+TEST_F(SceneGameTest, PressFarFromAnyNoteOnlyPlaysTheTapSound) {
+    context.AddSong(10.0);
+    context.AddNote(0, 0, TapRed, 0, 4.0);
+    context.StartPlay(0);
+    RunToClock(20);
+    const int chiBefore = context.Starts(context.data.seChi);
+    context.PressFrame(0);
+    EXPECT_EQ(context.Starts(context.data.seChi), chiBefore + 1);
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 1);
+    for (int grade = 0; grade < 5; ++grade) {
+        EXPECT_EQ(context.game.GetJudgeCount(grade), 0);
+    }
+}
+
+TEST_F(SceneGameTest, EscapeDuringReadyPausesAndTheCountdownGoesOn) {
+    context.AddSong(10.0);
+    context.bgm = context.LoadMusic();
+    context.game.SetLeadIn(0);
+    context.game.Initialize();
+    context.Frames(31 + 9);
+    ASSERT_EQ(context.game.GetPhase(), Ready);
+    ASSERT_EQ(context.game.GetClock(), 9);
+    context.Backend().SetKeyDown(KeyEscape, true);
+    context.Frame();
+    context.Backend().SetKeyDown(KeyEscape, false);
+    EXPECT_EQ(context.moves, (std::vector<SceneMove>{{'p', SceneIdPause}}));
+    EXPECT_EQ(context.game.GetClock(), 9);
+    context.Frame(); // back from the pause menu
+    EXPECT_EQ(context.game.GetClock(), 10);
+    EXPECT_EQ(context.game.GetPhase(), Ready);
+}
+
+TEST_F(SceneGameTest, MusicResumesWhereItStoppedAfterAPause) {
+    context.AddSong(10.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    context.Frames(30);
+    context.Backend().SetKeyDown(KeyEscape, true);
+    context.Frame();
+    context.Backend().SetKeyDown(KeyEscape, false);
+    EXPECT_EQ(context.Backend().SoundEvents().back().kind, SoundEvent::Kind::Halt);
+    context.Frame();
+    const SoundEvent& resumed = context.Backend().SoundEvents().back();
+    EXPECT_EQ(resumed.kind, SoundEvent::Kind::Start);
+    EXPECT_EQ(resumed.handle, context.bgm);
+    EXPECT_EQ(resumed.fromTop, 0);
+}
+
+TEST_F(SceneGameTest, DemoPlaysEveryTapAndHoldPerfectly) {
+    context.demo = 1;
+    context.AddSong(20.0);
+    for (int i = 0; i < 6; ++i) {
+        context.AddNote(15 * i, i % 4, TapRed + 2 * (i % 2), 0, 4.0 + i);
+        context.AddNote(40 * i + 200, i % 4, Hold, 10 + 5 * i, 3.0 + i);
+    }
+    context.AddNote(600, 2, Hold, 0, 4.0);
+    context.AddNote(600, 3, TapGreen, 0, 4.0);
+    context.StartPlay(0);
+    RunToClock(800);
+    EXPECT_EQ(context.game.GetJudgeCount(0), 14);
+    EXPECT_EQ(context.game.GetMaxCombo(), 14);
+    EXPECT_EQ(context.game.GetScore(), 14000);
+}
+
+TEST_F(SceneGameTest, ZLeavesTheDemoAtOnce) {
+    context.demo = 1;
+    context.AddSong(20.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    context.Frames(10);
+    context.Backend().SetKeyDown(KeyZ, true);
+    context.Frame();
+    EXPECT_EQ(context.moves, (std::vector<SceneMove>{{'r', SceneIdSelect}, {'p', SceneIdLoading}}));
+    EXPECT_EQ(context.game.GetPhase(), Opening);
+    EXPECT_EQ(context.game.GetClock(), 0);
+    EXPECT_EQ(context.Backend().SoundEvents().back().kind, SoundEvent::Kind::Halt);
+}
+
+TEST_F(SceneGameTest, ComboShowsItsDigitsFromTheOnesLeftwardsWithPopsOnlyWhenItChanges) {
+    struct Case {
+        int combo;
+        bool big;
+        std::vector<std::pair<int, int>> digits; // digit, x
+    };
+    const Case cases[] = {{7, false, {{7, 368}}}, {105, true, {{5, 368}, {0, 336}, {1, 304}}}};
+    for (const Case& c : cases) {
+        PlayTestContext play;
+        play.demo = 1;
+        play.AddSong(60.0);
+        for (int i = 0; i < c.combo; ++i) {
+            play.AddNote(3 * i, i % 4, TapRed, 0, 4.0);
+        }
+        play.StartPlay(0);
+        for (int guard = 0; play.game.GetCombo() < c.combo && guard < 1000; ++guard) {
+            play.Frame();
+        }
+        ASSERT_EQ(play.game.GetCombo(), c.combo);
+        const std::int32_t* numbers = c.big ? play.data.imgNum2 : play.data.imgNum;
+        const double scale = c.big ? 1.2 : 1.0;
+        std::vector<std::pair<int, int>> drawn;
+        int pops = 0;
+        for (const DrawCall& d : play.Drawn()) {
+            const auto* cell = std::find(numbers, numbers + 10, d.image);
+            if (cell == numbers + 10) {
+                continue;
+            }
+            if (d.kind == DrawCall::Kind::ImageRotated) {
+                EXPECT_EQ(d.y, 172.0);
+                EXPECT_EQ(d.scale, scale);
+                drawn.emplace_back(static_cast<int>(cell - numbers), static_cast<int>(d.x));
+            } else if (d.kind == DrawCall::Kind::Quad && d.blendParam == 255) {
+                ++pops; // registered while drawing, so shown once untouched
+            }
+        }
+        EXPECT_EQ(drawn, c.digits) << "combo " << c.combo;
+        EXPECT_EQ(pops, static_cast<int>(c.digits.size())) << "combo " << c.combo;
+        const int label = c.big ? play.data.imgCombo2 : play.data.imgCombo;
+        const std::vector<DrawCall> labels = Matching(play.Drawn(), label, DrawCall::Kind::ImageRotated);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0].x, 320.0);
+        EXPECT_EQ(labels[0].y, 140.0);
+        EXPECT_EQ(labels[0].scale, scale);
+        const std::vector<DrawCall> labelEffects = Matching(play.Drawn(), label, DrawCall::Kind::Quad);
+        EXPECT_EQ(std::count_if(labelEffects.begin(), labelEffects.end(),
+                                [](const DrawCall& d) { return d.blendParam == 255; }),
+                  1);
+
+        play.Frame(); // unchanged combo: no new pops
+        for (const DrawCall& d : play.Drawn()) {
+            EXPECT_FALSE(d.kind == DrawCall::Kind::Quad && d.blendParam == 255 &&
+                         d.image != play.data.imgNote[0] && d.image != play.data.imgNote[1] &&
+                         d.image != play.data.imgNote[2] && d.image != play.data.imgNote[3]);
+        }
+    }
+}
+
+TEST_F(SceneGameTest, SixPerfectNotesFillTheWholeMeter) {
+    context.demo = 1;
+    context.AddSong(10.0);
+    for (int i = 0; i < 6; ++i) {
+        context.AddNote(5 * i, i % 4, TapRed, 0, 4.0);
+    }
+    context.StartPlay(0);
+    RunToClock(200);
+    ASSERT_EQ(context.game.GetScore(), 6000);
+    const std::size_t perCell[5] = {24, 12, 12, 6, 6};
+    for (int cell = 0; cell < 5; ++cell) {
+        EXPECT_EQ(DrawsOf(context.data.imgMeter[cell], DrawCall::Kind::Image).size(), perCell[cell]);
+    }
+    const std::vector<DrawCall> top = DrawsOf(context.data.imgMeter[4], DrawCall::Kind::Image);
+    EXPECT_EQ(top.back().y, 8.0);
+    int flashBoxes = 0;
+    for (const DrawCall& d : context.Drawn()) {
+        if (d.kind == DrawCall::Kind::Rectangle && (d.color == 0xFFFFFF || d.color == 0xFF0000)) {
+            EXPECT_EQ(d.y, 8.0);
+            EXPECT_EQ(d.blendMode, BlendAlpha);
+            ++flashBoxes;
+        }
+    }
+    EXPECT_EQ(flashBoxes, 2);
+    EXPECT_TRUE(TextDrawn("SCORE 6000"));
+}
+
+TEST_F(SceneGameTest, OverlaysFollowThePhaseClock) {
+    context.demo = 1;
+    context.AddSong(10.0);
+    context.game.SetLeadIn(0);
+    context.game.Initialize();
+    context.Frame(); // Opening, drawn at clock 1: every row densest
+    EXPECT_EQ(DrawsOf(context.data.imgFade[5], DrawCall::Kind::Image).size(), 15u * 20u);
+    EXPECT_TRUE(TextDrawn("DEMO PLAY"));
+    EXPECT_TRUE(TextDrawn("PRESS Z OR X"));
+    context.Frames(30 + 59); // Ready, drawn at clock 59
+    const std::vector<DrawCall> ready = DrawsOf(context.data.imgReady, DrawCall::Kind::ImageRotated);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].y, 339.0);
+    EXPECT_EQ(ready[0].blendMode, BlendAlpha);
+    EXPECT_GE(ready[0].blendParam, 255);
+    EXPECT_TRUE(DrawsOf(context.data.imgFade[5], DrawCall::Kind::Image).empty());
+    context.Frame(); // clock 60: the demo texts hide for 60 frames
+    EXPECT_FALSE(TextDrawn("DEMO PLAY"));
+    ASSERT_EQ(DrawsOf(context.data.imgReady, DrawCall::Kind::ImageRotated).size(), 1u);
+    EXPECT_EQ(DrawsOf(context.data.imgReady, DrawCall::Kind::ImageRotated)[0].blendMode, BlendNone);
+    context.Frames(60);
+    EXPECT_TRUE(TextDrawn("DEMO PLAY"));
+    context.Frames(40 + 1 + 600 + 1); // through the song
+    ASSERT_EQ(context.game.GetPhase(), Closing);
+    EXPECT_EQ(DrawsOf(context.data.imgFade[0], DrawCall::Kind::Image).size(), 20u); // row 0 only
+}
+
+TEST_F(SceneGameTest, HeldLaneShowsItsCellAtTheJudgementSquare) {
+    context.AddSong(10.0);
+    context.StartPlay(0);
+    context.Backend().SetKeyDown(KeyK, true);
+    context.Frames(3);
+    const std::vector<DrawCall> squares = DrawsOf(context.data.imgNote[3], DrawCall::Kind::Image);
+    ASSERT_EQ(squares.size(), 1u);
+    EXPECT_EQ(squares[0].x, 320.0);
+    EXPECT_EQ(squares[0].y, 240.0);
+    EXPECT_EQ(context.Starts(context.data.seChi), 1) << "one tap sound per press";
+}
+
+} // namespace
