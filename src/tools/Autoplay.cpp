@@ -1,5 +1,6 @@
 // --autoplay TITLE DIFFICULTY [--speed F]: plays a chart with the demo player on the headless
 // backend and prints the result as one JSON object. Writes no high score.
+#include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
@@ -111,6 +112,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
     HeadlessBackend& backend = *owned;
     InstallBackend(std::move(owned));
     InitPlatform();
+    Input::GetInstance() = Input(); // the demo plays from untouched counters and the folder's keys
     auto context = std::make_unique<AutoplayContext>();
     Data& data = context->GetGameData();
     data.LoadSongList();

@@ -1,0 +1,69 @@
+#include "TestGame.h"
+#include "tools/Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AutoplayTest : public testing::Test {
+protected:
+    AutoplayTest() {
+        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    int Run(const std::vector<std::string>& args, std::string& out) {
+        testing::internal::CaptureStdout();
+        const int code = RunAutoplay(args);
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    TempGameFolder folder;
+};
+
+TEST_F(AutoplayTest, DemoPlayerHitsEveryNotePerfectlyAndReportsTheResultScreensBonus) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string json;
+    };
+    const Case cases[] = {
+        {{"Fixture Song", "0"},
+         R"({"title":"Fixture Song","difficulty":0,"speed":1,"notes":10,"perfect":10,"great":0,"good":0,)"
+         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0})"
+         "\n"},
+        {{"Fixture Song", "easy", "--speed", "1.5"},
+         R"({"title":"Fixture Song","difficulty":0,"speed":1.5,"notes":10,"perfect":10,"great":0,"good":0,)"
+         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0})"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.args, out), 0);
+        EXPECT_EQ(out, c.json);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/dat/point")) << "no high score is written";
+}
+
+TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {
+    const std::vector<std::string> cases[] = {
+        {"No Such Song", "0"},
+        {"Fixture Song", "4"},
+        {"Fixture Song", "hardest"},
+        {"Fixture Song", "1"}, // no chart for NORMAL
+        {"Fixture Song", "0", "--speed", "0"},
+        {"Fixture Song", "0", "--speed"},
+        {"Fixture Song"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::string out;
+        EXPECT_EQ(Run(args, out), 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(out, "");
+    }
+}
+
+} // namespace
