@@ -1,0 +1,278 @@
+#include "scenes/SceneClear.h"
+
+#include "FakeContext.h"
+#include "data/HighScoreFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+class SceneClearProbe {
+public:
+    static int Score(const SceneClear& s) { return s.score; }
+    static int Rank(const SceneClear& s) { return s.rank; }
+    static int ClearMark(const SceneClear& s) { return s.clearMark; }
+    static int Phase(const SceneClear& s) { return s.phase; }
+    static int Timer(const SceneClear& s) { return s.timer; }
+};
+
+namespace {
+
+using P = SceneClearProbe;
+constexpr int FadeInUpdates = 31;
+
+TempGameFolder* folder = nullptr;
+
+struct Play {
+    int records;
+    int counts[5];
+    int score;
+    int storedBest;
+};
+
+class SceneClearTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempGameFolder();
+        WriteStandInAssets(folder->Path());
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+
+    void SetUp() override {
+        backend = &menus::InstallHeadless();
+        std::filesystem::remove_all("dat/point");
+        std::filesystem::create_directories("dat/point");
+        context = std::make_unique<menus::FakeContext>();
+        context->data.LoadImages();
+        context->data.LoadSounds();
+        SongInfo song{};
+        std::strcpy(song.title, "Song");
+        for (int d = 0; d < 4; ++d) {
+            song.highScore[d] = -1;
+            song.rank[d] = -1;
+        }
+        context->data.songs.assign(1, song);
+        context->select.difficulty = 1;
+        scene = std::make_unique<SceneClear>(context.get());
+    }
+
+    // Initialises the scene for a play and runs it to its first ResultShowing update.
+    void Show(const Play& play) {
+        context->data.notes.assign(play.records, ChartNote{});
+        std::copy(play.counts, play.counts + 5, context->game.counts);
+        context->game.score = play.score;
+        context->data.songs[0].highScore[1] = play.storedBest;
+        scene->Initialize();
+        Step(FadeInUpdates + 1);
+        ASSERT_EQ(P::Phase(*scene), SceneClear::ResultShowing);
+        ASSERT_EQ(P::Timer(*scene), 1);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            scene->Update();
+            backend->ClearScreen();
+            scene->Draw();
+            backend->AdvanceMs(16);
+        }
+    }
+    bool Started(int sound) const {
+        for (const SoundEvent& event : backend->SoundEvents()) {
+            if (event.kind == SoundEvent::Kind::Start && event.handle == sound) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool DrawnImage(int image) const {
+        for (const DrawCall& call : backend->Draws()) {
+            if (call.image == image) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string Record() const {
+        std::ifstream file("dat/point/Song_N.sco", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    HeadlessBackend* backend = nullptr;
+    std::unique_ptr<menus::FakeContext> context;
+    std::unique_ptr<SceneClear> scene;
+};
+
+TEST(SceneClearRank, StrictBoundsBetweenRanks) {
+    const struct {
+        int score;
+        int maxScore;
+        int rank;
+    } table[] = {
+        {9001, 10000, 0}, {9000, 10000, 1}, {8001, 10000, 1}, {8000, 10000, 2}, {6000, 10000, 3},
+        {4001, 10000, 3}, {4000, 10000, 4}, {0, 10000, 4},    {1, 0, 0},        {0, 0, 4},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(SceneClear::RankOf(row.score, row.maxScore), row.rank) << row.score << "/" << row.maxScore;
+    }
+}
+
+TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
+    const struct {
+        Play play;
+        int score;
+        int rank;
+        int clearMark;
+        bool topMusic; // seSa rather than seBcd
+    } table[] = {
+        {{10, {8, 0, 0, 1, 1}, 9000, -1}, 9000, 1, 0, true},    // exactly 90 %: rank 1
+        {{10, {8, 0, 0, 1, 1}, 8000, -1}, 8000, 2, 0, true},    // exactly 80 %: rank 2, still seSa
+        {{10, {8, 0, 0, 1, 1}, 7999, -1}, 7999, 2, 0, false},   // below 80 %: seBcd
+        {{10, {7, 3, 0, 0, 0}, 12345, -1}, 14814, 0, 1, true},  // full combo, truncated
+        {{10, {10, 0, 0, 0, 0}, 10000, -1}, 15000, 0, 2, true}, // all perfect wins over full combo
+        {{10, {0, 0, 5, 5, 0}, 500, -1}, 500, 4, 0, false},
+        {{0, {0, 0, 0, 0, 0}, 0, -1}, 0, 4, 2, true}, // no records: "all perfect" of nothing
+    };
+    for (const auto& row : table) {
+        backend = &menus::InstallHeadless();
+        context->data.LoadImages();
+        context->data.LoadSounds();
+        Show(row.play);
+        EXPECT_EQ(P::Score(*scene), row.score) << row.play.score;
+        EXPECT_EQ(P::Rank(*scene), row.rank) << row.play.score;
+        EXPECT_EQ(P::ClearMark(*scene), row.clearMark) << row.play.score;
+        const int music = row.topMusic ? context->data.seSa : context->data.seBcd;
+        const int other = row.topMusic ? context->data.seBcd : context->data.seSa;
+        EXPECT_EQ(backend->IsSoundPlaying(music), 1) << row.play.score;
+        EXPECT_FALSE(Started(other)) << row.play.score;
+    }
+}
+
+TEST_F(SceneClearTest, NewBestIsSavedAsTwelveBytesAndMarked) {
+    Show({10, {10, 0, 0, 0, 0}, 10000, 9000});
+    const std::string bytes = Record();
+    ASSERT_EQ(bytes.size(), 12U);
+    const unsigned char expected[12] = {0x98, 0x3A, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}; // 15000, rank 0, perfect
+    EXPECT_EQ(std::memcmp(bytes.data(), expected, 12), 0);
+    EXPECT_EQ(context->data.songs[0].highScore[1], 9000) << "the catalogue keeps the old best";
+    Step(149);
+    EXPECT_TRUE(DrawnImage(context->data.imgJudge2[8])) << "new-record mark";
+}
+
+TEST_F(SceneClearTest, EqualScoreIsNotSavedAndShowsNoMark) {
+    Show({10, {8, 0, 0, 1, 1}, 5000, 5000});
+    EXPECT_FALSE(std::filesystem::exists("dat/point/Song_N.sco"));
+    Step(149);
+    EXPECT_EQ(P::Timer(*scene), 150);
+    EXPECT_TRUE(DrawnImage(context->data.imgResult[3]));
+    EXPECT_FALSE(DrawnImage(context->data.imgJudge2[8]));
+}
+
+TEST_F(SceneClearTest, FirstResultOfZeroIsSaved) {
+    Show({10, {0, 0, 0, 0, 10}, 0, -1});
+    EXPECT_EQ(Record().size(), 12U);
+}
+
+TEST_F(SceneClearTest, RevealTimelineWithSoundsAndTheRankStamp) {
+    Show({10, {9, 1, 0, 0, 0}, 9500, -1});
+    // The label images revealed by each timer value, in the order they appear.
+    const struct {
+        int timer;
+        int image;
+    } reveals[] = {
+        {15, context->data.imgJudge2[0]},  {30, context->data.imgJudge2[1]},
+        {45, context->data.imgJudge2[2]},  {60, context->data.imgJudge2[3]},
+        {75, context->data.imgJudge2[4]},  {90, context->data.imgJudge2[6]},
+        {120, context->data.imgJudge2[7]}, {150, context->data.imgResult[0]},
+    };
+    for (const auto& reveal : reveals) {
+        Step(reveal.timer - 1 - P::Timer(*scene));
+        EXPECT_FALSE(DrawnImage(reveal.image)) << "before " << reveal.timer;
+        Step();
+        EXPECT_TRUE(DrawnImage(reveal.image)) << "at " << reveal.timer;
+        if (reveal.timer == 90) {
+            EXPECT_TRUE(Started(context->data.seFull));
+        }
+    }
+    EXPECT_TRUE(Started(context->data.sePiron));
+    ASSERT_EQ(context->effects.effects.size(), 1U) << "one rank stamp";
+    EXPECT_EQ(menus::FindText(backend->Draws(), "PRESS Z KEY..."), nullptr);
+    Step(30);
+    EXPECT_NE(menus::FindText(backend->Draws(), "PRESS Z KEY..."), nullptr);
+    EXPECT_NE(menus::FindText(backend->Draws(), "-RESULT-   Song   NORMAL"), nullptr);
+    EXPECT_EQ(context->effects.effects.size(), 1U);
+}
+
+TEST_F(SceneClearTest, ZCountsOnlyAfterTimer150ThenFadesBackThroughLoading) {
+    Show({10, {10, 0, 0, 0, 0}, 10000, -1});
+    backend->SetKeyDown(KeyZ, true);
+    Step(149); // held from timer 1 to 150: not a fresh press when it becomes acceptable
+    backend->SetKeyDown(KeyZ, false);
+    Step(5);
+    EXPECT_EQ(P::Phase(*scene), SceneClear::ResultShowing);
+    backend->SetKeyDown(KeyZ, true);
+    Step();
+    backend->SetKeyDown(KeyZ, false);
+    ASSERT_EQ(P::Phase(*scene), SceneClear::ResultFadeOut);
+    EXPECT_TRUE(Started(context->data.seCancel));
+    Step(10);
+    EXPECT_EQ(backend->SoundVolume(context->data.seSa), 255 - 9 * 9);
+    Step(20);
+    EXPECT_TRUE(context->moves.empty());
+    Step();
+    EXPECT_EQ(context->moves, (std::vector<std::string>{"return 1", "push 3"}));
+    EXPECT_EQ(backend->IsSoundPlaying(context->data.seSa), 0);
+    EXPECT_EQ(P::Phase(*scene), SceneClear::ResultFadeIn);
+}
+
+TEST_F(SceneClearTest, DrawNumberRightAlignsDigits) {
+    scene->Initialize();
+    const struct {
+        int value;
+        std::vector<std::pair<int, int>> digits; // (x, digit)
+    } table[] = {
+        {1207, {{280, 7}, {256, 0}, {232, 2}, {208, 1}}},
+        {0, {{280, 0}}},
+        {50, {{280, 0}, {256, 5}}},
+    };
+    for (const auto& row : table) {
+        backend->ClearScreen();
+        scene->DrawNumber(280, 148, row.value);
+        std::vector<std::pair<int, int>> drawn;
+        for (const DrawCall& call : backend->Draws()) {
+            for (int digit = 0; digit < 10; ++digit) {
+                if (call.image == context->data.imgNum3[digit]) {
+                    drawn.emplace_back(static_cast<int>(call.x), digit);
+                    EXPECT_EQ(call.y, 148);
+                }
+            }
+        }
+        EXPECT_EQ(drawn, row.digits) << row.value;
+    }
+}
+
+TEST_F(SceneClearTest, FadeInWipeShrinksTowardTheTop) {
+    context->data.notes.assign(1, ChartNote{});
+    scene->Initialize();
+    const auto rows = [this] {
+        std::vector<int> cells; // cell of each drawn row, top first
+        for (const DrawCall& call : backend->Draws()) {
+            for (int cell = 0; cell < 6; ++cell) {
+                if (call.image == context->data.imgFade[cell] && call.x == 0) {
+                    cells.push_back(cell);
+                }
+            }
+        }
+        return cells;
+    };
+    backend->ClearScreen();
+    scene->Draw(); // timer 0: n = 20, every row densest
+    EXPECT_EQ(rows(), std::vector<int>(15, 5));
+    Step(30); // timer 30: n = 5
+    EXPECT_EQ(rows(), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+}
+
+} // namespace
