@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
+#include "platform/sdl/SdlBackend.h"
 #include "tools/Tools.h"
 
 #include <cstdio>
@@ -60,18 +61,41 @@ int RunHeadless(int frames) {
     return 0;
 }
 
+int RunScreenshot(const std::string& file, int frames) {
+    auto owned = std::make_unique<SdlBackend>();
+    SdlBackend* backend = owned.get();
+    InstallBackend(std::move(owned));
+    AppMain* app = new AppMain();
+    app->Startup(0);
+    for (int i = 0; i < frames && app->RunFrame(); ++i) {
+    }
+    const bool saved = backend->SaveScreenshot(file);
+    app->ClearScenes();
+    ShutdownPlatform();
+    SafeDelete<AppMain>::GetInstance()(app);
+    if (!saved) {
+        std::fprintf(stderr, "zelvonia: could not write %s\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fprintf(stderr, "zelvonia: the window backend is not built yet; try --headless --frames N\n");
-        return 1;
+        InstallBackend(std::make_unique<SdlBackend>());
+        RunGame(-1);
+        return 0;
     }
     const std::string& option = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (option == "--headless" && args.size() == 3 && args[1] == "--frames" && ParseFrames(args[2]) > 0) {
         return RunHeadless(ParseFrames(args[2]));
+    }
+    if (option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0) {
+        return RunScreenshot(args[1], ParseFrames(args[3]));
     }
     if (option == "--check-songs") {
         return RunCheckSongs(rest);

@@ -4,9 +4,11 @@
 #include "app/SafeDelete.h"
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
+#include "data/ChartLeadIn.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "input/Input.h"
+#include "platform/ArchiveKey.h"
 #include "platform/platform.h"
 #include "play/SceneGame.h"
 #include "play/ScenePause.h"
@@ -21,8 +23,6 @@ constexpr int framesPerSecond = 60;
 constexpr int fpsTextX = 530;
 constexpr int fpsTextY = 460;
 constexpr unsigned white = 0xFFFFFF;
-// Notes spawned before this play-clock value would appear before the player could see them.
-constexpr int minimumLeadIn = 30;
 
 } // namespace
 
@@ -76,7 +76,7 @@ int AppMain::Startup(int) {
     SetRunInBackground(1);
     UseArchives(1);
     SetArchiveExtension("vrq");
-    SetArchiveKey(ZELVONIA_ARCHIVE_KEY);
+    SetArchiveKey(ArchiveKey());
 
     if ((GetSystemMetrics(SM_DIGITIZER) & NID_MULTI_INPUT) != 0) {
         RegisterTouchWindow(GetMainWindow(), 0);
@@ -223,15 +223,7 @@ SceneGameAccesser* AppMain::GetSceneGameAccesser() {
 }
 
 int AppMain::GetChartLeadIn(double) {
-    // An empty chart spawns nothing, so the music may start at once.
-    if (data->notes.empty()) {
-        return 0;
-    }
-    const int first = data->notes.front().spawnFrame;
-    if (first >= minimumLeadIn) {
-        return 0;
-    }
-    return first >= 0 ? minimumLeadIn : minimumLeadIn - first;
+    return ChartLeadIn(data->notes);
 }
 
 int AppMain::DrawFontText(int x, int y, const char* text, int r, int g, int b) {

@@ -25,7 +25,8 @@ private:
 };
 
 // The real AppMain on a fresh HeadlessBackend (installed as the platform) in a TempGameFolder, with
-// the Input singleton reset. Configure the backend or the folder, then Start().
+// the Input singleton reset. Configure the backend or the folder, then Start(). Only one TestGame may
+// exist at a time: each installs its backend as the platform.
 class TestGame {
 public:
     TestGame();
