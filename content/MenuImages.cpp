@@ -202,7 +202,7 @@ void MenuImages::WriteSelectBackground() const {
     cairo_set_source_rgba(cr, 0.02, 0.02, 0.08, 0.6);
     cairo_rectangle(cr, 0, 457, ScreenW, ScreenH - 457);
     cairo_fill(cr);
-    Art::NeonText(back, "ZELVONIA", 70, 28, 22, Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
+    Art::NeonText(back, "ZELVONIA", 580, 30, 18, Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
     back.Save(folder / "backSelect.png");
 }
 
@@ -313,27 +313,28 @@ void MenuImages::WriteDifficulty() const {
         {"HARD", Palette::Gold},
         {"EXPERT", Palette::Magenta},
     }};
-    // The game prints the level at (60, 22) of the cell before drawing the label, so the label keeps a
-    // window open there.
-    const auto window = [](cairo_t* cr) { Art::RoundedRect(cr, 54, 19, 32, 23, 5); };
+    // The labels stand 80 px apart, so the badge keeps to the left 80 px of its cell. The game prints
+    // the level at (60, 22) of the cell before drawing the label: the badge keeps a window open there.
+    const auto badge = [](cairo_t* cr) { Art::RoundedRect(cr, 2, 4, 77, 56, 9); };
+    const auto window = [](cairo_t* cr) { Art::RoundedRect(cr, 55, 19, 26, 23, 5); };
     Canvas sheet(512, 128);
     for (int d = 0; d < 4; ++d) {
         const Rgba colour = labels[d].second;
         Canvas label(128, 64);
         cairo_t* cr = label.Cr();
-        Art::RoundedRect(cr, 5, 3, 118, 56, 10);
+        badge(cr);
         label.SetColour(Rgba{0.04, 0.05, 0.16, 0.9});
         cairo_fill(cr);
         label.Glow(
             [&](const Canvas& layer) {
-                Art::RoundedRect(layer.Cr(), 5, 3, 118, 56, 10);
+                badge(layer.Cr());
                 layer.SetColour(colour.WithAlpha(0.8));
                 cairo_set_line_width(layer.Cr(), 1.5);
                 cairo_stroke(layer.Cr());
             },
             2, 1.0);
-        Art::NeonText(label, labels[d].first, 64, 11, 12, Look(Palette::Ice, colour, colour, 2));
-        label.TextPath("LV", 40, 31, 9, FontStyle::Bold);
+        Art::NeonText(label, labels[d].first, 41, 13, 11, Look(Palette::Ice, colour, colour, 2));
+        label.TextPath("LV", 36, 31, 9, FontStyle::Bold);
         label.SetColour(colour.WithAlpha(0.9));
         cairo_fill(cr);
         cairo_save(cr);
@@ -341,13 +342,9 @@ void MenuImages::WriteDifficulty() const {
         window(cr);
         cairo_fill(cr);
         cairo_restore(cr);
-        window(cr);
-        label.SetColour(colour.WithAlpha(0.6));
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
         label.SetColour(colour.WithAlpha(0.8));
         for (int pip = 0; pip <= d; ++pip) {
-            cairo_arc(cr, 64 - d * 5 + pip * 10, 51, 2.5, 0, 2 * Pi);
+            cairo_arc(cr, 41 - d * 4 + pip * 8, 52, 2.2, 0, 2 * Pi);
             cairo_fill(cr);
         }
         sheet.PaintAt(label, d * 128, 0);
@@ -356,13 +353,13 @@ void MenuImages::WriteDifficulty() const {
         cr = highlight.Cr();
         highlight.Glow(
             [&](const Canvas& layer) {
-                Art::RoundedRect(layer.Cr(), 5, 3, 118, 56, 10);
+                badge(layer.Cr());
                 layer.SetColour(Palette::Ice);
                 cairo_set_line_width(layer.Cr(), 3.0);
                 cairo_stroke(layer.Cr());
             },
-            4, 2.5);
-        Art::RoundedRect(cr, 5, 3, 118, 56, 10);
+            3, 2.5);
+        badge(cr);
         highlight.SetColour(colour.WithAlpha(0.22));
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

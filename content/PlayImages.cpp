@@ -126,7 +126,7 @@ void PlayImages::WriteHitCircle() const {
     cairo_line_to(cr, ScreenW, cy);
     cairo_stroke(cr);
     // The slot that a note's ring fills exactly when it is judged.
-    overlay.SetColour(Palette::Violet.WithAlpha(0.35));
+    overlay.SetColour(Palette::Violet.WithAlpha(0.2));
     cairo_set_line_width(cr, RingWidth + 6);
     Circle(cr, cx, cy, RingRadius);
     cairo_stroke(cr);

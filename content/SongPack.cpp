@@ -24,18 +24,6 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     }
 }
 
-std::string InfoText(const SongStyle& style, double seconds) {
-    char length[32];
-    std::snprintf(length, sizeof length, "%.2f", seconds);
-    const std::array<const char*, 4> names{"EASY", "NORMAL", "HARD", "EXPERT"};
-    std::string text = "TITLE:" + style.title + ";\nEXTRA:" + style.extra + ";\nCOMPOSER:" + style.composer +
-                       ";\nBPM:" + std::to_string(style.bpm) + ";\nLENGTH:" + length + ";\nOFFSET:0;\n";
-    for (std::size_t d = 0; d < names.size(); ++d) {
-        text += std::string(names[d]) + ":" + std::to_string(style.levels[d]) + ";\n";
-    }
-    return text + "MESSAGE:" + style.message + ";\n";
-}
-
 } // namespace
 
 std::vector<SongEntry> SongPack::Songs() {
@@ -100,6 +88,18 @@ std::vector<SongEntry> SongPack::Songs() {
     return songs;
 }
 
+std::string SongPack::InfoText(const SongStyle& style, double playSeconds) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.2f", playSeconds);
+    const std::array<const char*, 4> names{"EASY", "NORMAL", "HARD", "EXPERT"};
+    std::string text = "TITLE:" + style.title + ";\nEXTRA:" + style.extra + ";\nCOMPOSER:" + style.composer +
+                       ";\nBPM:" + std::to_string(style.bpm) + ";\nLENGTH:" + length + ";\nOFFSET:0;\n";
+    for (std::size_t d = 0; d < names.size(); ++d) {
+        text += std::string(names[d]) + ":" + std::to_string(style.levels[d]) + ";\n";
+    }
+    return text + "MESSAGE:" + style.message + ";\n";
+}
+
 void SongPack::Write(const SongEntry& entry, const std::filesystem::path& dat) {
     const SongStyle& style = entry.style;
     const std::filesystem::path folder = dat / "music" / style.title / style.title;
@@ -109,7 +109,7 @@ void SongPack::Write(const SongEntry& entry, const std::filesystem::path& dat) {
 
     const Song song = SongComposer(style).Compose();
     const ChartWriter charts(song);
-    WriteText(folder / "info.txt", InfoText(style, charts.PlaySeconds()));
+    WriteText(folder / "info.txt", SongPack::InfoText(style, charts.PlaySeconds()));
     const std::array<const char*, 4> files{"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
     for (int d = 0; d < 4; ++d) {
         if (style.levels[d] < 100) {

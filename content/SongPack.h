@@ -5,6 +5,7 @@
 #include "Thumbnail.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 struct SongEntry {
@@ -16,6 +17,8 @@ struct SongEntry {
 class SongPack {
 public:
     static std::vector<SongEntry> Songs();
+    // The song's info.txt: the eleven labelled fields, one per line.
+    static std::string InfoText(const SongStyle& style, double playSeconds);
     // Writes every file of one song under the dat folder.
     static void Write(const SongEntry& entry, const std::filesystem::path& dat);
 };
