@@ -2,6 +2,7 @@
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
+#include "platform/ArchiveKey.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 
@@ -11,6 +12,13 @@
 #include <string>
 
 namespace {
+// Song files may come from the packed archive, as they do in the game.
+void ReadFilesLikeTheGame() {
+    UseArchives(1);
+    SetArchiveExtension("vrq");
+    SetArchiveKey(ArchiveKey());
+}
+
 constexpr double FramesPerSecond = 60.0;
 constexpr int HoldKind = 1;
 constexpr int KindCount = 3; // 0 tap, 1 hold, 2 tap of the second colour
@@ -125,6 +133,7 @@ int RunCheckSongs(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: zelvonia --check-songs\n");
         return 2;
     }
+    ReadFilesLikeTheGame();
     ProblemList problems;
     int songs = 0;
     SongFolderScan scan;

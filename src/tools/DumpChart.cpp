@@ -1,6 +1,7 @@
 #include "data/ChartLeadIn.h"
 #include "data/Data.h"
 #include "data/SongPaths.h"
+#include "platform/ArchiveKey.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
@@ -13,6 +14,13 @@
 #include <memory>
 
 namespace {
+// Song files may come from the packed archive, as they do in the game.
+void ReadFilesLikeTheGame() {
+    UseArchives(1);
+    SetArchiveExtension("vrq");
+    SetArchiveKey(ArchiveKey());
+}
+
 constexpr int UsageError = 2;
 
 int Refuse(const char* message, const std::string& detail) {
@@ -45,6 +53,7 @@ int RunDumpChart(const std::vector<std::string>& args) {
     if (args.size() == 3 && !ParseSpeed(args[2], speedFactor)) {
         return Refuse("speed must be a positive number: ", args[2]);
     }
+    ReadFilesLikeTheGame();
     // The loaders may warn through a message box; without a window it is printed instead.
     if (CurrentBackend() == nullptr) {
         InstallBackend(std::make_unique<HeadlessBackend>());

@@ -1,4 +1,5 @@
 #include "SongFolderTest.h"
+#include "platform/platform.h"
 #include "tools/Tools.h"
 
 #include <filesystem>
@@ -26,6 +27,7 @@ ToolRun RunTool(int (*tool)(const std::vector<std::string>&), const std::vector<
 class SongTools : public SongFolderTest {
 protected:
     SongTools() {
+        UseArchives(0); // each tool must switch the archive on itself
         std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/data/songs", folder.Path(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -78,6 +80,18 @@ TEST_F(SongTools, DumpChartPrintsTheLoadedNotes) {
     EXPECT_EQ(slow.exitCode, 0);
     // 200 - trunc(320 / 3) = 94; the rows with lane 5 and speed 0 are dropped.
     EXPECT_EQ(slow.out, "lead-in: 0\nnotes: 3\n94,0,7,0,3\n294,2,1,0,3\n594,3,0,0,3\n");
+}
+
+TEST_F(SongTools, ToolsReadSongFilesFromThePackedArchive) {
+    ASSERT_EQ(RunTool(RunPack, {"dat", "dat.vrq"}).exitCode, 0);
+    std::filesystem::remove("dat/music/Alpha/Alpha/info.txt");
+    std::filesystem::remove("dat/music/Alpha/Alpha/score/easy.csv");
+
+    const ToolRun dump = RunTool(RunDumpChart, {"Alpha", "0"});
+    EXPECT_EQ(dump.out, "lead-in: 70\nnotes: 2\n-40,1,1,90,8\n520,2,0,0,4\n");
+    const ToolRun check = RunTool(RunCheckSongs, {});
+    EXPECT_EQ(check.out.find("Alpha: easy.csv"), std::string::npos);
+    EXPECT_NE(check.out.find("2 songs, 14 problems"), std::string::npos);
 }
 
 TEST_F(SongTools, DumpChartRefusesWhatItCannotLoad) {
