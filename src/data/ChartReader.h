@@ -31,7 +31,7 @@ private:
 
     std::vector<ChartRow> rows;
     ChartRow row{};
-    char field[FieldLimit + 1];
+    char field[FieldLimit + 1] = {};
     int length = 0;
     bool gathered = false;
     bool inComment = false;

@@ -40,7 +40,7 @@ private:
     void CopyText(char* target) const;
 
     SongInfo* record;
-    char field[FieldLimit + 1];
+    char field[FieldLimit + 1] = {};
     int length = 0;
     bool cut = false;
     bool zeroByte = false;
