@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +76,9 @@ bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int
 
     const long frames = static_cast<long>(milliseconds) * sampleRate / 1000;
     constexpr long chunk = 1024;
-    for (long done = 0; done <= frames; done += chunk) {
-        const long count = std::min(chunk, frames - done);
+    // The last pass writes nothing, which marks the end of the stream and flushes every block.
+    for (long done = 0, count = 1; count > 0; done += count) {
+        count = std::min(chunk, frames - done);
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (long i = 0; i < count; ++i) {
@@ -86,7 +88,7 @@ bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int
                 }
             }
         }
-        vorbis_analysis_wrote(&dsp, static_cast<int>(std::max(count, 0L)));
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
         ogg_packet packet;
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
@@ -95,9 +97,6 @@ bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int
                 ogg_stream_packetin(&stream, &packet);
                 WritePages(out, stream, false);
             }
-        }
-        if (count <= 0) {
-            break;
         }
     }
     WritePages(out, stream, true);
