@@ -88,15 +88,15 @@ void Mixer::Master(double rmsDb, double ceilingDb) {
     const double ceiling = DbToGain(ceilingDb);
     const std::size_t count = left.size();
     // Gain each sample needs to stay under the ceiling.
-    std::vector<double> needed(count);
+    std::vector<float> needed(count);
     for (std::size_t i = 0; i < count; ++i) {
         const double peak = std::max(std::abs(left[i]), std::abs(right[i])) * level;
-        needed[i] = peak > ceiling ? ceiling / peak : 1.0;
+        needed[i] = static_cast<float>(peak > ceiling ? ceiling / peak : 1.0);
     }
     // Minimum over +-look samples, then a centred average over look samples: every averaged value
     // still saw the sample's own need, so the smoothed gain never exceeds it.
     const std::size_t look = 96;
-    std::vector<double> lowest(count);
+    std::vector<float> lowest(count);
     std::deque<std::size_t> window;
     for (std::size_t i = 0; i < count + look; ++i) {
         if (i < count) {
@@ -115,7 +115,7 @@ void Mixer::Master(double rmsDb, double ceilingDb) {
     }
     const std::size_t half = look / 2;
     double sum = 0.0;
-    std::vector<double> smooth(count);
+    std::vector<float> smooth(count);
     for (std::size_t i = 0; i < count + half; ++i) {
         sum += i < count ? lowest[i] : 1.0;
         if (i >= 2 * half + 1) {
@@ -124,13 +124,13 @@ void Mixer::Master(double rmsDb, double ceilingDb) {
         if (i >= half) {
             const std::size_t centre = i - half;
             const std::size_t used = std::min(i, 2 * half) + 1;
-            smooth[centre] = sum / static_cast<double>(used);
+            smooth[centre] = static_cast<float>(sum / static_cast<double>(used));
         }
     }
     const double recovery = 1.0 / (0.06 * Synth::Rate);
     double gain = 1.0;
     for (std::size_t i = 0; i < count; ++i) {
-        gain = std::min(smooth[i], gain + (1.0 - gain) * recovery);
+        gain = std::min<double>(smooth[i], gain + (1.0 - gain) * recovery);
         const double g = level * gain;
         left[i] = static_cast<float>(std::clamp(left[i] * g, -ceiling, ceiling));
         right[i] = static_cast<float>(std::clamp(right[i] * g, -ceiling, ceiling));

@@ -98,6 +98,11 @@ Samples Synth::Glide(const Instrument& instrument, double startFrequency, double
     StateVariableFilter filter;
     const double voiceGain = 1.0 / std::sqrt(static_cast<double>(voices));
     double releaseFrom = 0.0;
+    // The decay and the pitch modulation change slowly: step the decay by a constant factor and
+    // refresh the pitch every few samples.
+    const double decayStep = std::exp(-1.0 / (instrument.decay * Rate));
+    double decayTerm = 1.0;
+    double pitch = frequency;
     for (int i = 0; i < total; ++i) {
         const double t = static_cast<double>(i) / Rate;
         double env;
@@ -105,23 +110,24 @@ Samples Synth::Glide(const Instrument& instrument, double startFrequency, double
             if (t < instrument.attack) {
                 env = t / instrument.attack;
             } else {
-                env = instrument.sustain +
-                      (1.0 - instrument.sustain) * std::exp(-(t - instrument.attack) / instrument.decay);
+                env = instrument.sustain + (1.0 - instrument.sustain) * decayTerm;
+                decayTerm *= decayStep;
             }
             releaseFrom = env;
         } else {
             const double r = 1.0 - static_cast<double>(i - held) / (instrument.release * Rate);
             env = releaseFrom * std::max(0.0, r) * std::max(0.0, r);
         }
-        double pitch = frequency;
-        if (glideSeconds > 0.0 && t < glideSeconds) {
-            pitch = startFrequency * std::pow(frequency / startFrequency, t / glideSeconds);
-        }
-        if (instrument.vibratoCents > 0.0 && t > instrument.vibratoDelay) {
-            const double depth = std::min(1.0, (t - instrument.vibratoDelay) / 0.2) * instrument.vibratoCents;
-            pitch *= std::pow(2.0, depth * std::sin(2.0 * Pi * instrument.vibratoRate * t) / 1200.0);
-        }
         if (i % 16 == 0) {
+            pitch = frequency;
+            if (glideSeconds > 0.0 && t < glideSeconds) {
+                pitch = startFrequency * std::pow(frequency / startFrequency, t / glideSeconds);
+            }
+            if (instrument.vibratoCents > 0.0 && t > instrument.vibratoDelay) {
+                const double depth =
+                    std::min(1.0, (t - instrument.vibratoDelay) / 0.2) * instrument.vibratoCents;
+                pitch *= std::pow(2.0, depth * std::sin(2.0 * Pi * instrument.vibratoRate * t) / 1200.0);
+            }
             const double cutoff =
                 instrument.cutoff + instrument.cutoffBoost * std::exp(-t / instrument.cutoffDecay) * velocity;
             filter.Tune(cutoff, instrument.resonance);
