@@ -42,7 +42,7 @@ std::int64_t Mixer::Heard(const Voice& voice, double now) const {
         return voice.position;
     }
     const double since = std::max(0.0, now - voice.mixTime) * rate;
-    const std::int64_t heard = voice.positionAtMix - latencyFrames + static_cast<std::int64_t>(since);
+    const std::int64_t heard = voice.positionAtMix - latencyFrames + std::llround(since);
     // Nothing can be heard that has not been mixed yet, however late the next callback is.
     return std::min(heard, voice.position);
 }

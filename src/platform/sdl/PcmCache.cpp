@@ -4,6 +4,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+namespace {
+
+constexpr int ResamplerTailFrames = 4096;
+
+} // namespace
+
 std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path) {
     if (auto shared = decoded[path].lock()) {
         return shared;
@@ -41,14 +49,20 @@ std::shared_ptr<const std::vector<float>> PcmCache::Convert(const OggPcm& pcm, i
         return nullptr;
     }
     const int bytes = static_cast<int>(pcm.samples.size() * sizeof(std::int16_t));
+    // The resampler holds back the last few hundred frames even when flushed; silence pushes them
+    // out, and the result is cut back to the sound's own length.
+    const std::vector<std::int16_t> tail(static_cast<std::size_t>(ResamplerTailFrames * channels), 0);
+    const auto length = static_cast<std::size_t>(pcm.info.frames * rate / pcm.info.sampleRate);
     auto out = std::make_shared<std::vector<float>>();
-    if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0) {
-        out->resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
-        const int got =
-            SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size() * sizeof(float)));
-        out->resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) / 2 * 2 : 0);
-    } else {
-        out->clear();
+    if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 &&
+        SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * sizeof(std::int16_t))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+        float piece[4096];
+        int got = 0;
+        while ((got = SDL_AudioStreamGet(stream, piece, sizeof piece)) > 0) {
+            out->insert(out->end(), piece, piece + static_cast<std::size_t>(got) / sizeof(float));
+        }
+        out->resize(std::min(out->size() / 2, length) * 2);
     }
     SDL_FreeAudioStream(stream);
     if (out->empty()) {
