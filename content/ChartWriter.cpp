@@ -74,7 +74,7 @@ double ChartWriter::PlaySeconds() const {
     return song.Seconds(song.beats) + 1.0;
 }
 
-std::vector<ChartRow> ChartWriter::Build(int difficulty) const {
+std::vector<ChartEntry> ChartWriter::Build(int difficulty) const {
     const Level& level = Levels[static_cast<std::size_t>(difficulty)];
     const int laneGap = std::max(2 * level.minGapFrames, 16);
     const int lastFrame = static_cast<int>(PlaySeconds() * FramesPerSecond) - FramesPerSecond;
@@ -86,7 +86,7 @@ std::vector<ChartRow> ChartWriter::Build(int difficulty) const {
         slots[candidate.frame].push_back(&candidate);
     }
 
-    std::vector<ChartRow> rows;
+    std::vector<ChartEntry> rows;
     std::array<int, 4> laneFreeAt{0, 0, 0, 0};
     int lastNote = -1000;
     int holdEnd = -1000;
@@ -196,10 +196,10 @@ std::vector<ChartRow> ChartWriter::Build(int difficulty) const {
     return rows;
 }
 
-std::string ChartWriter::Format(const std::vector<ChartRow>& rows) {
+std::string ChartWriter::Format(const std::vector<ChartEntry>& rows) {
     std::string text;
     char line[64];
-    for (const ChartRow& row : rows) {
+    for (const ChartEntry& row : rows) {
         std::snprintf(line, sizeof line, "%d,%d,%d,%d,%g\n", row.hitFrame, row.lane, row.kind, row.holdLength,
                       row.speed);
         text += line;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct ChartRow {
+struct ChartEntry {
     int hitFrame;   // 1/60 s frames from the start of the music
     int lane;       // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
     int kind;       // 0 red tap, 1 hold, 2 green tap
@@ -19,9 +19,9 @@ class ChartWriter {
 public:
     explicit ChartWriter(const Song& song);
 
-    std::vector<ChartRow> Build(int difficulty) const;
+    std::vector<ChartEntry> Build(int difficulty) const;
     // The chart file text: one "hitFrame,lane,kind,holdLength,speed" row per note.
-    static std::string Format(const std::vector<ChartRow>& rows);
+    static std::string Format(const std::vector<ChartEntry>& rows);
     // The last frame a note (or a hold's tail) may reach, and the length the song announces.
     double PlaySeconds() const;
 

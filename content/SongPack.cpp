@@ -46,7 +46,8 @@ std::vector<SongEntry> SongPack::Songs() {
                        {SectionKind::Build, 4},  {SectionKind::Chorus, 8}, {SectionKind::Outro, 4}};
     harbor.seed = 128;
     harbor.levels = {2, 5, 8, 11};
-    songs.push_back({harbor, {Scene::Harbor, Palette::Violet, Palette::Magenta, Palette::Cyan, 3}, 14});
+    songs.push_back(
+        {harbor, {ThumbnailScene::Harbor, Palette::Violet, Palette::Magenta, Palette::Cyan, 3}, 14});
 
     SongStyle skyline;
     skyline.title = "Skyline Relay";
@@ -65,7 +66,8 @@ std::vector<SongEntry> SongPack::Songs() {
                         {SectionKind::Chorus, 12}, {SectionKind::Outro, 4}};
     skyline.seed = 150;
     skyline.levels = {3, 6, 9, 100};
-    songs.push_back({skyline, {Scene::Skyline, Rgba::Hex(0x5a2a6e), Palette::Gold, Palette::Cyan, 5}, 14});
+    songs.push_back(
+        {skyline, {ThumbnailScene::Skyline, Rgba::Hex(0x5a2a6e), Palette::Gold, Palette::Cyan, 5}, 14});
 
     SongStyle comet;
     comet.title = "Midnight Comet";
@@ -84,7 +86,8 @@ std::vector<SongEntry> SongPack::Songs() {
                       {SectionKind::Chorus, 8},  {SectionKind::Outro, 4}};
     comet.seed = 174;
     comet.levels = {4, 7, 10, 13};
-    songs.push_back({comet, {Scene::Comet, Rgba::Hex(0x10306a), Palette::Cyan, Palette::Magenta, 9}, 30});
+    songs.push_back(
+        {comet, {ThumbnailScene::Comet, Rgba::Hex(0x10306a), Palette::Cyan, Palette::Magenta, 9}, 30});
     return songs;
 }
 
@@ -118,7 +121,7 @@ void SongPack::Write(const SongEntry& entry, const std::filesystem::path& dat) {
     }
     Thumbnail::Write(entry.look, style.title, folder / "thum.png");
 
-    const Mixer music = SongRenderer::Render(song, false);
+    const MixBus music = SongRenderer::Render(song, false);
     const VorbisWriter writer(MusicQuality);
     writer.Write(music, dat / "bgm" / (style.title + ".ogg"));
     const double start = song.Seconds(entry.previewStartBar * 4.0);

@@ -12,9 +12,9 @@ constexpr double CeilingDb = -2.0;
 
 } // namespace
 
-Mixer SongRenderer::Render(const Song& song, bool loop) {
+MixBus SongRenderer::Render(const Song& song, bool loop) {
     const double formSeconds = song.Seconds(song.beats);
-    Mixer mix(formSeconds + song.style.tailSeconds);
+    MixBus mix(formSeconds + song.style.tailSeconds);
     mix.SetEcho(song.SecondsPerBeat() * 0.75, 0.38);
     Synth synth(song.style.seed * 7919 + 17);
     const Samples kick = synth.Kick(song.style.groove == Groove::Breaks ? 1.3 : 1.0);

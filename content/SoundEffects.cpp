@@ -1,6 +1,6 @@
 #include "SoundEffects.h"
 
-#include "Mixer.h"
+#include "MixBus.h"
 #include "SongComposer.h"
 #include "SongRenderer.h"
 #include "Synth.h"
@@ -24,7 +24,7 @@ struct Note {
     double velocity;
 };
 
-void Play(Mixer& mix, Synth& synth, const Instrument& instrument, std::initializer_list<Note> notes,
+void Play(MixBus& mix, Synth& synth, const Instrument& instrument, std::initializer_list<Note> notes,
           double gain, double echo = 0.0) {
     double pan = -0.3;
     for (const Note& note : notes) {
@@ -34,7 +34,7 @@ void Play(Mixer& mix, Synth& synth, const Instrument& instrument, std::initializ
     }
 }
 
-void Finish(Mixer& mix, double peakDb, const std::filesystem::path& path) {
+void Finish(MixBus& mix, double peakDb, const std::filesystem::path& path) {
     mix.ApplyEcho();
     mix.Normalize(peakDb);
     VorbisWriter(EffectQuality).Write(mix, path);
@@ -42,7 +42,7 @@ void Finish(Mixer& mix, double peakDb, const std::filesystem::path& path) {
 
 void Tap(const std::filesystem::path& path) {
     Synth synth(1);
-    Mixer mix(0.15);
+    MixBus mix(0.15);
     Instrument tick = Instrument::Bell();
     tick.decay = 0.03;
     tick.release = 0.03;
@@ -55,21 +55,21 @@ void Tap(const std::filesystem::path& path) {
 
 void Select(const std::filesystem::path& path) {
     Synth synth(2);
-    Mixer mix(0.2);
+    MixBus mix(0.2);
     Play(mix, synth, Instrument::Blip(), {{0.0, 88, 0.03, 0.9}, {0.045, 93, 0.05, 1.0}}, 0.8);
     Finish(mix, EffectPeakDb, path);
 }
 
 void Cancel(const std::filesystem::path& path) {
     Synth synth(3);
-    Mixer mix(0.3);
+    MixBus mix(0.3);
     Play(mix, synth, Instrument::Blip(), {{0.0, 86, 0.05, 1.0}, {0.07, 79, 0.09, 0.9}}, 0.8);
     Finish(mix, EffectPeakDb, path);
 }
 
 void Enter(const std::filesystem::path& path) {
     Synth synth(4);
-    Mixer mix(1.3);
+    MixBus mix(1.3);
     mix.SetEcho(0.12, 0.3);
     Play(mix, synth, Instrument::Bell(),
          {{0.0, 84, 0.2, 0.9}, {0.05, 88, 0.2, 0.9}, {0.1, 91, 0.2, 0.9}, {0.15, 96, 0.5, 1.0}}, 0.6, 0.4);
@@ -79,7 +79,7 @@ void Enter(const std::filesystem::path& path) {
 
 void FullCombo(const std::filesystem::path& path) {
     Synth synth(5);
-    Mixer mix(3.2);
+    MixBus mix(3.2);
     mix.SetEcho(0.16, 0.35);
     const Instrument brass = Instrument::Lead();
     for (const double root : {60.0, 64.0, 67.0}) {
@@ -99,7 +99,7 @@ void FullCombo(const std::filesystem::path& path) {
 
 void RankChime(const std::filesystem::path& path) {
     Synth synth(6);
-    Mixer mix(1.5);
+    MixBus mix(1.5);
     mix.SetEcho(0.15, 0.3);
     Play(mix, synth, Instrument::Bell(), {{0.0, 88, 0.12, 1.0}, {0.13, 93, 0.6, 1.0}}, 0.7, 0.3);
     Finish(mix, EffectPeakDb, path);

@@ -121,13 +121,13 @@ void Thumbnail::Write(const ThumbnailLook& look, const std::string& title,
     Rng rng(look.seed);
     Art::Stars(canvas, rng, 40, 0, 0, W, H * 0.7, 0.9);
     switch (look.scene) {
-    case Scene::Harbor:
+    case ThumbnailScene::Harbor:
         Harbor(canvas, look, rng);
         break;
-    case Scene::Skyline:
+    case ThumbnailScene::Skyline:
         Skyline(canvas, look, rng);
         break;
-    case Scene::Comet:
+    case ThumbnailScene::Comet:
         Comet(canvas, look);
         break;
     }

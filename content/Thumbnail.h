@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-enum class Scene { Harbor, Skyline, Comet };
+enum class ThumbnailScene { Harbor, Skyline, Comet };
 
 struct ThumbnailLook {
-    Scene scene;
+    ThumbnailScene scene;
     Rgba sky;
     Rgba glow;
     Rgba accent;

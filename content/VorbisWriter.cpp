@@ -17,7 +17,7 @@ void WritePage(std::ofstream& out, const ogg_page& page) {
 
 } // namespace
 
-void VorbisWriter::Write(const Mixer& mix, const std::filesystem::path& path) const {
+void VorbisWriter::Write(const MixBus& mix, const std::filesystem::path& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());

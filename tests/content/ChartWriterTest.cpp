@@ -58,7 +58,7 @@ TEST_P(ChartWriterTest, EveryOfferedChartIsPlayableAndOnTheMusic) {
             continue;
         }
         SCOPED_TRACE(composed.entry.style.title + " difficulty " + std::to_string(difficulty));
-        const std::vector<ChartRow> rows = writer.Build(difficulty);
+        const std::vector<ChartEntry> rows = writer.Build(difficulty);
         ASSERT_FALSE(rows.empty());
         EXPECT_GE(rows.front().hitFrame - static_cast<int>(320 / rows.front().speed), EarliestSpawn);
         std::array<int, 4> laneClear{-1000, -1000, -1000, -1000};
@@ -66,7 +66,7 @@ TEST_P(ChartWriterTest, EveryOfferedChartIsPlayableAndOnTheMusic) {
         int holdEnd = -1;
         int previousFrame = 0;
         int chords = 0;
-        for (const ChartRow& row : rows) {
+        for (const ChartEntry& row : rows) {
             ASSERT_GE(row.lane, 0);
             ASSERT_LE(row.lane, 3);
             EXPECT_GE(row.hitFrame, previousFrame) << "rows out of time order";

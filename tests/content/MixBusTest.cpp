@@ -1,6 +1,6 @@
 // Mastering keeps every sound file under its ceiling at a steady loudness, and loops fold their
 // ring-out onto the start instead of cutting it off.
-#include "Mixer.h"
+#include "MixBus.h"
 #include "VorbisWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-double Peak(const Mixer& mix) {
+double Peak(const MixBus& mix) {
     float peak = 0.0f;
     for (std::size_t i = 0; i < mix.Left().size(); ++i) {
         peak = std::max({peak, std::abs(mix.Left()[i]), std::abs(mix.Right()[i])});
@@ -23,7 +23,7 @@ double Peak(const Mixer& mix) {
     return peak;
 }
 
-double RmsDb(const Mixer& mix) {
+double RmsDb(const MixBus& mix) {
     double energy = 0.0;
     for (std::size_t i = 0; i < mix.Left().size(); ++i) {
         energy += mix.Left()[i] * mix.Left()[i] + mix.Right()[i] * mix.Right()[i];
@@ -39,14 +39,14 @@ Samples Sine(double hz, double seconds, double amplitude) {
     return out;
 }
 
-TEST(MixerTest, MasterReachesTheLoudnessAndLimitsPeaksBelowTheCeiling) {
+TEST(MixBusTest, MasterReachesTheLoudnessAndLimitsPeaksBelowTheCeiling) {
     struct Case {
         double spike; // amplitude of short clicks on top of a steady tone
         double rmsDb;
         double ceilingDb;
     };
     for (const Case& c : {Case{0.0, -15.0, -2.0}, Case{8.0, -15.0, -2.0}, Case{40.0, -12.0, -1.0}}) {
-        Mixer mix(2.0);
+        MixBus mix(2.0);
         mix.Add(Sine(220.0, 2.0, 0.1), 0.0, 1.0, 0.0);
         for (double at = 0.1; at < 2.0; at += 0.25) {
             mix.Add(Samples(40, static_cast<float>(c.spike)), at, 1.0, 0.5);
@@ -59,8 +59,8 @@ TEST(MixerTest, MasterReachesTheLoudnessAndLimitsPeaksBelowTheCeiling) {
     }
 }
 
-TEST(MixerTest, FoldLoopCarriesTheRingOutToTheStart) {
-    Mixer mix(1.5);
+TEST(MixBusTest, FoldLoopCarriesTheRingOutToTheStart) {
+    MixBus mix(1.5);
     mix.Add(Samples(Synth::Rate / 2, 0.25f), 0.9, 1.0, 0.0); // sounds from 0.9 s to 1.4 s
     mix.FoldLoop(1.0);
     ASSERT_EQ(mix.Left().size(), static_cast<std::size_t>(Synth::Rate));
@@ -70,7 +70,7 @@ TEST(MixerTest, FoldLoopCarriesTheRingOutToTheStart) {
 }
 
 TEST(VorbisWriterTest, WritesTheSameStereoFileEveryTime) {
-    Mixer mix(1.0);
+    MixBus mix(1.0);
     mix.Add(Sine(440.0, 1.0, 0.5), 0.0, 1.0, -0.5);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelvonia_vorbis_test";
     std::filesystem::create_directories(folder);

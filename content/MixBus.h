@@ -5,9 +5,9 @@
 
 #include <vector>
 
-class Mixer {
+class MixBus {
 public:
-    explicit Mixer(double seconds);
+    explicit MixBus(double seconds);
 
     double Seconds() const { return static_cast<double>(left.size()) / Synth::Rate; }
     const std::vector<float>& Left() const { return left; }
@@ -26,7 +26,7 @@ public:
     // Scales so that the highest peak sits at peakDb: for short effects.
     void Normalize(double peakDb);
     // A copy of the span [startSeconds, startSeconds + seconds) with linear fades at both ends.
-    Mixer Excerpt(double startSeconds, double seconds, double fadeIn, double fadeOut) const;
+    MixBus Excerpt(double startSeconds, double seconds, double fadeIn, double fadeOut) const;
 
 private:
     std::vector<float> left;

@@ -1,4 +1,4 @@
-#include "Mixer.h"
+#include "MixBus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +13,11 @@ double DbToGain(double db) {
 
 } // namespace
 
-Mixer::Mixer(double seconds)
+MixBus::MixBus(double seconds)
     : left(static_cast<std::size_t>(seconds * Synth::Rate), 0.0f), right(left.size(), 0.0f),
       echoLeft(left.size(), 0.0f), echoRight(left.size(), 0.0f) {}
 
-void Mixer::Add(const Samples& sound, double atSeconds, double gain, double pan, double echoSend) {
+void MixBus::Add(const Samples& sound, double atSeconds, double gain, double pan, double echoSend) {
     const long start = std::lround(atSeconds * Synth::Rate);
     const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
     const double gainLeft = gain * std::cos(angle) * std::numbers::sqrt2;
@@ -40,12 +40,12 @@ void Mixer::Add(const Samples& sound, double atSeconds, double gain, double pan,
     }
 }
 
-void Mixer::SetEcho(double delaySeconds, double feedback) {
+void MixBus::SetEcho(double delaySeconds, double feedback) {
     echoDelay = delaySeconds;
     echoFeedback = feedback;
 }
 
-void Mixer::ApplyEcho() {
+void MixBus::ApplyEcho() {
     const std::size_t delay = static_cast<std::size_t>(echoDelay * Synth::Rate);
     // Ping-pong: each repeat crosses to the other side, slightly darkened.
     std::vector<float> tapLeft(left.size(), 0.0f);
@@ -66,7 +66,7 @@ void Mixer::ApplyEcho() {
     std::fill(echoRight.begin(), echoRight.end(), 0.0f);
 }
 
-void Mixer::FoldLoop(double loopSeconds) {
+void MixBus::FoldLoop(double loopSeconds) {
     const std::size_t loop = static_cast<std::size_t>(std::lround(loopSeconds * Synth::Rate));
     for (std::size_t i = loop; i < left.size(); ++i) {
         left[i % loop] += left[i];
@@ -78,7 +78,7 @@ void Mixer::FoldLoop(double loopSeconds) {
     echoRight.resize(loop);
 }
 
-void Mixer::Master(double rmsDb, double ceilingDb) {
+void MixBus::Master(double rmsDb, double ceilingDb) {
     double energy = 0.0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         energy += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
@@ -137,7 +137,7 @@ void Mixer::Master(double rmsDb, double ceilingDb) {
     }
 }
 
-void Mixer::Normalize(double peakDb) {
+void MixBus::Normalize(double peakDb) {
     float peak = 0.0f;
     for (std::size_t i = 0; i < left.size(); ++i) {
         peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
@@ -152,8 +152,8 @@ void Mixer::Normalize(double peakDb) {
     }
 }
 
-Mixer Mixer::Excerpt(double startSeconds, double seconds, double fadeIn, double fadeOut) const {
-    Mixer part(seconds);
+MixBus MixBus::Excerpt(double startSeconds, double seconds, double fadeIn, double fadeOut) const {
+    MixBus part(seconds);
     const std::size_t start = static_cast<std::size_t>(startSeconds * Synth::Rate);
     const std::size_t count = part.left.size();
     for (std::size_t i = 0; i < count && start + i < left.size(); ++i) {
