@@ -232,7 +232,7 @@ void MenuImages::WritePanelFrame() const {
             cairo_set_line_width(lc, 2.5);
             cairo_stroke(lc);
             cairo_pattern_destroy(edge);
-            for (const double y : {48.0, 98.0, 148.0, 198.0, 258.0}) {
+            for (const double y : {48.0, 98.0, 148.0, 198.0}) {
                 cairo_save(lc);
                 cairo_translate(lc, 80, y);
                 cairo_rotate(lc, Pi / 4);
@@ -460,8 +460,8 @@ void MenuImages::WritePress() const {
     Canvas block(10, 10);
     cairo_t* cr = block.Cr();
     cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, 10);
-    cairo_pattern_add_color_stop_rgba(fill, 0.0, 0.65, 0.95, 1.0, 0.95);
-    cairo_pattern_add_color_stop_rgba(fill, 1.0, 0.55, 0.30, 1.0, 0.85);
+    cairo_pattern_add_color_stop_rgba(fill, 0.0, 0.35, 0.85, 1.0, 0.8);
+    cairo_pattern_add_color_stop_rgba(fill, 1.0, 0.55, 0.20, 0.95, 0.6);
     cairo_set_source(cr, fill);
     cairo_rectangle(cr, 1, 1, 8, 8);
     cairo_fill(cr);

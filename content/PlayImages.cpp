@@ -31,8 +31,8 @@ void DrawQuadrantNote(const Canvas& cell) {
     const double c = NoteCell;
     cairo_pattern_t* fan = cairo_pattern_create_radial(c, c, 0, c, c, RingRadius + 10);
     cairo_pattern_add_color_stop_rgba(fan, 0.0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(fan, 0.75, 1, 1, 1, 0.05);
-    cairo_pattern_add_color_stop_rgba(fan, 0.96, 1, 1, 1, 0.25);
+    cairo_pattern_add_color_stop_rgba(fan, 0.75, 1, 1, 1, 0.02);
+    cairo_pattern_add_color_stop_rgba(fan, 0.96, 1, 1, 1, 0.12);
     cairo_pattern_add_color_stop_rgba(fan, 1.0, 1, 1, 1, 0.0);
     cairo_set_source(cr, fan);
     cairo_move_to(cr, c, c);
@@ -301,7 +301,7 @@ void PlayImages::WriteDigits() const {
         Canvas sheet(160, 64);
         for (int digit = 0; digit < 10; ++digit) {
             Canvas cell(32, 32);
-            Art::NeonText(cell, std::to_string(digit), 16, 16, 26, look);
+            Art::NeonText(cell, std::to_string(digit), 16, 16, 31, look);
             sheet.PaintAt(cell, (digit % 5) * 32, (digit / 5) * 32);
         }
         sheet.Save(folder / name);

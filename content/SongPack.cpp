@@ -33,7 +33,7 @@ std::vector<SongEntry> SongPack::Songs() {
     harbor.title = "Neon Harbor";
     harbor.extra = "synth house";
     harbor.composer = "ZELVONIA Sound Unit";
-    harbor.message = "Four on the floor under a violet moon.";
+    harbor.message = "Dance under the violet moon!";
     harbor.bpm = 128;
     harbor.root = 57; // A minor
     harbor.minor = true;
@@ -53,7 +53,7 @@ std::vector<SongEntry> SongPack::Songs() {
     skyline.title = "Skyline Relay";
     skyline.extra = "electro rock";
     skyline.composer = "ZELVONIA Sound Unit";
-    skyline.message = "Pass the baton across the rooftops at dawn!";
+    skyline.message = "Race the sunrise over town!";
     skyline.bpm = 150;
     skyline.root = 50; // D major
     skyline.minor = false;
@@ -73,7 +73,7 @@ std::vector<SongEntry> SongPack::Songs() {
     comet.title = "Midnight Comet";
     comet.extra = "drum and bass";
     comet.composer = "ZELVONIA Sound Unit";
-    comet.message = "Hold on tight - it only passes once a night.";
+    comet.message = "It only passes once a night.";
     comet.bpm = 174;
     comet.root = 52; // E minor
     comet.minor = true;
