@@ -1,0 +1,117 @@
+#pragma once
+// What the play benchmarks share: a game folder with stand-in images of the game's sizes, and a
+// small application around one SceneGame that plays a generated chart frame by frame.
+#include "app/Context.h"
+#include "app/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "effects/EffectMgr.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "play/Note.h"
+#include "play/SceneGame.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// A temporary game folder, the current directory while it lives.
+class BenchFolder {
+public:
+    BenchFolder() {
+        char pattern[] = "/tmp/zelvonia-bench-XXXXXX";
+        path = mkdtemp(pattern);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(path);
+        std::filesystem::create_directories("dat/img");
+        std::filesystem::create_directories("dat/point");
+    }
+    ~BenchFolder() {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(path);
+    }
+    // Half-transparent pictures of the sizes the play screen draws, so that every draw costs what it would.
+    void WritePlayImages() const {
+        struct Picture {
+            const char* name;
+            int width;
+            int height;
+        };
+        const Picture pictures[] = {
+            {"backGame", 640, 480},   {"hitCircle", 640, 480}, {"centerCircle", 160, 160},
+            {"blueCircle", 160, 160}, {"combo", 128, 32},      {"combo2", 128, 32},
+            {"ready", 256, 64},       {"effect1", 256, 64},    {"wave", 128, 128},
+            {"note", 640, 640},       {"judge", 512, 320},     {"num", 160, 64},
+            {"num2", 160, 64},        {"fade", 192, 32},       {"meter", 40, 8}};
+        for (const Picture& p : pictures) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 120, 40, 160));
+            IMG_SavePNG(surface, ("dat/img/" + std::string(p.name) + ".png").c_str());
+            SDL_FreeSurface(surface);
+        }
+    }
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+    std::filesystem::path previous;
+};
+
+class PlayBench : public Context, public SceneSelectAccesser {
+public:
+    explicit PlayBench(int demoPlay) : game(this), demo(demoPlay) {
+        Input::GetInstance() = Input();
+        data.LoadImages();
+        data.notes.clear();
+        data.songs.assign(1, SongInfo{});
+    }
+    void SetSongFrames(int frames) { data.songs[0].lengthSeconds = frames / 60.0; }
+    void AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed) {
+        data.notes.push_back(ChartNote{spawnFrame, static_cast<std::int8_t>(lane), kind, holdLength, speed});
+    }
+    void Start() {
+        game.SetLeadIn(0);
+        game.Initialize();
+    }
+    // One main-loop frame, without the pacing.
+    void Frame() {
+        ClearScreen();
+        game.Update();
+        effects.UpdateEffects();
+        game.Draw();
+        effects.DrawEffects();
+        PresentFrame();
+    }
+
+    void PushScene(int) override {}
+    void PopScene() override {}
+    void ChangeScene(int) override {}
+    void ReturnScene(int) override {}
+    void ResetScene(int) override {}
+    void ClearScenes() override {}
+    Data* GetData() override { return &data; }
+    DataLoader* GetDataLoader() override { return &data; }
+    SceneSelectAccesser* GetSceneSelectAccesser() override { return this; }
+    EffectRegister* GetEffectRegister() override { return &effects; }
+    SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
+    int GetChartLeadIn(double) override { return 0; }
+    int DrawFontText(int, int, const char*, int, int, int) override { return 0; }
+
+    std::int32_t GetBgmHandle() override { return bgm; }
+    std::int32_t GetMusicIndex() override { return 0; }
+    std::int32_t GetDifficulty() override { return 0; }
+    std::int32_t IsDemoPlay() override { return demo; }
+    std::int32_t GetDemoMusicIndex() override { return 0; }
+    std::int32_t GetDemoDifficulty() override { return 0; }
+    std::int32_t GetSpeedIndex() override { return 1; }
+
+    Data data;
+    EffectMgr effects;
+    SceneGame game;
+    int demo;
+    int bgm = -1;
+};

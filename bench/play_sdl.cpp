@@ -1,0 +1,62 @@
+// One play frame on the real SDL backend (offscreen video, software renderer): about 40 live notes
+// and the effects of a dense passage. Run once with half of the notes holds (bodies drawn) and once
+// with taps only; the difference is what the hold bodies cost.
+#include "play_context.h"
+
+#include "platform/backend.h"
+#include "platform/sdl/SdlBackend.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int ChartFrames = 2400;
+constexpr int WarmUpFrames = 31 + 161 + 300;
+
+void BM_SdlPlayFrame(benchmark::State& state) {
+    const bool holds = state.range(0) != 0;
+    BenchFolder folder;
+    folder.WritePlayImages();
+    PlayBench play(1);
+    play.SetSongFrames(ChartFrames + 600);
+    // 9 notes every 20 frames at 4 px a frame, lanes in turn; the demo player judges them, so
+    // about 40 are alive and every judgement adds its ring, word, flash and combo pops.
+    int count = 0;
+    for (int frame = 0; frame < ChartFrames; ++frame) {
+        if (frame * 9 % 20 < 9) {
+            play.AddNote(frame, count % 4, holds && count % 2 == 1 ? Hold : TapRed, 20, 4.0);
+            ++count;
+        }
+    }
+    play.Start();
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        play.Frame();
+    }
+    long long live = 0;
+    for (auto _ : state) {
+        play.Frame();
+        live += play.game.GetLiveNoteCount();
+    }
+    state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SdlPlayFrame)->ArgName("holds")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    InstallBackend(std::make_unique<SdlBackend>());
+    SetWindowed(1);
+    InitPlatform();
+    SelectBackBuffer(BackBuffer);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ShutdownPlatform();
+    return 0;
+}
