@@ -11,6 +11,9 @@ namespace {
 constexpr int FramesPerSecond = 60;
 constexpr int SpawnTravel = 320;  // px a note travels from the centre to its edge
 constexpr int EarliestSpawn = 30; // a first note spawned this late needs no lead-in
+// Frames left after the last note (or hold tail): enough for a missed note to leave the field and count
+// before the play ends.
+constexpr int EndClearance = 120;
 
 struct Level {
     double speed;
@@ -71,13 +74,13 @@ int ChartWriter::Frame(double beat) const {
 }
 
 double ChartWriter::PlaySeconds() const {
-    return song.Seconds(song.beats) + 1.0;
+    return song.LengthSeconds();
 }
 
 std::vector<ChartEntry> ChartWriter::Build(int difficulty) const {
     const Level& level = Levels[static_cast<std::size_t>(difficulty)];
     const int laneGap = std::max(2 * level.minGapFrames, 16);
-    const int lastFrame = static_cast<int>(PlaySeconds() * FramesPerSecond) - FramesPerSecond;
+    const int lastFrame = static_cast<int>(PlaySeconds() * FramesPerSecond) - EndClearance;
     const int travel = static_cast<int>(SpawnTravel / level.speed);
 
     // Candidates sharing a time form one slot.

@@ -22,7 +22,7 @@ public:
     std::vector<ChartEntry> Build(int difficulty) const;
     // The chart file text: one "hitFrame,lane,kind,holdLength,speed" row per note.
     static std::string Format(const std::vector<ChartEntry>& rows);
-    // The last frame a note (or a hold's tail) may reach, and the length the song announces.
+    // The length the song announces: the play ends with the music.
     double PlaySeconds() const;
 
 private:

@@ -83,7 +83,7 @@ TEST_P(ChartWriterTest, EveryOfferedChartIsPlayableAndOnTheMusic) {
             } else {
                 EXPECT_EQ(row.holdLength, 0);
             }
-            EXPECT_LT(end, endFrame);
+            EXPECT_LE(end + 2 * 60, endFrame) << "a missed last note must leave the field before the end";
             laneClear[row.lane] = end;
             kinds.insert(row.kind);
         }
