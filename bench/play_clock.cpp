@@ -38,6 +38,8 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
         double worst = 0.0;
         double total = 0.0;
         long long samples = 0;
+        long long lateFrames = 0; // update and draw alone took more than a frame
+        long long frames = 0;
         int frameCount = 0;
         int windowStart = NowMilliseconds();
         while (play.game.GetPhase() != Closing) {
@@ -48,7 +50,10 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
                 total += gap;
                 ++samples;
             }
+            const int workStart = NowMilliseconds();
             play.Frame();
+            lateFrames += NowMilliseconds() - workStart > frameMs ? 1 : 0;
+            ++frames;
             // The main loop's pacing: frame k of each 60-frame window ends k * 1000 / 60 ms after it began.
             if (frameCount == 60) {
                 frameCount = 0;
@@ -63,6 +68,8 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
         state.counters["maxGapMs"] = worst;
         state.counters["meanGapMs"] = samples > 0 ? total / static_cast<double>(samples) : 0.0;
         state.counters["samples"] = static_cast<double>(samples);
+        state.counters["lateFrames"] = static_cast<double>(lateFrames);
+        state.counters["frames"] = static_cast<double>(frames);
     }
 }
 BENCHMARK(BM_PlayClockAgainstMusic)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,5 +1,6 @@
 #include "tools/AutoplayContext.h"
 
+#include "data/ChartLeadIn.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 constexpr int FramesPerSecond = 60;
-constexpr int FirstSpawnFrame = 30; // no note is spawned before the play clock reaches this
 } // namespace
 
 AutoplayContext::AutoplayContext() : game(this), musicIndex(0), difficulty(0), bgm(-1), handedOver(false) {}
@@ -68,14 +68,7 @@ void AutoplayContext::ClearScenes() {
 }
 
 int AutoplayContext::GetChartLeadIn(double) {
-    if (data.notes.empty()) {
-        return 0;
-    }
-    const int first = data.notes.front().spawnFrame;
-    if (first >= FirstSpawnFrame) {
-        return 0;
-    }
-    return first >= 0 ? FirstSpawnFrame : FirstSpawnFrame - first;
+    return ChartLeadIn(data.notes);
 }
 
 int AutoplayContext::DrawFontText(int x, int y, const char* text, int r, int g, int b) {
