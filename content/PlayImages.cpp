@@ -301,7 +301,10 @@ void PlayImages::WriteDigits() const {
         Canvas sheet(160, 64);
         for (int digit = 0; digit < 10; ++digit) {
             Canvas cell(32, 32);
-            Art::NeonText(cell, std::to_string(digit), 16, 16, 31, look);
+            // A tight halo: the 32 px cells sit side by side and must not show their edges.
+            Art::TextLook tight = look;
+            tight.glowRadius = 2;
+            Art::NeonText(cell, std::to_string(digit), 16, 16, 29, tight);
             sheet.PaintAt(cell, (digit % 5) * 32, (digit / 5) * 32);
         }
         sheet.Save(folder / name);
