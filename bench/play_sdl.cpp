@@ -1,6 +1,6 @@
 // One play frame on the real SDL backend (offscreen video, software renderer): about 40 live notes
-// and the effects of a dense passage. Run once with half of the notes holds (bodies drawn) and once
-// with taps only; the difference is what the hold bodies cost.
+// and the effects of a dense passage. Run with half of the notes holds (bodies drawn), with taps
+// only (the difference is what the hold bodies cost), and with no notes (the screen around them).
 #include "play_context.h"
 
 #include "platform/backend.h"
@@ -17,7 +17,8 @@ constexpr int ChartFrames = 2400;
 constexpr int WarmUpFrames = 31 + 161 + 300;
 
 void BM_SdlPlayFrame(benchmark::State& state) {
-    const bool holds = state.range(0) != 0;
+    const int notes = static_cast<int>(state.range(0)); // 2 half holds, 1 taps only, 0 none
+    const bool holds = notes == 2;
     BenchFolder folder;
     folder.WritePlayImages();
     PlayBench play(1);
@@ -26,7 +27,7 @@ void BM_SdlPlayFrame(benchmark::State& state) {
     // about 40 are alive and every judgement adds its ring, word, flash and combo pops.
     int count = 0;
     for (int frame = 0; frame < ChartFrames; ++frame) {
-        if (frame * 9 % 20 < 9) {
+        if (notes > 0 && frame * 9 % 20 < 9) {
             play.AddNote(frame, count % 4, holds && count % 2 == 1 ? Hold : TapRed, 20, 4.0);
             ++count;
         }
@@ -42,7 +43,13 @@ void BM_SdlPlayFrame(benchmark::State& state) {
     }
     state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SdlPlayFrame)->ArgName("holds")->Arg(1)->Arg(0)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlPlayFrame)
+    ->ArgName("notes")
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
