@@ -8,8 +8,8 @@
 
 namespace {
 
-std::shared_ptr<const std::vector<float>> Tone(int frames) {
-    return std::make_shared<const std::vector<float>>(2 * frames, 0.1f);
+std::shared_ptr<const std::vector<std::int16_t>> Tone(int frames) {
+    return std::make_shared<const std::vector<std::int16_t>>(2 * frames, 3000);
 }
 
 // Position of `sound` sampled every 2 ms for `ms` milliseconds.

@@ -12,18 +12,24 @@ namespace {
 constexpr int Rate = 1000;
 constexpr int Latency = 10;
 
-std::shared_ptr<const std::vector<float>> Constant(int frames, float value) {
-    return std::make_shared<const std::vector<float>>(2 * frames, value);
+std::shared_ptr<const std::vector<std::int16_t>> Constant(int frames, float level) {
+    return std::make_shared<const std::vector<std::int16_t>>(2 * frames,
+                                                             static_cast<std::int16_t>(level * 32768));
 }
 
-// Frame i holds i / 1000 on both channels, so a mixed value tells the position it came from.
-std::shared_ptr<const std::vector<float>> Ramp(int frames) {
-    auto pcm = std::make_shared<std::vector<float>>();
+// Frame i holds i / 1000 of full scale on both channels, so a mixed level tells the position it came
+// from; Level(i) is that level as the mixer puts it out.
+std::shared_ptr<const std::vector<std::int16_t>> Ramp(int frames) {
+    auto pcm = std::make_shared<std::vector<std::int16_t>>();
     for (int i = 0; i < frames; ++i) {
-        pcm->push_back(i / 1000.0f);
-        pcm->push_back(i / 1000.0f);
+        pcm->push_back(static_cast<std::int16_t>(i * 32768 / 1000));
+        pcm->push_back(static_cast<std::int16_t>(i * 32768 / 1000));
     }
     return pcm;
+}
+
+float Level(int frame) {
+    return static_cast<float>(frame * 32768 / 1000) / 32768.0f;
 }
 
 class MixerTest : public ::testing::Test {
@@ -59,7 +65,7 @@ TEST_F(MixerTest, OneSoundPlaysOnAtMostItsVoices) {
         }
         float out[2];
         fresh.Mix(out, 1, 0);
-        EXPECT_NEAR(out[0], c.expected, 1e-6) << c.voices << " voices, " << c.starts << " starts";
+        EXPECT_NEAR(out[0], c.expected, 1e-4) << c.voices << " voices, " << c.starts << " starts";
     }
 }
 
@@ -73,7 +79,7 @@ TEST_F(MixerTest, AFourthStartTakesOverTheOldestVoice) {
     Mix(10);
     mixer.Start(sound, PlayBackground, 1, 0); // the first voice (at 40) starts again
     // Voices at 0, 20 and 10.
-    EXPECT_NEAR(Mix(1)[0], 0.000f + 0.020f + 0.010f, 1e-6);
+    EXPECT_NEAR(Mix(1)[0], Level(0) + Level(20) + Level(10), 1e-6);
 }
 
 TEST_F(MixerTest, VolumeScalesTheOutputAndZeroOrBelowIsSilent) {
@@ -90,7 +96,7 @@ TEST_F(MixerTest, VolumeScalesTheOutputAndZeroOrBelowIsSilent) {
         float out[2 * 10];
         fresh.Mix(out, 10, 0); // the gain glides to its new value within one buffer
         fresh.Mix(out, 10, 0);
-        EXPECT_NEAR(out[0], 0.5f * c.gain, 0.5f * c.gain * 0.01f + 1e-7) << c.volume;
+        EXPECT_NEAR(out[0], 0.5f * c.gain, 0.5f * c.gain * 0.01f + 1e-6) << c.volume;
     }
 }
 
@@ -114,7 +120,7 @@ TEST_F(MixerTest, HaltKeepsThePositionHeardAndResumeGoesOnFromIt) {
     EXPECT_EQ(mixer.PositionMs(sound, 0.5), 15);
     EXPECT_FLOAT_EQ(Mix(1, 0.5)[0], 0.0f);
     ASSERT_EQ(mixer.Start(sound, PlayBackground, 0, 0.5), 0);
-    EXPECT_NEAR(Mix(1, 0.6)[0], 0.015f, 1e-6);
+    EXPECT_NEAR(Mix(1, 0.6)[0], Level(15), 1e-6);
     EXPECT_EQ(mixer.IsPlaying(sound), 1);
 }
 
@@ -123,7 +129,7 @@ TEST_F(MixerTest, ResumingAPlayingSoundChangesNothing) {
     mixer.Start(sound, PlayBackground, 1, 0.0);
     Mix(30, 0.0);
     EXPECT_EQ(mixer.Start(sound, PlayBackground, 0, 0.0), 0);
-    EXPECT_NEAR(Mix(1, 0.03)[0], 0.030f, 1e-6);
+    EXPECT_NEAR(Mix(1, 0.03)[0], Level(30), 1e-6);
 }
 
 TEST_F(MixerTest, BackgroundSoundsEndAndLoopsWrapAround) {
@@ -132,9 +138,9 @@ TEST_F(MixerTest, BackgroundSoundsEndAndLoopsWrapAround) {
     mixer.Start(once, PlayBackground, 1, 0);
     mixer.Start(loop, PlayLoop, 1, 0);
     const std::vector<float> left = Mix(250, 0.0);
-    EXPECT_NEAR(left[50], 0.050f + 0.050f, 1e-6);
-    EXPECT_NEAR(left[120], 0.020f, 1e-6); // only the loop, back at its frame 20
-    EXPECT_NEAR(left[230], 0.030f, 1e-6);
+    EXPECT_NEAR(left[50], 2 * Level(50), 1e-6);
+    EXPECT_NEAR(left[120], Level(20), 1e-6); // only the loop, back at its frame 20
+    EXPECT_NEAR(left[230], Level(30), 1e-6);
     EXPECT_EQ(mixer.IsPlaying(once), 0);
     EXPECT_EQ(mixer.IsPlaying(loop), 1);
     // 250 ms after the buffer began the ear is 10 frames behind its end: frame 40 of the loop.

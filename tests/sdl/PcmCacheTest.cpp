@@ -15,8 +15,24 @@ TEST(PcmCacheTest, TwoLoadsOfOneFileShareOneDecoding) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(cache.Decoded(Tone), first);
     EXPECT_EQ(cache.ForDevice(Tone, 48000), cache.ForDevice(Tone, 48000));
+    EXPECT_NE(cache.ForDevice(Tone, 48000), cache.ForDevice(Tone, 44100));
     EXPECT_EQ(cache.Decoded(Tone + ".missing"), nullptr);
     EXPECT_EQ(cache.ForDevice(Tone + ".missing", 48000), nullptr);
+}
+
+TEST(PcmCacheTest, StereoAtTheDeviceRateIsPlayedFromTheDecodedSamples) {
+    OggPcm stereo;
+    stereo.info = OggInfo{44100, 2, 3};
+    stereo.samples = {1, -1, 2, -2, 3, -3};
+    const auto converted = PcmCache::Convert(stereo, 44100);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(*converted, stereo.samples); // what the shared copy stands for
+    PcmCache cache;
+    const auto decoded = cache.Decoded(Tone);
+    ASSERT_NE(decoded, nullptr);
+    // A mono file has to be converted, so it gets buffers of its own.
+    EXPECT_NE(static_cast<const void*>(cache.ForDevice(Tone, 22050)->data()),
+              static_cast<const void*>(decoded->samples.data()));
 }
 
 TEST(PcmCacheTest, ConversionGivesStereoAtTheDeviceRate) {
@@ -29,13 +45,12 @@ TEST(PcmCacheTest, ConversionGivesStereoAtTheDeviceRate) {
     ASSERT_NE(device, nullptr);
     const auto frames = static_cast<double>(device->size() / 2);
     EXPECT_EQ(frames, 2.0 * static_cast<double>(pcm->info.frames));
-    float loudest = 0;
+    int loudest = 0;
     for (std::size_t i = 0; i + 1 < device->size(); i += 2) {
-        ASSERT_FLOAT_EQ((*device)[i], (*device)[i + 1]); // mono on both sides
-        loudest = std::max(loudest, (*device)[i]);
+        ASSERT_EQ((*device)[i], (*device)[i + 1]); // mono on both sides
+        loudest = std::max(loudest, static_cast<int>((*device)[i]));
     }
-    EXPECT_GT(loudest, 0.3f);
-    EXPECT_LE(loudest, 1.0f);
+    EXPECT_GT(loudest, 10000);
 }
 
 TEST(PcmCacheTest, SampleBuffersReadFramesAtTheFilesOwnRate) {

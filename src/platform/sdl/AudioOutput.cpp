@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int PreferredRate = 44100;
+// A power of two: SDL 2.26 overruns its own buffer for other sizes on some drivers.
 constexpr int PreferredBufferFrames = 512;
 
 } // namespace

@@ -8,15 +8,40 @@ ImageStore::~ImageStore() {
     Clear();
 }
 
-SDL_Texture* ImageStore::LoadTexture(SDL_Renderer* renderer, const std::string& path) {
+namespace {
+
+bool IsOpaque(const SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SDL_Texture* ImageStore::LoadTexture(SDL_Renderer* renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
     if (renderer == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (decoded == nullptr) {
+        return nullptr;
+    }
+    // Every picture in the frame's own format: the software renderer then copies and blends it on
+    // its fast paths, and an opaque picture can be copied without blending at all.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
     if (surface == nullptr) {
         return nullptr;
     }
+    opaque = IsOpaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (texture != nullptr) {
@@ -25,20 +50,21 @@ SDL_Texture* ImageStore::LoadTexture(SDL_Renderer* renderer, const std::string& 
     return texture;
 }
 
-int ImageStore::AddCell(SDL_Texture* texture, SDL_Rect source) {
+int ImageStore::AddCell(SDL_Texture* texture, SDL_Rect source, bool opaque) {
     const int handle = nextHandle++;
-    cells.emplace(handle, ImageCell{texture, source});
+    cells.emplace(handle, ImageCell{texture, source, opaque});
     return handle;
 }
 
 int ImageStore::Load(SDL_Renderer* renderer, const std::string& path) {
-    SDL_Texture* texture = LoadTexture(renderer, path);
+    bool opaque = false;
+    SDL_Texture* texture = LoadTexture(renderer, path, opaque);
     if (texture == nullptr) {
         return -1;
     }
     SDL_Rect whole{0, 0, 0, 0};
     SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h);
-    return AddCell(texture, whole);
+    return AddCell(texture, whole, opaque);
 }
 
 int ImageStore::LoadGrid(SDL_Renderer* renderer, const std::string& path, int total, int columns, int rows,
@@ -47,7 +73,8 @@ int ImageStore::LoadGrid(SDL_Renderer* renderer, const std::string& path, int to
         cellWidth <= 0 || cellHeight <= 0) {
         return -1;
     }
-    SDL_Texture* texture = LoadTexture(renderer, path);
+    bool opaque = false;
+    SDL_Texture* texture = LoadTexture(renderer, path, opaque);
     if (texture == nullptr) {
         return -1;
     }
@@ -60,8 +87,8 @@ int ImageStore::LoadGrid(SDL_Renderer* renderer, const std::string& path, int to
         return -1;
     }
     for (int i = 0; i < total; ++i) {
-        handles[i] = AddCell(
-            texture, SDL_Rect{i % columns * cellWidth, i / columns * cellHeight, cellWidth, cellHeight});
+        const SDL_Rect cell{i % columns * cellWidth, i / columns * cellHeight, cellWidth, cellHeight};
+        handles[i] = AddCell(texture, cell, opaque);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 struct ImageCell {
     SDL_Texture* texture;
     SDL_Rect source;
+    bool opaque; // no pixel of the picture is transparent
 };
 
 class ImageStore {
@@ -27,8 +28,8 @@ public:
     void Clear();
 
 private:
-    SDL_Texture* LoadTexture(SDL_Renderer* renderer, const std::string& path);
-    int AddCell(SDL_Texture* texture, SDL_Rect source);
+    SDL_Texture* LoadTexture(SDL_Renderer* renderer, const std::string& path, bool& opaque);
+    int AddCell(SDL_Texture* texture, SDL_Rect source, bool opaque);
 
     std::vector<SDL_Texture*> textures;
     std::map<int, ImageCell> cells;

@@ -9,12 +9,13 @@ namespace {
 
 constexpr double QuietestDecibels = -60.0; // volume 1; anything quieter is off
 constexpr int FullVolume = 255;
+constexpr float SampleScale = 1.0f / 32768.0f;
 
 } // namespace
 
 Mixer::Mixer(int rate, int latencyFrames) : rate(rate), latencyFrames(latencyFrames) {}
 
-int Mixer::Add(std::shared_ptr<const std::vector<float>> pcm, int voices) {
+int Mixer::Add(std::shared_ptr<const std::vector<std::int16_t>> pcm, int voices) {
     if (!pcm || pcm->size() < 2) {
         return -1;
     }
@@ -140,9 +141,9 @@ void Mixer::Clear() {
 }
 
 void Mixer::MixVoice(Sound& sound, Voice& voice, float* out, int frames) {
-    const float* pcm = sound.pcm->data();
-    const float from = sound.appliedGain;
-    const float step = (sound.gain - sound.appliedGain) / static_cast<float>(frames);
+    const std::int16_t* pcm = sound.pcm->data();
+    const float from = sound.appliedGain * SampleScale;
+    const float step = (sound.gain - sound.appliedGain) * SampleScale / static_cast<float>(frames);
     std::int64_t offset = voice.position % sound.length;
     for (int i = 0; i < frames; ++i) {
         if (offset == sound.length) {
@@ -153,8 +154,8 @@ void Mixer::MixVoice(Sound& sound, Voice& voice, float* out, int frames) {
         }
         // The gain glides across the buffer, so per-frame fades do not click.
         const float gain = from + step * static_cast<float>(i);
-        out[2 * i] += pcm[2 * offset] * gain;
-        out[2 * i + 1] += pcm[2 * offset + 1] * gain;
+        out[2 * i] += static_cast<float>(pcm[2 * offset]) * gain;
+        out[2 * i + 1] += static_cast<float>(pcm[2 * offset + 1]) * gain;
         ++offset;
         ++voice.position;
     }

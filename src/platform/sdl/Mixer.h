@@ -1,6 +1,6 @@
 #pragma once
-// Our own mixer. Every sound is PCM already in the device format (interleaved stereo float at the
-// device rate); one sound plays on up to three voices at once. Mix runs on the audio thread, the
+// Our own mixer. Every sound is 16-bit PCM already at the device rate and interleaved stereo; one
+// sound plays on up to three voices at once. Mix runs on the audio thread, the
 // rest on the game thread; the owner (AudioOutput) keeps the two apart. Times are seconds of one
 // monotonic clock.
 #include <array>
@@ -18,7 +18,7 @@ public:
 
     int Rate() const { return rate; }
     // Handle of a new sound, or -1 for an empty one; `voices` is clamped to 1..MaxVoices.
-    int Add(std::shared_ptr<const std::vector<float>> pcm, int voices);
+    int Add(std::shared_ptr<const std::vector<std::int16_t>> pcm, int voices);
     int Start(int sound, int playType, int fromTop, double now);
     int Halt(int sound, double now);
     int IsPlaying(int sound) const;
@@ -46,7 +46,7 @@ private:
     };
 
     struct Sound {
-        std::shared_ptr<const std::vector<float>> pcm;
+        std::shared_ptr<const std::vector<std::int16_t>> pcm;
         std::int64_t length = 0; // frames
         int voiceLimit = 1;
         float gain = 1;

@@ -26,13 +26,18 @@ std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path) {
     return pcm;
 }
 
-std::shared_ptr<const std::vector<float>> PcmCache::ForDevice(const std::string& path, int rate) {
+std::shared_ptr<const std::vector<std::int16_t>> PcmCache::ForDevice(const std::string& path, int rate) {
     const auto key = std::make_pair(path, rate);
     if (auto shared = converted[key].lock()) {
         return shared;
     }
     const auto pcm = Decoded(path);
-    auto result = pcm ? Convert(*pcm, rate) : nullptr;
+    std::shared_ptr<const std::vector<std::int16_t>> result;
+    if (pcm && pcm->info.channels == 2 && pcm->info.sampleRate == rate) {
+        result = std::shared_ptr<const std::vector<std::int16_t>>(pcm, &pcm->samples);
+    } else if (pcm) {
+        result = Convert(*pcm, rate);
+    }
     if (result) {
         converted[key] = result;
     } else {
@@ -41,10 +46,10 @@ std::shared_ptr<const std::vector<float>> PcmCache::ForDevice(const std::string&
     return result;
 }
 
-std::shared_ptr<const std::vector<float>> PcmCache::Convert(const OggPcm& pcm, int rate) {
+std::shared_ptr<const std::vector<std::int16_t>> PcmCache::Convert(const OggPcm& pcm, int rate) {
     const int channels = pcm.info.channels;
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels),
-                                                 pcm.info.sampleRate, AUDIO_F32SYS, 2, rate);
+                                                 pcm.info.sampleRate, AUDIO_S16SYS, 2, rate);
     if (stream == nullptr) {
         return nullptr;
     }
@@ -53,16 +58,21 @@ std::shared_ptr<const std::vector<float>> PcmCache::Convert(const OggPcm& pcm, i
     // out, and the result is cut back to the sound's own length.
     const std::vector<std::int16_t> tail(static_cast<std::size_t>(ResamplerTailFrames * channels), 0);
     const auto length = static_cast<std::size_t>(pcm.info.frames * rate / pcm.info.sampleRate);
-    auto out = std::make_shared<std::vector<float>>();
+    auto out = std::make_shared<std::vector<std::int16_t>>();
     if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 &&
         SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * sizeof(std::int16_t))) == 0 &&
         SDL_AudioStreamFlush(stream) == 0) {
-        float piece[4096];
+        // Straight into one buffer of the final size: growing it piece by piece costs more than decoding.
+        out->resize((length + ResamplerTailFrames) * 2);
+        std::size_t filled = 0;
         int got = 0;
-        while ((got = SDL_AudioStreamGet(stream, piece, sizeof piece)) > 0) {
-            out->insert(out->end(), piece, piece + static_cast<std::size_t>(got) / sizeof(float));
+        while (filled < out->size() &&
+               (got = SDL_AudioStreamGet(stream, out->data() + filled,
+                                         static_cast<int>((out->size() - filled) * sizeof(std::int16_t)))) >
+                   0) {
+            filled += static_cast<std::size_t>(got) / sizeof(std::int16_t);
         }
-        out->resize(std::min(out->size() / 2, length) * 2);
+        out->resize(std::min(filled / 2, length) * 2);
     }
     SDL_FreeAudioStream(stream);
     if (out->empty()) {

@@ -95,7 +95,7 @@ bool SdlRenderer::Present() {
     int height = 0;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const SDL_Rect& viewport = Letterbox(width, height).Viewport();
+    const SDL_Rect viewport = Letterbox(width, height).Viewport();
     // Whole-number enlargements stay sharp; any other size is smoothed.
     const bool wholeNumber =
         viewport.w % Letterbox::ClientWidth == 0 && viewport.h % Letterbox::ClientHeight == 0;
@@ -161,14 +161,18 @@ Uint8 SdlRenderer::Opacity() const {
     return blendMode == BlendNone ? 255 : static_cast<Uint8>(blendParam);
 }
 
-void SdlRenderer::Prepare(SDL_Texture* texture, bool transparent, bool modulate) {
+bool SdlRenderer::Invisible() const {
+    return blendMode != BlendNone && blendParam == 0;
+}
+
+void SdlRenderer::Prepare(SDL_Texture* texture, bool ownAlpha, bool modulate) {
     SDL_SetTextureScaleMode(texture,
                             filterMode == FilterBilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (blendMode == BlendAdd) {
         mode = SDL_BLENDMODE_ADD;
-    } else if (blendMode == BlendNone && !transparent) {
-        mode = SDL_BLENDMODE_NONE;
+    } else if (!ownAlpha && Opacity() == 255) {
+        mode = SDL_BLENDMODE_NONE; // nothing to blend: a straight copy is much cheaper
     }
     SDL_SetTextureBlendMode(texture, mode);
     // Geometry takes brightness and opacity from its vertices; the texture must not apply them again.
@@ -185,7 +189,10 @@ int SdlRenderer::DrawImage(const ImageCell& cell, int x, int y, bool transparent
     if (renderer == nullptr) {
         return -1;
     }
-    Prepare(cell.texture, transparent, true);
+    if (Invisible()) {
+        return 0;
+    }
+    Prepare(cell.texture, transparent && !cell.opaque, true);
     const SDL_Rect destination{x, y, cell.source.w, cell.source.h};
     return SDL_RenderCopy(renderer, cell.texture, &cell.source, &destination) == 0 ? 0 : -1;
 }
@@ -195,7 +202,10 @@ int SdlRenderer::DrawImageRotated(const ImageCell& cell, double x, double y, dou
     if (renderer == nullptr) {
         return -1;
     }
-    Prepare(cell.texture, transparent, true);
+    if (Invisible()) {
+        return 0;
+    }
+    Prepare(cell.texture, transparent && !cell.opaque, true);
     const double width = cell.source.w * scale;
     const double height = cell.source.h * scale;
     const SDL_FRect destination{static_cast<float>(x - width / 2), static_cast<float>(y - height / 2),
@@ -211,7 +221,10 @@ int SdlRenderer::DrawImageQuad(const ImageCell& cell, const float xs[4], const f
     if (renderer == nullptr) {
         return -1;
     }
-    Prepare(cell.texture, transparent, false);
+    if (Invisible()) {
+        return 0;
+    }
+    Prepare(cell.texture, transparent && !cell.opaque, false);
     int textureWidth = 0;
     int textureHeight = 0;
     SDL_QueryTexture(cell.texture, nullptr, nullptr, &textureWidth, &textureHeight);
@@ -234,6 +247,9 @@ int SdlRenderer::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, b
     if (renderer == nullptr) {
         return -1;
     }
+    if (Invisible()) {
+        return 0;
+    }
     const SDL_Rect rectangle{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
     const auto tinted = [](unsigned channel, Uint8 light) {
         return static_cast<Uint8>(channel * light / 255);
@@ -252,6 +268,9 @@ int SdlRenderer::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, b
 int SdlRenderer::DrawTexture(SDL_Texture* texture, int x, int y) {
     if (renderer == nullptr || texture == nullptr) {
         return -1;
+    }
+    if (Invisible()) {
+        return 0;
     }
     Prepare(texture, true, true);
     SDL_Rect destination{x, y, 0, 0};

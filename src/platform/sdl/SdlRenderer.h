@@ -45,7 +45,10 @@ public:
     int DrawTexture(SDL_Texture* texture, int x, int y);
 
 private:
-    void Prepare(SDL_Texture* texture, bool transparent, bool modulate);
+    // Nothing drawn now would change a pixel (blending at opacity or strength 0).
+    bool Invisible() const;
+    // ownAlpha: the picture's own transparency is to be respected.
+    void Prepare(SDL_Texture* texture, bool ownAlpha, bool modulate);
     Uint8 Opacity() const;
 
     SDL_Window* window = nullptr;
