@@ -21,8 +21,10 @@ std::size_t ReadMemory(void* destination, std::size_t size, std::size_t count, v
     }
     const std::size_t available = stream->bytes->size() - stream->position;
     const std::size_t items = std::min(count, available / size);
-    std::memcpy(destination, stream->bytes->data() + stream->position, items * size);
-    stream->position += items * size;
+    if (items > 0) {
+        std::memcpy(destination, stream->bytes->data() + stream->position, items * size);
+        stream->position += items * size;
+    }
     return items;
 }
 
