@@ -100,6 +100,22 @@ TEST_F(MixerTest, VolumeScalesTheOutputAndZeroOrBelowIsSilent) {
     }
 }
 
+TEST_F(MixerTest, VolumeChangesGlideWhilePlayingButAStartBeginsAtItsVolume) {
+    const int sound = mixer.Add(Constant(1000, 0.5f), 1);
+    mixer.Start(sound, PlayLoop, 1, 0);
+    Mix(10);
+    mixer.Halt(sound, 0);
+    mixer.SetVolume(sound, 0);
+    mixer.Start(sound, PlayLoop, 1, 0);
+    EXPECT_FLOAT_EQ(Mix(10)[0], 0.0f); // no click of the old volume
+    mixer.SetVolume(sound, 255);
+    const std::vector<float> glide = Mix(10);
+    EXPECT_FLOAT_EQ(glide[0], 0.0f);
+    EXPECT_GT(glide[5], 0.1f);
+    EXPECT_LT(glide[5], 0.4f);
+    EXPECT_NEAR(Mix(10)[0], 0.5f, 1e-4);
+}
+
 TEST_F(MixerTest, EqualVolumeStepsAreEqualStepsInLoudness) {
     EXPECT_FLOAT_EQ(Mixer::GainOf(255), 1.0f);
     EXPECT_GT(Mixer::GainOf(1), 0.0f);
@@ -170,6 +186,32 @@ TEST_F(MixerTest, PositionIsWhatTheEarHearsAndNeverGoesBack) {
             Mix(10, step.mixAt);
         }
         EXPECT_EQ(mixer.PositionMs(sound, step.askAt), step.expected) << step.askAt;
+    }
+}
+
+TEST_F(MixerTest, BetweenRequestsThePositionMovesAtTheDevicesOwnPace) {
+    struct Case {
+        double interval; // seconds between requests for 100 frames (nominal: 0.1)
+        double askAfter;
+        int expected; // frames heard since the last request
+    };
+    const Case cases[] = {
+        {0.1, 0.05, 50},   // on time
+        {0.095, 0.05, 53}, // 5.3 % fast
+        {0.08, 0.05, 55},  // 25 % fast: believed 10 % at most
+        {0.105, 0.05, 48}, // 4.8 % slow
+    };
+    for (const Case& c : cases) {
+        Mixer paced{Rate, 0};
+        const int sound = paced.Add(Constant(100000, 0.1f), 1);
+        paced.Start(sound, PlayLoop, 1, 0);
+        std::vector<float> out(200);
+        double now = 1.0;
+        for (int i = 0; i < 300; ++i, now += c.interval) {
+            paced.Mix(out.data(), 100, now);
+        }
+        const double last = now - c.interval;
+        EXPECT_EQ(paced.PositionMs(sound, last + c.askAfter), 29900 + c.expected) << c.interval;
     }
 }
 

@@ -10,10 +10,12 @@ namespace {
 constexpr double QuietestDecibels = -60.0; // volume 1; anything quieter is off
 constexpr int FullVolume = 255;
 constexpr float SampleScale = 1.0f / 32768.0f;
+constexpr double PaceSmoothing = 32.0; // requests averaged over
+constexpr double PaceLimit = 0.1;      // a device is never believed further off its nominal rate
 
 } // namespace
 
-Mixer::Mixer(int rate, int latencyFrames) : rate(rate), latencyFrames(latencyFrames) {}
+Mixer::Mixer(int rate, int latencyFrames) : rate(rate), latencyFrames(latencyFrames), pace(rate) {}
 
 int Mixer::Add(std::shared_ptr<const std::vector<std::int16_t>> pcm, int voices) {
     if (!pcm || pcm->size() < 2) {
@@ -42,7 +44,7 @@ std::int64_t Mixer::Heard(const Voice& voice, double now) const {
     if (!voice.mixed) {
         return voice.position;
     }
-    const double since = std::max(0.0, now - voice.mixTime) * rate;
+    const double since = std::max(0.0, now - voice.mixTime) * pace;
     const std::int64_t heard = voice.positionAtMix - latencyFrames + std::llround(since);
     // Nothing can be heard that has not been mixed yet, however late the next callback is.
     return std::min(heard, voice.position);
@@ -70,6 +72,9 @@ int Mixer::Start(int sound, int playType, int fromTop, double now) {
         if (from >= s->length) {
             from = 0;
         }
+    }
+    if (IsPlaying(sound) == 0) {
+        s->appliedGain = s->gain;
     }
     auto limit = s->voices.begin() + s->voiceLimit;
     auto slot = std::find_if(s->voices.begin(), limit, [](const Voice& v) { return !v.active; });
@@ -117,6 +122,9 @@ int Mixer::SetVolume(int sound, int volume) {
         return -1;
     }
     s->gain = GainOf(volume);
+    if (IsPlaying(sound) == 0) {
+        s->appliedGain = s->gain; // nothing to glide from
+    }
     return 0;
 }
 
@@ -165,6 +173,14 @@ void Mixer::MixVoice(Sound& sound, Voice& voice, float* out, int frames) {
 }
 
 void Mixer::Mix(float* out, int frames, double now) {
+    // The device's own clock sets the pace at which it takes frames; follow it, slowly, from the
+    // intervals between its requests.
+    if (lastMixTime > 0 && now > lastMixTime) {
+        const double measured = frames / (now - lastMixTime);
+        pace = std::clamp(pace + (measured - pace) / PaceSmoothing, rate * (1.0 - PaceLimit),
+                          rate * (1.0 + PaceLimit));
+    }
+    lastMixTime = now;
     std::fill(out, out + 2 * frames, 0.0f);
     for (auto& [handle, sound] : sounds) {
         for (Voice& voice : sound.voices) {

@@ -66,6 +66,8 @@ private:
 
     int rate;
     int latencyFrames;
+    double pace;            // frames per second the device really takes
+    double lastMixTime = 0; // when Mix was called last
     int nextHandle = 1;
     std::uint64_t nextSerial = 1;
     std::map<int, Sound> sounds;
