@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/WindowIcon.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -132,4 +134,22 @@ TEST(SdlSoundTest, SoundsLoadPlayAndReleaseThroughTheBackend) {
     EXPECT_EQ(backend.IsSoundPlaying(sound), -1);
     EXPECT_EQ(backend.DeleteSound(sound), -1);
     EXPECT_EQ(backend.DeleteSampleBuffer(buffer), -1);
+}
+
+TEST(WindowIconTest, IconIsARoundedTileWithTheFourLaneColours) {
+    SDL_Surface* icon = WindowIcon::Create();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->w, 32);
+    ASSERT_EQ(icon->h, 32);
+    const auto pixel = [icon](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(icon->pixels) + y * icon->pitch)[x];
+    };
+    EXPECT_EQ(pixel(0, 0) >> 24, 0u); // rounded corner
+    EXPECT_EQ(pixel(16, 0) >> 24, 0xFFu);
+    std::set<Uint32> laneColours;
+    for (const SDL_Point note : {SDL_Point{7, 7}, SDL_Point{24, 7}, SDL_Point{7, 24}, SDL_Point{24, 24}}) {
+        laneColours.insert(pixel(note.x, note.y));
+    }
+    EXPECT_EQ(laneColours.size(), 4u);
+    SDL_FreeSurface(icon);
 }
