@@ -13,7 +13,7 @@ TEST(LetterboxTest, PictureIsScaledToFitAndCentred) {
         {1280, 1024, {0, 32, 1280, 960}}, {800, 800, {0, 100, 800, 600}},
     };
     for (const Case& c : cases) {
-        const SDL_Rect& got = Letterbox(c.width, c.height).Viewport();
+        const SDL_Rect got = Letterbox(c.width, c.height).Viewport();
         EXPECT_TRUE(SDL_RectEquals(&got, &c.viewport)) << c.width << "x" << c.height << " gave " << got.x
                                                        << "," << got.y << " " << got.w << "x" << got.h;
     }

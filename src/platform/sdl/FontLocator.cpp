@@ -43,5 +43,7 @@ std::string FontLocator::FindJapaneseFont() {
         FcFontSetDestroy(candidates);
     }
     FcPatternDestroy(pattern);
+    // The font is looked for once per text renderer; fontconfig's tables need not stay for the run.
+    FcFini();
     return path;
 }

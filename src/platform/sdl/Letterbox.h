@@ -10,7 +10,7 @@ public:
 
     Letterbox(int outputWidth, int outputHeight);
 
-    const SDL_Rect& Viewport() const { return viewport; }
+    SDL_Rect Viewport() const { return viewport; }
     // A window pixel in client pixels; points on the bars fall outside 0..639 x 0..479.
     SDL_Point ToClient(int x, int y) const;
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/ScreenDialogWindow.h"
 
 #include "platform/sdl/FontLocator.h"
+#include "platform/sdl/VideoDriver.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool ScreenDialogWindow::Open() {
         return false;
     }
     videoStarted = true;
+    VideoDriver::PreferSoftwareWhenShowingNothing();
     const SDL_Point size = DialogControls::ClientSize();
     window = SDL_CreateWindow("Config", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, 0);
     renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;

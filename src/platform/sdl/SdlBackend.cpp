@@ -4,26 +4,19 @@
 #include "platform/sdl/KeyTable.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/TextDecoder.h"
+#include "platform/sdl/VideoDriver.h"
 #include "platform/sdl/WindowIcon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string_view>
 
 namespace {
 
 constexpr int KeyboardSelector = 0x1000;
 constexpr int Pad1Selector = 0x0001;
 constexpr Uint32 InactiveWaitMs = 100;
-
-// Drivers that show nothing to anybody: a box there would only wait for a click that never comes.
-bool CanShowBoxes() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
 
 } // namespace
 
@@ -403,7 +396,8 @@ void SdlBackend::ShowMessageBox(const char* text, const char* caption) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return;
     }
-    if (CanShowBoxes()) {
+    // Where nobody could click it, a box would wait for ever.
+    if (!VideoDriver::ShowsNothing()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Caption.c_str(), utf8Text.c_str(), nullptr);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,25 +2,18 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/VideoDriver.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
 
 Uint8 Channel(int value) {
     return static_cast<Uint8>(std::clamp(value, 0, 255));
-}
-
-// Without a screen (the offscreen and dummy drivers) an accelerated renderer would be emulated on
-// the processor at great cost; the software renderer is the fast one there.
-bool DrawsForNobody() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 } // namespace
@@ -31,11 +24,7 @@ SdlRenderer::~SdlRenderer() {
 
 bool SdlRenderer::Open(const std::string& title, int width, int height, bool fullScreen, SDL_Surface* icon) {
     Close();
-    const bool forNobody = DrawsForNobody();
-    if (forNobody) {
-        // Nor should the window's own pixels be kept in an emulated accelerated texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    VideoDriver::PreferSoftwareWhenShowingNothing();
     const Uint32 flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -45,7 +34,7 @@ bool SdlRenderer::Open(const std::string& title, int width, int height, bool ful
     if (icon != nullptr) {
         SDL_SetWindowIcon(window, icon);
     }
-    if (!forNobody) {
+    if (!VideoDriver::ShowsNothing()) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer == nullptr) {
