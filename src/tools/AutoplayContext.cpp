@@ -1,5 +1,6 @@
 #include "tools/AutoplayContext.h"
 
+#include "app/BitmapFont.h"
 #include "data/ChartLeadIn.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
@@ -72,19 +73,5 @@ int AutoplayContext::GetChartLeadIn(double) {
 }
 
 int AutoplayContext::DrawFontText(int x, int y, const char* text, int r, int g, int b) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
-        const int cell = data.imgFonts[*c];
-        int width = 0;
-        int height = 0;
-        if (GetImageSize(cell, &width, &height) != 0) {
-            return -1;
-        }
-        SetDrawBrightness(r, g, b);
-        if (DrawImage(x, y, cell, 1) != 0) {
-            return -1;
-        }
-        SetDrawBrightness(255, 255, 255);
-        x += width;
-    }
-    return 0;
+    return DrawBitmapText(data.imgFonts, x, y, text, r, g, b);
 }
