@@ -51,7 +51,9 @@ int SdlBackend::InitPlatform() {
         if (icon != nullptr) {
             SDL_FreeSurface(icon);
         }
-        if (!windowOpen) {
+        if (windowOpen) {
+            texts.OpenFonts();
+        } else {
             std::fprintf(stderr, "zelvonia: no window: %s\n", SDL_GetError());
         }
     }

@@ -22,6 +22,9 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
+    // Finds and opens the font now rather than at the first text drawn (which would make that
+    // frame late); false, reported once on stderr, when there is none.
+    bool OpenFonts();
     // Style bit 0 draws the edge, bit 1 smooths the glyphs; colours are 0xRRGGBB.
     RenderedText Get(SDL_Renderer* renderer, const std::string& text, unsigned color, unsigned edgeColor,
                      int style);
@@ -38,7 +41,6 @@ private:
     };
     using Key = std::tuple<std::string, unsigned, unsigned, int>;
 
-    bool OpenFonts();
     void CloseFonts();
     SDL_Surface* Render(const std::string& utf8, unsigned color, unsigned edgeColor, int style);
 
