@@ -245,22 +245,30 @@ TEST_F(RenderTest, TextIsDrawnInItsColourWithItsEdge) {
     EXPECT_GT(red, 20);
 }
 
-TEST(SdlWindowTest, TouchPointsMapIntoTheClientThroughTheScaledWindow) {
-    SdlBackend backend;
-    backend.SetWindowScale(1.5, -1.0);
-    ASSERT_EQ(backend.InitPlatform(), 0);
+TEST(SdlWindowTest, WindowPointsMapIntoTheClientThroughTheLetterboxedPicture) {
     struct Case {
+        double scaleX;
+        double scaleY;
         Point window;
         Point client;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}}, {{480, 360}, {320, 240}}, {{959, 719}, {639, 479}}, {{1, 1}, {0, 0}}};
+        {1.5, -1.0, {0, 0}, {0, 0}},         {1.5, -1.0, {480, 360}, {320, 240}},
+        {1.5, -1.0, {959, 719}, {639, 479}}, {2.0, 1.0, {320, 0}, {0, 0}},
+        {2.0, 1.0, {640, 240}, {320, 240}},  {2.0, 1.0, {959, 479}, {639, 479}},
+        {2.0, 1.0, {100, 100}, {-220, 100}}, // on the bar left of the picture
+    };
     for (const Case& c : cases) {
+        SdlBackend backend;
+        backend.SetWindowScale(c.scaleX, c.scaleY);
+        ASSERT_EQ(backend.InitPlatform(), 0);
         Point point = c.window;
         ASSERT_EQ(backend.ScreenToClient(backend.GetMainWindow(), &point), 1);
-        EXPECT_EQ(point.x, c.client.x);
-        EXPECT_EQ(point.y, c.client.y);
+        EXPECT_EQ(point.x, c.client.x)
+            << c.scaleX << "x" << c.scaleY << " at " << c.window.x << "," << c.window.y;
+        EXPECT_EQ(point.y, c.client.y)
+            << c.scaleX << "x" << c.scaleY << " at " << c.window.x << "," << c.window.y;
+        Point ignored{5, 5};
+        EXPECT_EQ(backend.ScreenToClient(backend.GetMainWindow() + 7, &ignored), 0);
     }
-    Point ignored{5, 5};
-    EXPECT_EQ(backend.ScreenToClient(backend.GetMainWindow() + 7, &ignored), 0);
 }
