@@ -16,6 +16,13 @@ Uint8 Channel(int value) {
     return static_cast<Uint8>(std::clamp(value, 0, 255));
 }
 
+// Corners this close are one: a quad whose edges are this straight is drawn as a rectangle.
+constexpr float QuadEpsilon = 1.0e-3f;
+
+bool Near(float a, float b) {
+    return std::abs(a - b) < QuadEpsilon;
+}
+
 } // namespace
 
 SdlRenderer::~SdlRenderer() {
@@ -213,6 +220,9 @@ int SdlRenderer::DrawImageQuad(const ImageCell& cell, const float xs[4], const f
     if (Invisible()) {
         return 0;
     }
+    if (Near(xs[0], xs[3]) && Near(xs[1], xs[2]) && Near(ys[0], ys[1]) && Near(ys[2], ys[3])) {
+        return DrawImageRectangle(cell, xs, ys, transparent);
+    }
     Prepare(cell.texture, transparent && !cell.opaque, false);
     int textureWidth = 0;
     int textureHeight = 0;
@@ -230,6 +240,23 @@ int SdlRenderer::DrawImageQuad(const ImageCell& cell, const float xs[4], const f
     };
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     return SDL_RenderGeometry(renderer, cell.texture, vertices, 4, indices, 6) == 0 ? 0 : -1;
+}
+
+int SdlRenderer::DrawImageRectangle(const ImageCell& cell, const float xs[4], const float ys[4],
+                                    bool transparent) {
+    const float width = std::abs(xs[1] - xs[0]);
+    const float height = std::abs(ys[3] - ys[0]);
+    if (width < QuadEpsilon || height < QuadEpsilon) {
+        return 0;
+    }
+    Prepare(cell.texture, transparent && !cell.opaque, true);
+    const SDL_FRect destination{std::min(xs[0], xs[1]), std::min(ys[0], ys[3]), width, height};
+    int flip = SDL_FLIP_NONE;
+    flip |= xs[1] < xs[0] ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    flip |= ys[3] < ys[0] ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    const int result = SDL_RenderCopyExF(renderer, cell.texture, &cell.source, &destination, 0.0, nullptr,
+                                         static_cast<SDL_RendererFlip>(flip));
+    return result == 0 ? 0 : -1;
 }
 
 int SdlRenderer::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, bool filled) {

@@ -50,6 +50,9 @@ private:
     // ownAlpha: the picture's own transparency is to be respected.
     void Prepare(SDL_Texture* texture, bool ownAlpha, bool modulate);
     Uint8 Opacity() const;
+    // A quad whose edges lie along the axes (mirrored when its corners come reversed): copied as a
+    // rectangle, many times cheaper than the two triangles on the software renderer.
+    int DrawImageRectangle(const ImageCell& cell, const float xs[4], const float ys[4], bool transparent);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
