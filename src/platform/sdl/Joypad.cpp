@@ -32,6 +32,27 @@ constexpr SDL_GameControllerButton ButtonOrder[] = {
 constexpr int LeftTriggerButton = 6;  // zero-based: button 7
 constexpr int RightTriggerButton = 7; // button 8
 
+int BitOf(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return 1 << 0;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return 1 << 1;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return 1 << 2;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return 1 << 3;
+    default:
+        break;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(ButtonOrder)); ++i) {
+        if (ButtonOrder[i] == button) {
+            return 1 << (FirstButtonBit + i);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 Joypad::~Joypad() {
@@ -49,9 +70,18 @@ void Joypad::OpenFirst() {
     }
 }
 
+void Joypad::BeginFrame() {
+    pressedBits = 0;
+}
+
 void Joypad::HandleEvent(const SDL_Event& event) {
-    if (event.type == SDL_CONTROLLERDEVICEREMOVED && controller != nullptr &&
-        event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        if (controller != nullptr &&
+            event.cbutton.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
+            pressedBits |= BitOf(event.cbutton.button);
+        }
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && controller != nullptr &&
+               event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))) {
         Close();
         OpenFirst();
     } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
@@ -63,6 +93,7 @@ void Joypad::Close() {
     if (controller != nullptr) {
         SDL_GameControllerClose(controller);
         controller = nullptr;
+        pressedBits = 0;
     }
 }
 
@@ -93,7 +124,7 @@ int Joypad::Bits() const {
         pressed(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || axis(SDL_CONTROLLER_AXIS_LEFTX) > StickThreshold,
         pressed(SDL_CONTROLLER_BUTTON_DPAD_UP) || axis(SDL_CONTROLLER_AXIS_LEFTY) < -StickThreshold,
     };
-    int bits = 0;
+    int bits = pressedBits;
     for (int i = 0; i < 4; ++i) {
         bits |= directions[i] ? 1 << i : 0;
     }

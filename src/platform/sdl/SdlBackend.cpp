@@ -116,8 +116,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event, std::vector<TouchInput>& co
             focusLost = false;
         }
         break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0 && event.key.keysym.scancode >= 0 &&
+            event.key.keysym.scancode < SDL_NUM_SCANCODES) {
+            keysWentDown[static_cast<std::size_t>(event.key.keysym.scancode)] = true;
+        }
+        break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
         joypad.HandleEvent(event);
         break;
     case SDL_FINGERDOWN:
@@ -134,6 +141,8 @@ int SdlBackend::PumpMessages() {
     if (!initialized) {
         return closed ? -1 : 0;
     }
+    keysWentDown.fill(false);
+    joypad.BeginFrame();
     std::vector<TouchInput> contacts;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -366,7 +375,7 @@ int SdlBackend::GetAllKeyStates(unsigned char states[256]) {
     const Uint8* keyboard = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode) {
         const int keyCode = KeyTable::KeyCodeOf(static_cast<SDL_Scancode>(scancode));
-        if (keyboard[scancode] != 0 && keyCode != 0) {
+        if ((keyboard[scancode] != 0 || keysWentDown[static_cast<std::size_t>(scancode)]) && keyCode != 0) {
             states[keyCode] = 1;
         }
     }

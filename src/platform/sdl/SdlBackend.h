@@ -12,6 +12,7 @@
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TouchTable.h"
 
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
@@ -112,6 +113,10 @@ private:
     WindowHook hook = nullptr;
     bool touchRegistered = false;
     std::mt19937 random;
+
+    // Keys pressed since the last PumpMessages: a tap that is down and up again between two frames
+    // still reads as down for one frame.
+    std::array<bool, SDL_NUM_SCANCODES> keysWentDown{};
 
     SdlRenderer renderer;
     ImageStore images;
