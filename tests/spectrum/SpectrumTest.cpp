@@ -70,9 +70,9 @@ protected:
         folder = new TempGameFolder();
         WriteStandInAssets(folder->Path());
         // 1378.125 Hz is exactly bin 32 of a 1024-point window at 44.1 kHz; at 22.05 kHz it is bin 64.
-        menus::WriteOgg("dat/intro/Tone.ogg", 1.0, 44100, 2, 1378.125, 0.5);
-        menus::WriteOgg("dat/intro/Half.ogg", 2.0, 22050, 2, 1378.125, 0.5);
-        menus::WriteOgg("dat/intro/Short.ogg", 0.01, 44100, 2, 1378.125, 0.5);
+        WriteTestOgg("dat/intro/Tone.ogg", 1000, 44100, 2, 1378.125, 0.5);
+        WriteTestOgg("dat/intro/Half.ogg", 2000, 22050, 2, 1378.125, 0.5);
+        WriteTestOgg("dat/intro/Short.ogg", 10, 44100, 2, 1378.125, 0.5);
     }
     static void TearDownTestSuite() {
         delete folder;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -44,7 +45,8 @@ bool WriteTestPng(const std::string& path, int width, int height, unsigned color
     return saved;
 }
 
-bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int channels) {
+bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int channels, double frequency,
+                  double amplitude) {
     MakeParent(path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -82,7 +84,9 @@ bool WriteTestOgg(const std::string& path, int milliseconds, int sampleRate, int
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (long i = 0; i < count; ++i) {
-                const float value = 0.3f * std::sin(2.0f * 3.14159265f * 440.0f * (done + i) / sampleRate);
+                const double phase =
+                    2.0 * std::numbers::pi * frequency * static_cast<double>(done + i) / sampleRate;
+                const float value = static_cast<float>(amplitude * std::sin(phase));
                 for (int c = 0; c < channels; ++c) {
                     buffer[c][i] = value;
                 }
