@@ -3,14 +3,10 @@
 // sampled before every play update once the music has started. The loop paces like the main loop.
 #include "play_context.h"
 
-#include "platform/backend.h"
-#include "platform/sdl/SdlBackend.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -77,16 +73,5 @@ BENCHMARK(BM_PlayClockAgainstMusic)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    InstallBackend(std::make_unique<SdlBackend>());
-    SetWindowed(1);
-    InitPlatform();
-    SelectBackBuffer(BackBuffer);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownPlatform();
-    return 0;
+    return RunOnSoftwareSdl(argc, argv);
 }

@@ -6,15 +6,19 @@
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "input/Input.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sdl/SdlBackend.h"
 #include "play/Note.h"
 #include "play/SceneGame.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -115,3 +119,20 @@ public:
     int demo;
     int bgm = -1;
 };
+
+// Runs the registered benchmarks on the real SDL backend with the software renderer, offscreen and
+// with the dummy audio driver unless the environment chooses otherwise.
+inline int RunOnSoftwareSdl(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    InstallBackend(std::make_unique<SdlBackend>());
+    SetWindowed(1);
+    InitPlatform();
+    SelectBackBuffer(BackBuffer);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ShutdownPlatform();
+    return 0;
+}

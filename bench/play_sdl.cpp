@@ -3,13 +3,7 @@
 // only (the difference is what the hold bodies cost), and with no notes (the screen around them).
 #include "play_context.h"
 
-#include "platform/backend.h"
-#include "platform/sdl/SdlBackend.h"
-
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -54,16 +48,5 @@ BENCHMARK(BM_SdlPlayFrame)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    InstallBackend(std::make_unique<SdlBackend>());
-    SetWindowed(1);
-    InitPlatform();
-    SelectBackBuffer(BackBuffer);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownPlatform();
-    return 0;
+    return RunOnSoftwareSdl(argc, argv);
 }

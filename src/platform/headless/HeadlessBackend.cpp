@@ -443,11 +443,7 @@ int HeadlessBackend::LoadSound(const char* path, int) {
         sound.lengthMs = info.LengthMs();
         sounds[handle] = sound;
     }
-    SoundEvent event;
-    event.kind = SoundEvent::Kind::Load;
-    event.handle = handle;
-    event.timeMs = now;
-    soundEvents.push_back(event);
+    soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Load, .handle = handle, .timeMs = now});
     return handle;
 }
 
@@ -462,13 +458,11 @@ int HeadlessBackend::StartSound(int sound, int playType, int fromTop) {
     found->started = true;
     found->looping = playType == PlayLoop;
     found->startClock = now;
-    SoundEvent event;
-    event.kind = SoundEvent::Kind::Start;
-    event.handle = sound;
-    event.playType = playType;
-    event.fromTop = fromTop;
-    event.timeMs = now;
-    soundEvents.push_back(event);
+    soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Start,
+                                     .handle = sound,
+                                     .playType = playType,
+                                     .fromTop = fromTop,
+                                     .timeMs = now});
     return 0;
 }
 
@@ -479,11 +473,7 @@ int HeadlessBackend::HaltSound(int sound) {
     }
     found->positionMs = Position(*found);
     found->playing = false;
-    SoundEvent event;
-    event.kind = SoundEvent::Kind::Halt;
-    event.handle = sound;
-    event.timeMs = now;
-    soundEvents.push_back(event);
+    soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Halt, .handle = sound, .timeMs = now});
     return 0;
 }
 
@@ -501,12 +491,8 @@ int HeadlessBackend::SetSoundVolume(int sound, int volume) {
         return -1;
     }
     found->volume = std::clamp(volume, 0, 255);
-    SoundEvent event;
-    event.kind = SoundEvent::Kind::Volume;
-    event.handle = sound;
-    event.volume = volume;
-    event.timeMs = now;
-    soundEvents.push_back(event);
+    soundEvents.push_back(
+        SoundEvent{.kind = SoundEvent::Kind::Volume, .handle = sound, .volume = volume, .timeMs = now});
     return 0;
 }
 
@@ -522,11 +508,7 @@ int HeadlessBackend::DeleteSound(int sound) {
     if (sounds.erase(sound) == 0) {
         return -1;
     }
-    SoundEvent event;
-    event.kind = SoundEvent::Kind::Delete;
-    event.handle = sound;
-    event.timeMs = now;
-    soundEvents.push_back(event);
+    soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Delete, .handle = sound, .timeMs = now});
     return 0;
 }
 
