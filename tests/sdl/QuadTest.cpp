@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,8 +23,8 @@ struct Quad {
     float ys[4];
 };
 
-// Quads drawn as rectangles must look as they did as two triangles: the renderer on the offscreen
-// driver draws a quad, and the same corners are drawn again straight through SDL_RenderGeometry.
+// The renderer on the offscreen driver draws into our own canvas; its quads must look as SDL's own
+// software renderer draws the same corners as two triangles with SDL_RenderGeometry.
 class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,13 +45,23 @@ protected:
         }
         const std::string path = (folder / "gradient.png").string();
         IMG_SavePNG(surface, path.c_str());
+        reference = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+        referenceRenderer = SDL_CreateSoftwareRenderer(reference);
+        ASSERT_NE(referenceRenderer, nullptr) << SDL_GetError();
+        gradient = SDL_CreateTextureFromSurface(referenceRenderer, surface);
         SDL_FreeSurface(surface);
-        const int handle = images.Load(renderer.Renderer(), path);
+        ASSERT_NE(gradient, nullptr) << SDL_GetError();
+        ASSERT_TRUE(renderer.DrawsItself());
+        const int handle = images.Load(renderer, path);
         ASSERT_NE(images.Find(handle), nullptr);
         cell = *images.Find(handle);
     }
 
     void TearDown() override {
+        if (referenceRenderer != nullptr) {
+            SDL_DestroyRenderer(referenceRenderer); // and the gradient with it
+        }
+        SDL_FreeSurface(reference);
         images.Clear();
         renderer.Close();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,10 +77,8 @@ protected:
     }
 
     std::vector<Uint32> Pixels() {
-        std::vector<Uint32> pixels(static_cast<std::size_t>(Width * Height));
-        EXPECT_EQ(SDL_RenderReadPixels(renderer.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       Width * 4),
-                  0);
+        std::vector<Uint32> pixels;
+        EXPECT_TRUE(renderer.ReadFrame(pixels));
         return pixels;
     }
 
@@ -82,11 +91,11 @@ protected:
     }
 
     std::vector<Uint32> Triangles(const Quad& quad, SDL_Color light) {
-        Background();
-        SDL_SetTextureBlendMode(cell.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(cell.texture, SDL_ScaleModeNearest);
-        SDL_SetTextureColorMod(cell.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(cell.texture, 255);
+        SDL_SetRenderDrawBlendMode(referenceRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(referenceRenderer, 0x30, 0x50, 0x70, 255);
+        SDL_RenderClear(referenceRenderer);
+        SDL_SetTextureBlendMode(gradient, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(gradient, SDL_ScaleModeNearest);
         const SDL_Vertex vertices[4] = {
             {{quad.xs[0], quad.ys[0]}, light, {0.0f, 0.0f}},
             {{quad.xs[1], quad.ys[1]}, light, {1.0f, 0.0f}},
@@ -94,11 +103,21 @@ protected:
             {{quad.xs[3], quad.ys[3]}, light, {0.0f, 1.0f}},
         };
         const int indices[6] = {0, 1, 2, 0, 2, 3};
-        EXPECT_EQ(SDL_RenderGeometry(renderer.Renderer(), cell.texture, vertices, 4, indices, 6), 0);
-        return Pixels();
+        EXPECT_EQ(SDL_RenderGeometry(referenceRenderer, gradient, vertices, 4, indices, 6), 0);
+        SDL_RenderPresent(referenceRenderer);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(Width * Height));
+        for (int y = 0; y < Height; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(reference->pixels) +
+                                                              y * reference->pitch);
+            std::copy(row, row + Width, pixels.begin() + y * Width);
+        }
+        return pixels;
     }
 
     std::filesystem::path folder;
+    SDL_Surface* reference = nullptr;
+    SDL_Renderer* referenceRenderer = nullptr;
+    SDL_Texture* gradient = nullptr;
     SdlRenderer renderer;
     ImageStore images;
     ImageCell cell{};
@@ -147,9 +166,24 @@ int CoveredDifferently(const std::vector<Uint32>& a, const std::vector<Uint32>& 
     return differently;
 }
 
+// SDL cuts fractional corners down to whole pixels; we cover the pixels whose centres lie inside.
+// With whole-number corners the two agree exactly, otherwise at most along a one-pixel border.
+int Border(const Quad& quad) {
+    bool whole = true;
+    for (int i = 0; i < 4; ++i) {
+        whole = whole && quad.xs[i] == std::floor(quad.xs[i]) && quad.ys[i] == std::floor(quad.ys[i]);
+    }
+    if (whole) {
+        return 0;
+    }
+    const auto [left, right] = std::minmax({quad.xs[0], quad.xs[1], quad.xs[2], quad.xs[3]});
+    const auto [top, bottom] = std::minmax({quad.ys[0], quad.ys[1], quad.ys[2], quad.ys[3]});
+    return 2 * static_cast<int>(std::ceil(right - left + bottom - top));
+}
+
 } // namespace
 
-TEST_F(QuadTest, RectangularQuadsLookAsTheyDidAsTriangles) {
+TEST_F(QuadTest, QuadsLookAsSdlDrawsThemAsTwoTriangles) {
     // The note lanes' corner orders around the centre (320, 240), then the same rectangles mirrored,
     // one scaled unevenly with fractional corners, and one reaching out of the frame.
     const Quad quads[] = {
@@ -162,13 +196,16 @@ TEST_F(QuadTest, RectangularQuadsLookAsTheyDidAsTriangles) {
         {"both ways", {460, 320, 320, 460}, {350, 350, 240, 240}},
         {"fractional", {10.3f, 200.7f, 200.7f, 10.3f}, {20.6f, 20.6f, 60.2f, 60.2f}},
         {"off the frame", {-90, 150, 150, -90}, {400, 400, 560, 560}},
+        {"turned", {320, 380, 320, 260}, {180, 240, 300, 240}},
+        {"trapezoid", {250, 390, 430, 210}, {60, 60, 170, 170}},
     };
     const SDL_Color lights[] = {{255, 255, 255, 255}, {255, 160, 60, 140}};
     for (const Quad& quad : quads) {
         for (const SDL_Color& light : lights) {
             const std::vector<Uint32> drawn = Drawn(quad, light);
             const std::vector<Uint32> triangles = Triangles(quad, light);
-            EXPECT_EQ(CoveredDifferently(drawn, triangles), 0) << quad.name << " at opacity " << int{light.a};
+            EXPECT_LE(CoveredDifferently(drawn, triangles), Border(quad))
+                << quad.name << " at opacity " << int{light.a};
             EXPECT_EQ(Unmatched(drawn, triangles, 4), 0) << quad.name << " at opacity " << int{light.a};
         }
     }

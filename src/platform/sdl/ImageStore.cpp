@@ -1,6 +1,7 @@
 #include "platform/sdl/ImageStore.h"
 
 #include "platform/DataFiles.h"
+#include "platform/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
 
@@ -25,70 +26,64 @@ bool IsOpaque(const SDL_Surface* argb) {
 
 } // namespace
 
-SDL_Texture* ImageStore::LoadTexture(SDL_Renderer* renderer, const std::string& path, bool& opaque) {
+Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
-    if (renderer == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
-        return nullptr;
+    if (renderer.Renderer() == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
+        return {};
     }
     SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (decoded == nullptr) {
-        return nullptr;
+        return {};
     }
     // Every picture in the frame's own format: the software renderer then copies and blends it on
     // its fast paths, and an opaque picture can be copied without blending at all.
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     if (surface == nullptr) {
-        return nullptr;
+        return {};
     }
     opaque = IsOpaque(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (texture != nullptr) {
-        textures.push_back(texture);
+    const Picture picture = renderer.MakePicture(surface);
+    if (!picture.Empty()) {
+        pictures.push_back(picture);
     }
-    return texture;
+    return picture;
 }
 
-int ImageStore::AddCell(SDL_Texture* texture, SDL_Rect source, bool opaque) {
+int ImageStore::AddCell(const Picture& picture, SDL_Rect source, bool opaque) {
     const int handle = nextHandle++;
-    cells.emplace(handle, ImageCell{texture, source, opaque});
+    cells.emplace(handle, ImageCell{picture, source, opaque});
     return handle;
 }
 
-int ImageStore::Load(SDL_Renderer* renderer, const std::string& path) {
+int ImageStore::Load(SdlRenderer& renderer, const std::string& path) {
     bool opaque = false;
-    SDL_Texture* texture = LoadTexture(renderer, path, opaque);
-    if (texture == nullptr) {
+    const Picture picture = LoadPicture(renderer, path, opaque);
+    if (picture.Empty()) {
         return -1;
     }
-    SDL_Rect whole{0, 0, 0, 0};
-    SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h);
-    return AddCell(texture, whole, opaque);
+    return AddCell(picture, SDL_Rect{0, 0, picture.width, picture.height}, opaque);
 }
 
-int ImageStore::LoadGrid(SDL_Renderer* renderer, const std::string& path, int total, int columns, int rows,
+int ImageStore::LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
                          int cellWidth, int cellHeight, int* handles) {
     if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || total > columns * rows ||
         cellWidth <= 0 || cellHeight <= 0) {
         return -1;
     }
     bool opaque = false;
-    SDL_Texture* texture = LoadTexture(renderer, path, opaque);
-    if (texture == nullptr) {
+    Picture picture = LoadPicture(renderer, path, opaque);
+    if (picture.Empty()) {
         return -1;
     }
-    int width = 0;
-    int height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
-    if (columns * cellWidth > width || rows * cellHeight > height) {
-        textures.pop_back();
-        SDL_DestroyTexture(texture);
+    if (columns * cellWidth > picture.width || rows * cellHeight > picture.height) {
+        pictures.pop_back();
+        picture.Release();
         return -1;
     }
     for (int i = 0; i < total; ++i) {
         const SDL_Rect cell{i % columns * cellWidth, i / columns * cellHeight, cellWidth, cellHeight};
-        handles[i] = AddCell(texture, cell, opaque);
+        handles[i] = AddCell(picture, cell, opaque);
     }
     return 0;
 }
@@ -100,8 +95,8 @@ const ImageCell* ImageStore::Find(int image) const {
 
 void ImageStore::Clear() {
     cells.clear();
-    for (SDL_Texture* texture : textures) {
-        SDL_DestroyTexture(texture);
+    for (Picture& picture : pictures) {
+        picture.Release();
     }
-    textures.clear();
+    pictures.clear();
 }

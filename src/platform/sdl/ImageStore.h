@@ -1,14 +1,18 @@
 #pragma once
-// Loaded pictures: one texture per file; every handle names a rectangle of a texture (the whole
+// Loaded pictures: one picture per file; every handle names a rectangle of a picture (the whole
 // picture, or one cell of a grid).
+#include "platform/sdl/Picture.h"
+
 #include <SDL.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+class SdlRenderer;
+
 struct ImageCell {
-    SDL_Texture* texture;
+    Picture picture;
     SDL_Rect source;
     bool opaque; // no pixel of the picture is transparent
 };
@@ -20,18 +24,18 @@ public:
     ImageStore(const ImageStore&) = delete;
     ImageStore& operator=(const ImageStore&) = delete;
 
-    int Load(SDL_Renderer* renderer, const std::string& path);
+    int Load(SdlRenderer& renderer, const std::string& path);
     // Cells numbered row by row; all or nothing: -1 leaves `handles` untouched.
-    int LoadGrid(SDL_Renderer* renderer, const std::string& path, int total, int columns, int rows,
+    int LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
                  int cellWidth, int cellHeight, int* handles);
     const ImageCell* Find(int image) const;
     void Clear();
 
 private:
-    SDL_Texture* LoadTexture(SDL_Renderer* renderer, const std::string& path, bool& opaque);
-    int AddCell(SDL_Texture* texture, SDL_Rect source, bool opaque);
+    Picture LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque);
+    int AddCell(const Picture& picture, SDL_Rect source, bool opaque);
 
-    std::vector<SDL_Texture*> textures;
+    std::vector<Picture> pictures;
     std::map<int, ImageCell> cells;
     int nextHandle = 1;
 };

@@ -166,8 +166,10 @@ int SdlBackend::ClearScreen() {
 }
 
 int SdlBackend::PresentFrame() {
+    // Texts let go only once the frame that may still draw them is out.
+    const bool presented = renderer.Present();
     texts.EndFrame();
-    return renderer.Present() ? 0 : -1;
+    return presented ? 0 : -1;
 }
 
 int SdlBackend::SelectBackBuffer(int target) {
@@ -258,12 +260,12 @@ int SdlBackend::SetDrawBrightness(int r, int g, int b) {
 }
 
 int SdlBackend::LoadImageFile(const char* path) {
-    return images.Load(renderer.Renderer(), path);
+    return images.Load(renderer, path);
 }
 
 int SdlBackend::LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
                               int cellHeight, int* handles) {
-    return images.LoadGrid(renderer.Renderer(), path, total, columns, rows, cellWidth, cellHeight, handles);
+    return images.LoadGrid(renderer, path, total, columns, rows, cellWidth, cellHeight, handles);
 }
 
 int SdlBackend::GetImageSize(int image, int* width, int* height) {
@@ -306,11 +308,11 @@ int SdlBackend::DrawText(int x, int y, const char* text, unsigned color, unsigne
     if (renderer.Renderer() == nullptr || text == nullptr) {
         return -1;
     }
-    const RenderedText rendered = texts.Get(renderer.Renderer(), text, color, edgeColor, textStyle);
-    if (rendered.texture == nullptr) {
+    const RenderedText rendered = texts.Get(renderer, text, color, edgeColor, textStyle);
+    if (rendered.picture.Empty()) {
         return 0; // an empty text, or no font: nothing to draw
     }
-    return renderer.DrawTexture(rendered.texture, x - rendered.offset, y - rendered.offset);
+    return renderer.DrawPicture(rendered.picture, x - rendered.offset, y - rendered.offset);
 }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {

@@ -1,12 +1,17 @@
 #pragma once
-// The game window and everything drawn into it. The game draws into a 640 x 480 frame texture;
-// presenting scales that frame into the window, letterboxed, so every window size and full screen
-// show the same picture, and the last presented frame can still be read back.
+// The game window and everything drawn into it. The game draws into a 640 x 480 frame: a target
+// texture on graphics hardware, else our own software canvas. Presenting scales that frame into
+// the window, letterboxed, so every window size and full screen show the same picture, and the last
+// presented frame can still be read back.
 #include "platform/sdl/ImageStore.h"
+#include "platform/sdl/Picture.h"
+#include "platform/sdl/SoftwareCanvas.h"
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class SdlRenderer {
 public:
@@ -20,11 +25,18 @@ public:
     void Close();
     SDL_Renderer* Renderer() const { return renderer; }
     SDL_Window* Window() const { return window; }
+    // True when frames are drawn by our own rasteriser rather than through SDL_Renderer.
+    bool DrawsItself() const { return canvas != nullptr; }
+
+    // A drawable picture made of an ARGB8888 surface, which it takes over; empty on failure.
+    Picture MakePicture(SDL_Surface* argb);
 
     bool Clear();
     bool Present();
     // The last presented frame (until the next Clear) as a 640 x 480 PNG.
     bool SaveFrame(const std::string& path);
+    // The frame drawn so far, 640 x 480 ARGB8888 pixels row by row.
+    bool ReadFrame(std::vector<Uint32>& pixels);
     // A window pixel in 640 x 480 client pixels, through the letterboxed picture.
     SDL_Point WindowToClient(int x, int y) const;
 
@@ -42,7 +54,7 @@ public:
     // (x1, y1) inclusive to (x2, y2) exclusive; color 0xRRGGBB.
     int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, bool filled);
     // A rendered text (already in its colours) with its top-left corner at (x, y).
-    int DrawTexture(SDL_Texture* texture, int x, int y);
+    int DrawPicture(const Picture& picture, int x, int y);
 
 private:
     // Nothing drawn now would change a pixel (blending at opacity or strength 0).
@@ -53,10 +65,15 @@ private:
     // A quad whose edges lie along the axes (mirrored when its corners come reversed): copied as a
     // rectangle, many times cheaper than the two triangles on the software renderer.
     int DrawImageRectangle(const ImageCell& cell, const float xs[4], const float ys[4], bool transparent);
+    // The canvas's paint for the current blend, opacity and brightness.
+    CanvasPaint Paint(bool ownAlpha) const;
+    int CopyToCanvas(const Picture& picture, const SDL_Rect& source, const SDL_FPoint corners[4],
+                     bool ownAlpha);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;
+    SDL_Texture* frame = nullptr; // the frame itself, or the canvas's copy shown in the window
+    std::unique_ptr<SoftwareCanvas> canvas;
     int filterMode = 0;
     int blendMode = 0;
     int blendParam = 255;

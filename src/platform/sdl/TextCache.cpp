@@ -1,6 +1,7 @@
 #include "platform/sdl/TextCache.h"
 
 #include "platform/sdl/FontLocator.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/TextDecoder.h"
 
 #include <cstdio>
@@ -87,7 +88,7 @@ SDL_Surface* TextCache::Render(const std::string& utf8, unsigned color, unsigned
     return edge;
 }
 
-RenderedText TextCache::Get(SDL_Renderer* renderer, const std::string& text, unsigned color,
+RenderedText TextCache::Get(SdlRenderer& renderer, const std::string& text, unsigned color,
                             unsigned edgeColor, int style) {
     const bool withEdge = (style & EdgeStyleBit) != 0;
     Key key{text, color, withEdge ? edgeColor : 0u, style};
@@ -95,14 +96,13 @@ RenderedText TextCache::Get(SDL_Renderer* renderer, const std::string& text, uns
         it->second.lastUsed = frame;
         return it->second.rendered;
     }
-    RenderedText rendered{nullptr, withEdge ? EdgePixels : 0};
-    if (renderer == nullptr) {
+    RenderedText rendered{Picture{}, withEdge ? EdgePixels : 0};
+    if (renderer.Renderer() == nullptr) {
         return rendered;
     }
     if (!text.empty() && OpenFonts()) {
         if (SDL_Surface* surface = Render(TextDecoder::ToUtf8(text), color, edgeColor, style)) {
-            rendered.texture = SDL_CreateTextureFromSurface(renderer, surface);
-            SDL_FreeSurface(surface);
+            rendered.picture = renderer.MakePicture(surface);
         }
     }
     entries.emplace(std::move(key), Entry{rendered, frame});
@@ -116,9 +116,7 @@ void TextCache::EndFrame() {
     }
     for (auto it = entries.begin(); it != entries.end();) {
         if (frame - it->second.lastUsed > StaleFrames) {
-            if (it->second.rendered.texture != nullptr) {
-                SDL_DestroyTexture(it->second.rendered.texture);
-            }
+            it->second.rendered.picture.Release();
             it = entries.erase(it);
         } else {
             ++it;
@@ -128,9 +126,7 @@ void TextCache::EndFrame() {
 
 void TextCache::Close() {
     for (auto& [key, entry] : entries) {
-        if (entry.rendered.texture != nullptr) {
-            SDL_DestroyTexture(entry.rendered.texture);
-        }
+        entry.rendered.picture.Release();
     }
     entries.clear();
     if (font != nullptr) {

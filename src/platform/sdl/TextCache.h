@@ -1,6 +1,8 @@
 #pragma once
-// Text drawn with SDL_ttf and kept as textures, one per string, colours and style, so steady text
+// Text drawn with SDL_ttf and kept as pictures, one per string, colours and style, so steady text
 // costs one copy per frame. Strings not drawn for a second are let go once the cache grows.
+#include "platform/sdl/Picture.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -9,9 +11,11 @@
 #include <tuple>
 
 struct RenderedText {
-    SDL_Texture* texture; // null: nothing to draw
-    int offset;           // the edge reaches this far left of and above the text's own corner
+    Picture picture; // empty: nothing to draw
+    int offset;      // the edge reaches this far left of and above the text's own corner
 };
+
+class SdlRenderer;
 
 class TextCache {
 public:
@@ -26,11 +30,11 @@ public:
     // frame late); false, reported once on stderr, when there is none.
     bool OpenFonts();
     // Style bit 0 draws the edge, bit 1 smooths the glyphs; colours are 0xRRGGBB.
-    RenderedText Get(SDL_Renderer* renderer, const std::string& text, unsigned color, unsigned edgeColor,
+    RenderedText Get(SdlRenderer& renderer, const std::string& text, unsigned color, unsigned edgeColor,
                      int style);
     // Called once per presented frame.
     void EndFrame();
-    // Releases every texture and the fonts (before their renderer goes away).
+    // Releases every picture and the fonts (before their renderer goes away).
     void Close();
     std::size_t Size() const { return entries.size(); }
 
