@@ -58,6 +58,15 @@ public:
             SDL_FreeSurface(surface);
         }
     }
+    // The game's own generated pictures instead; false when this build generated none.
+    bool CopyGameImages() const {
+        const std::filesystem::path images = std::filesystem::path(ZELVONIA_BINARY_DIR) / "dat" / "img";
+        if (!std::filesystem::is_directory(images)) {
+            return false;
+        }
+        std::filesystem::copy(images, "dat/img", std::filesystem::copy_options::overwrite_existing);
+        return true;
+    }
     const std::string& Path() const { return path; }
 
 private:

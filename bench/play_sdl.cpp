@@ -1,6 +1,8 @@
 // One play frame on the real SDL backend (offscreen video, software renderer): about 40 live notes
 // and the effects of a dense passage. Run with half of the notes holds (bodies drawn), with taps
-// only (the difference is what the hold bodies cost), and with no notes (the screen around them).
+// only (the difference is what the hold bodies cost), and with no notes (the screen around them);
+// each with stand-in pictures that are half transparent everywhere (every pixel costs a blend) and
+// with the game's own pictures.
 #include "play_context.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,10 @@ void BM_SdlPlayFrame(benchmark::State& state) {
     const bool holds = notes == 2;
     BenchFolder folder;
     folder.WritePlayImages();
+    if (state.range(1) == 1 && !folder.CopyGameImages()) {
+        state.SkipWithError("this build generated no game data");
+        return;
+    }
     PlayBench play(1);
     play.SetSongFrames(ChartFrames + 600);
     // 9 notes every 20 frames at 4 px a frame, lanes in turn; the demo player judges them, so
@@ -38,10 +44,8 @@ void BM_SdlPlayFrame(benchmark::State& state) {
     state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SdlPlayFrame)
-    ->ArgName("notes")
-    ->Arg(2)
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"notes", "own"})
+    ->ArgsProduct({{2, 1, 0}, {0, 1}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 

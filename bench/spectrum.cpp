@@ -1,9 +1,10 @@
 // Spectrum::Analyse on a real decoded preview: 1024 sample reads, the window and the transform.
 #include "spectrum/Spectrum.h"
-#include "../tests/fixtures/menus/OggTone.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "spectrum/fft1.h"
+
+#include "TestAssets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ struct Preview {
         : folder(std::filesystem::temp_directory_path() /
                  ("zelvonia-bench-spectrum-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(folder / "dat" / "intro");
-        menus::WriteOgg((folder / "dat/intro/Bench.ogg").string(), 5.0, 44100, 2, 440.0, 0.5);
+        WriteTestOgg((folder / "dat/intro/Bench.ogg").string(), 5000, 44100, 2, 440.0, 0.5);
         std::filesystem::current_path(folder);
         InstallBackend(std::make_unique<HeadlessBackend>());
         InitPlatform();
