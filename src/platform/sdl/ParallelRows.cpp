@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-ParallelRows::ParallelRows(int most)
-    : parts(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(most, 1))) {
-    for (int part = 1; part < parts; ++part) {
-        helpers.emplace_back(&ParallelRows::Help, this, part);
+ParallelRows::ParallelRows(int height, int bands, int most) : height(height), bands(std::max(bands, 1)) {
+    const int threads =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(most, 1));
+    for (int i = 1; i < threads; ++i) {
+        helpers.emplace_back(&ParallelRows::Help, this);
     }
 }
 
@@ -20,25 +21,33 @@ ParallelRows::~ParallelRows() {
     }
 }
 
-void ParallelRows::Run(const std::function<void(int part)>& job) {
+void ParallelRows::Run(const Job& job) {
     if (helpers.empty()) {
-        job(0);
+        job(0, height);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
+        nextBand = 0;
+        doneBands = 0;
         current = &job;
-        working = static_cast<int>(helpers.size());
         ++generation;
     }
     wake.notify_all();
-    job(0);
+    Work(job);
     std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [this] { return working == 0; });
-    current = nullptr;
+    finished.wait(lock, [this] { return doneBands == bands && helping == 0; });
+    current = nullptr; // a helper waking from here on finds nothing to do
 }
 
-void ParallelRows::Help(int part) {
+void ParallelRows::Work(const Job& job) {
+    for (int band = nextBand++; band < bands; band = nextBand++) {
+        job(height * band / bands, height * (band + 1) / bands);
+        ++doneBands;
+    }
+}
+
+void ParallelRows::Help() {
     long seen = 0;
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
@@ -47,12 +56,15 @@ void ParallelRows::Help(int part) {
             return;
         }
         seen = generation;
-        const std::function<void(int)>* job = current;
-        lock.unlock();
-        (*job)(part);
-        lock.lock();
-        if (--working == 0) {
-            finished.notify_one();
+        if (current == nullptr) {
+            continue;
         }
+        const Job& job = *current;
+        ++helping;
+        lock.unlock();
+        Work(job);
+        lock.lock();
+        --helping;
+        finished.notify_one();
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One job run over the rows of the frame by several threads at once, the calling thread included,
-// each thread on its own rows; Run returns when every part is done. Rows go to the parts in chunks
-// taken in turn, so that any picture spreads its work over all of them.
+// One job run over the rows of the frame by several threads at once, the calling thread included.
+// The rows are cut into bands that the threads take in turn until none is left, so a helper that
+// wakes late only leaves more bands to the others; Run returns when every band is done.
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -10,28 +11,33 @@
 
 class ParallelRows {
 public:
-    static constexpr int RowsPerChunk = 8;
+    // job(top, bottom) covers rows top .. bottom - 1.
+    using Job = std::function<void(int top, int bottom)>;
 
-    // One part per processor, up to `most`.
-    explicit ParallelRows(int most);
+    // `height` rows in `bands` bands, on one thread per processor up to `most`.
+    ParallelRows(int height, int bands, int most);
     ~ParallelRows();
     ParallelRows(const ParallelRows&) = delete;
     ParallelRows& operator=(const ParallelRows&) = delete;
 
-    int Parts() const { return parts; }
-    bool Owns(int part, int row) const { return parts == 1 || row / RowsPerChunk % parts == part; }
-    void Run(const std::function<void(int part)>& job);
+    int Threads() const { return static_cast<int>(helpers.size()) + 1; }
+    void Run(const Job& job);
 
 private:
-    void Help(int part);
+    void Help();
+    // Takes bands until none is left.
+    void Work(const Job& job);
 
-    int parts;
+    int height;
+    int bands;
     std::vector<std::thread> helpers;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable finished;
-    const std::function<void(int)>* current = nullptr;
+    const Job* current = nullptr; // while a Run is going on
     long generation = 0;
-    int working = 0;
+    int helping = 0;
     bool stopping = false;
+    std::atomic<int> nextBand{0};
+    std::atomic<int> doneBands{0};
 };

@@ -33,11 +33,13 @@ bool Near(double a, double b) {
 
 } // namespace
 
-// More threads than this gain nothing on a 640 x 480 frame.
-constexpr int MostParts = 4;
+// More threads than this gain nothing on a 640 x 480 frame; bands of 40 rows share the work out
+// evenly without visiting every draw too often.
+constexpr int MostThreads = 4;
+constexpr int Bands = 12;
 
 SoftwareCanvas::SoftwareCanvas()
-    : pixels(static_cast<std::size_t>(Width * Height), 0xFF000000u), rows(MostParts) {}
+    : pixels(static_cast<std::size_t>(Width * Height), 0xFF000000u), rows(Height, Bands, MostThreads) {}
 
 void SoftwareCanvas::Clear() {
     commands.clear(); // nothing drawn before shows through a cleared frame
@@ -46,12 +48,12 @@ void SoftwareCanvas::Clear() {
 
 const Uint32* SoftwareCanvas::Pixels() {
     if (!commands.empty()) {
-        rows.Run([this](int part) {
+        rows.Run([this](int top, int bottom) {
             for (const Command& command : commands) {
                 if (command.fill) {
-                    FillRows(command, part);
+                    FillRows(command, top, bottom);
                 } else {
-                    CopyRows(command, part);
+                    CopyRows(command, top, bottom);
                 }
             }
         });
@@ -76,14 +78,11 @@ void SoftwareCanvas::Fill(SDL_Rect area, Uint32 rgb, const CanvasPaint& paint) {
     commands.push_back(command);
 }
 
-void SoftwareCanvas::FillRows(const Command& command, int part) {
+void SoftwareCanvas::FillRows(const Command& command, int top, int bottom) {
     const SpanPaint spanPaint = ToSpanPaint(command.paint);
     const Uint32 pixel = 0xFF000000u | command.rgb;
     const SDL_Rect& area = command.area;
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        if (!rows.Owns(part, y)) {
-            continue;
-        }
+    for (int y = std::max(area.y, top); y < std::min(area.y + area.h, bottom); ++y) {
         Uint32* out = &pixels[static_cast<std::size_t>(y * Width + area.x)];
         switch (command.paint.mix) {
         case CanvasPaint::Replace:
@@ -163,18 +162,19 @@ void SoftwareCanvas::AddPolygon(const CanvasSource& source, const SDL_FPoint* co
     commands.push_back(command);
 }
 
-void SoftwareCanvas::CopyRows(const Command& command, int part) {
+void SoftwareCanvas::CopyRows(const Command& command, int top, int bottom) {
     const SDL_FPoint* corners = command.corners;
     const int count = command.count;
     const Mapping& mapping = command.mapping;
-    double top = corners[0].y;
-    double bottom = corners[0].y;
+    double highest = corners[0].y;
+    double lowest = corners[0].y;
     for (int i = 1; i < count; ++i) {
-        top = std::min<double>(top, corners[i].y);
-        bottom = std::max<double>(bottom, corners[i].y);
+        highest = std::min<double>(highest, corners[i].y);
+        lowest = std::max<double>(lowest, corners[i].y);
     }
-    const int y0 = static_cast<int>(std::ceil(std::clamp(top, 0.0, double{Height}) - 0.5));
-    const int y1 = static_cast<int>(std::ceil(std::clamp(bottom, 0.0, double{Height}) - 0.5));
+    const int y0 = std::max(top, static_cast<int>(std::ceil(std::clamp(highest, 0.0, double{Height}) - 0.5)));
+    const int y1 =
+        std::min(bottom, static_cast<int>(std::ceil(std::clamp(lowest, 0.0, double{Height}) - 0.5)));
     if (y0 >= y1) {
         return;
     }
@@ -191,9 +191,6 @@ void SoftwareCanvas::CopyRows(const Command& command, int part) {
     const auto du = static_cast<Fixed>(std::llround(mapping.ux * FixedOne));
     const auto dv = static_cast<Fixed>(std::llround(mapping.vx * FixedOne));
     for (int y = y0; y < y1; ++y) {
-        if (!rows.Owns(part, y)) {
-            continue;
-        }
         const double centre = y + 0.5;
         double left = Width;
         double right = 0.0;

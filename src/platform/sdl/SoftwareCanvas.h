@@ -67,8 +67,9 @@ private:
     // included).
     void AddPolygon(const CanvasSource& source, const SDL_FPoint* corners, int count, const Mapping& mapping,
                     const CanvasPaint& paint);
-    void FillRows(const Command& command, int part);
-    void CopyRows(const Command& command, int part);
+    // The part of a command that falls on rows top .. bottom - 1.
+    void FillRows(const Command& command, int top, int bottom);
+    void CopyRows(const Command& command, int top, int bottom);
 
     std::vector<Uint32> pixels;
     std::vector<Command> commands;
