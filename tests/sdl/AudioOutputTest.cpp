@@ -49,18 +49,22 @@ TEST(AudioOutputTest, WithoutADeviceSoundsStillRunInRealTimeAndEnd) {
     EXPECT_EQ(output.WithMixer([&](Mixer& mixer, double now) { return mixer.PositionMs(sound, now); }), 300);
 }
 
-TEST(AudioOutputTest, OnTheDummyDeviceALoopKeepsMovingForward) {
+// SDL's dummy driver asks for sound several percent faster than real time; the game keeps its
+// music on the real clock there instead.
+TEST(AudioOutputTest, OnTheDummyDriverALoopKeepsMovingForwardInRealTime) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     {
         AudioOutput output;
-        ASSERT_TRUE(output.Open());
-        const int sound = output.WithMixer([](Mixer& mixer, double) { return mixer.Add(Tone(44100), 3); });
+        EXPECT_FALSE(output.Open());
+        const int sound =
+            output.WithMixer([](Mixer& mixer, double) { return mixer.Add(Tone(2 * 44100), 3); });
         output.WithMixer([&](Mixer& mixer, double now) { return mixer.Start(sound, PlayLoop, 1, now); });
-        const std::vector<int> positions = Positions(output, sound, 300);
+        const double start = AudioOutput::Now();
+        const std::vector<int> positions = Positions(output, sound, 1500);
+        const double elapsedMs = (AudioOutput::Now() - start) * 1000.0;
         ExpectNeverBackwards(positions);
-        EXPECT_GT(positions.back() - positions.front(), 150);
-        EXPECT_LT(positions.back() - positions.front(), 450);
+        EXPECT_NEAR(positions.back(), elapsedMs, 40.0);
         EXPECT_EQ(output.WithMixer([&](Mixer& mixer, double now) { return mixer.Halt(sound, now); }), 0);
         const int halted =
             output.WithMixer([&](Mixer& mixer, double now) { return mixer.PositionMs(sound, now); });

@@ -1,5 +1,7 @@
 #include "platform/sdl/AudioOutput.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int PreferredRate = 44100;
@@ -31,7 +33,11 @@ bool AudioOutput::Open() {
     wanted.callback = &AudioOutput::Callback;
     wanted.userdata = this;
     SDL_AudioSpec got{};
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    // SDL's dummy driver plays into nowhere on a schedule cut to whole milliseconds, some percent
+    // fast; with nothing to hear, the music keeps the real clock, as with no device at all.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool dummy = driver != nullptr && std::strcmp(driver, "dummy") == 0;
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0 && !dummy) {
         device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }

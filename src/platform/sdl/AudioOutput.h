@@ -1,7 +1,7 @@
 #pragma once
-// The sound device and the mixer behind it. Without a device (a machine with no sound) the mixer
-// is run on the game thread, in real time and into nowhere, so positions still advance and
-// sounds still end.
+// The sound device and the mixer behind it. Without a device (a machine with no sound, or SDL's
+// dummy driver) the mixer is run on the game thread, in real time and into nowhere, so positions
+// still advance and sounds still end.
 #include "platform/sdl/Mixer.h"
 
 #include <SDL.h>
