@@ -1,12 +1,15 @@
 // How closely the play clock follows the music in a real-time demo play on the SDL backend with the
 // dummy audio driver: the largest |SoundPositionMs - (clock - leadIn) * 16.666666| over a whole song,
-// sampled before every play update once the music has started. The loop paces like the main loop.
+// once the music has started, with the position read before each play update. maxGapMs compares it
+// with the clock the frame is played with (after the update's correction: the notes move, are judged
+// and drawn on it); maxGapBeforeCorrectionMs with the clock as the update found it, which by the
+// rule of the correction passes a frame before each extra step. The loop paces like the main loop.
+#include "TestAssets.h"
 #include "play_context.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -15,11 +18,8 @@ constexpr int SongSeconds = 40;
 void BM_PlayClockAgainstMusic(benchmark::State& state) {
     BenchFolder folder;
     folder.WritePlayImages();
-    std::filesystem::create_directories("dat/bgm");
-    const std::string sox =
-        "sox -n -r 44100 -c 2 dat/bgm/clock.ogg synth " + std::to_string(SongSeconds + 5) + " sine 330";
-    if (std::system(sox.c_str()) != 0) {
-        state.SkipWithError("sox is needed to make the music of this benchmark");
+    if (!WriteTestOgg("dat/bgm/clock.ogg", (SongSeconds + 5) * 1000, 44100, 2, 330.0)) {
+        state.SkipWithError("the music of this benchmark could not be written");
         return;
     }
     PlayBench play(1);
@@ -32,22 +32,29 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
     for (auto _ : state) {
         play.Start();
         double worst = 0.0;
+        double worstBefore = 0.0;
         double total = 0.0;
+        long long corrections = 0;
         long long samples = 0;
         long long lateFrames = 0; // update and draw alone took more than a frame
         long long frames = 0;
         int frameCount = 0;
         int windowStart = NowMilliseconds();
         while (play.game.GetPhase() != Closing) {
-            const int r = play.game.GetClock();
-            if (play.game.GetPhase() == Playing && r > 0) {
-                const double gap = std::abs(SoundPositionMs(play.bgm) - r * frameMs);
-                worst = std::max(worst, gap);
-                total += gap;
-                ++samples;
-            }
+            const int before = play.game.GetClock();
+            const bool playing = play.game.GetPhase() == Playing && before > 0;
+            const int position = SoundPositionMs(play.bgm);
             const int workStart = NowMilliseconds();
             play.Frame();
+            if (playing && play.game.GetPhase() == Playing) {
+                const int playedWith = play.game.GetClock() - 1; // the update ends with a step
+                const double gap = std::abs(position - playedWith * frameMs);
+                worst = std::max(worst, gap);
+                worstBefore = std::max(worstBefore, std::abs(position - before * frameMs));
+                total += gap;
+                corrections += playedWith - before;
+                ++samples;
+            }
             lateFrames += NowMilliseconds() - workStart > frameMs ? 1 : 0;
             ++frames;
             // The main loop's pacing: frame k of each 60-frame window ends k * 1000 / 60 ms after it began.
@@ -62,6 +69,8 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
             }
         }
         state.counters["maxGapMs"] = worst;
+        state.counters["maxGapBeforeCorrectionMs"] = worstBefore;
+        state.counters["corrections"] = static_cast<double>(corrections);
         state.counters["meanGapMs"] = samples > 0 ? total / static_cast<double>(samples) : 0.0;
         state.counters["samples"] = static_cast<double>(samples);
         state.counters["lateFrames"] = static_cast<double>(lateFrames);
