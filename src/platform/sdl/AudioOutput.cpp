@@ -42,7 +42,8 @@ bool AudioOutput::Open() {
                                      SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }
     if (device == 0) {
-        mixer = std::make_unique<Mixer>(PreferredRate, PreferredBufferFrames);
+        // Nothing waits in a device to be heard: positions are the time since the start.
+        mixer = std::make_unique<Mixer>(PreferredRate, 0);
         bufferFrames = PreferredBufferFrames;
         silentBuffer.assign(2 * static_cast<std::size_t>(bufferFrames), 0.0f);
         silentClock = Now();
