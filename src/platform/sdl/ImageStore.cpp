@@ -35,8 +35,8 @@ Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, 
     if (decoded == nullptr) {
         return {};
     }
-    // Every picture in the frame's own format: the software renderer then copies and blends it on
-    // its fast paths, and an opaque picture can be copied without blending at all.
+    // Every picture in the frame's own format: our rasteriser reads it as it is, and an opaque
+    // picture can be copied without blending at all.
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(decoded);
     if (surface == nullptr) {

@@ -63,7 +63,7 @@ private:
     void Prepare(SDL_Texture* texture, bool ownAlpha, bool modulate);
     Uint8 Opacity() const;
     // A quad whose edges lie along the axes (mirrored when its corners come reversed): copied as a
-    // rectangle, many times cheaper than the two triangles on the software renderer.
+    // rectangle, cheaper than two triangles.
     int DrawImageRectangle(const ImageCell& cell, const float xs[4], const float ys[4], bool transparent);
     // The canvas's paint for the current blend, opacity and brightness.
     CanvasPaint Paint(bool ownAlpha) const;
