@@ -211,10 +211,12 @@ TEST_F(QuadTest, QuadsLookAsSdlDrawsThemAsTwoTriangles) {
     }
 }
 
-TEST_F(QuadTest, FlatQuadsDrawNothingAndSlantedOnesStayQuads) {
+TEST_F(QuadTest, FlatOrBrokenQuadsDrawNothingAndSlantedOnesStayQuads) {
     const Quad flat[] = {
         {"no width", {100, 100, 100, 100}, {50, 50, 90, 90}},
         {"no height", {100, 200, 200, 100}, {50, 50, 50, 50}},
+        {"a corner nowhere", {100, NAN, 200, 100}, {50, 50, 90, 90}},
+        {"a corner at infinity", {100, 200, 200, 100}, {50, 50, INFINITY, 90}},
     };
     Background();
     const std::vector<Uint32> before = Pixels();

@@ -103,6 +103,11 @@ void SoftwareCanvas::CopyQuad(const CanvasSource& source, const SDL_FPoint corne
     if (source.surface == nullptr || source.area.w <= 0 || source.area.h <= 0) {
         return;
     }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) {
+            return; // a corner nowhere: no shape to cover
+        }
+    }
     const auto w = static_cast<float>(source.area.w);
     const auto h = static_cast<float>(source.area.h);
     const SDL_FPoint texels[4] = {{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
