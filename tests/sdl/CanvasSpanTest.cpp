@@ -44,7 +44,8 @@ TEST(CanvasSpanTest, WideSpansGiveExactlyWhatNarrowSpansGive) {
             const bool tinted = trial % 3 == 0;
             const auto channel = [&] { return static_cast<unsigned>(random() % 256); };
             const auto light = [&] { return tinted ? channel() : 255u; };
-            const canvas::SpanPaint paint{channel(), light(), light(), light(), tinted};
+            const unsigned opacity = trial % 7 == 0 ? 255u : channel(); // full opacity has a shortcut
+            const canvas::SpanPaint paint{opacity, light(), light(), light(), tinted};
             const int count = 1 + static_cast<int>(random() % 60);
             // Level spans at the picture's own size, level stretched ones, and slanted ones.
             const Fixed u = static_cast<Fixed>(random() % (Width * 0x14000)) - Width * 0x2000;

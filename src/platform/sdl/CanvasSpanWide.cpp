@@ -11,8 +11,8 @@ namespace {
 
 // Two 8-bit channels per 32-bit lane, each in a 16-bit half: x / 255 rounded, for x up to 65025.
 WIDE inline __m256i Div255(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    // (x + 128) * 257 / 65536 rounds exactly as the one-pixel form does over the whole range.
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Both halves of each lane: value | value << 16.
@@ -75,7 +75,9 @@ WIDE inline void Put(Uint32* out, __m256i pixel, bool ownAlpha, const SpanPaint&
     const __m256i byte = _mm256_set1_epi32(0xFF);
     __m256i alpha = ownAlpha ? _mm256_srli_epi32(pixel, 24) : byte;
     if constexpr (M != CanvasPaint::Replace) {
-        alpha = Div255(_mm256_mullo_epi16(alpha, _mm256_set1_epi32(static_cast<int>(paint.opacity))));
+        if (paint.opacity != 255) { // at full opacity the picture's own alpha stands as it is
+            alpha = Div255(_mm256_mullo_epi16(alpha, _mm256_set1_epi32(static_cast<int>(paint.opacity))));
+        }
         if (_mm256_testz_si256(alpha, alpha)) {
             return; // nothing of these eight shows
         }
