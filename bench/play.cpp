@@ -26,15 +26,7 @@ void BM_HeadlessPlayFrame(benchmark::State& state) {
         play.AddNote(frame, frame % 4, frame % 2 == 0 ? TapRed : Hold, 30, 3.0);
     }
     play.Start();
-    for (int i = 0; i < WarmUpFrames; ++i) {
-        play.Frame();
-    }
-    long long live = 0;
-    for (auto _ : state) {
-        play.Frame();
-        live += play.game.GetLiveNoteCount();
-    }
-    state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
+    play.MeasureSteps(state, WarmUpFrames);
 }
 BENCHMARK(BM_HeadlessPlayFrame)->Iterations(1000)->Unit(benchmark::kMillisecond);
 

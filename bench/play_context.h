@@ -1,10 +1,7 @@
 #pragma once
 // What the play benchmarks share: a game folder with stand-in images of the game's sizes, and a
 // small application around one SceneGame that plays a generated chart frame by frame.
-#include "app/Context.h"
-#include "app/SceneSelectAccesser.h"
-#include "data/Data.h"
-#include "effects/EffectMgr.h"
+#include "PlayHost.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -74,59 +71,32 @@ private:
     std::filesystem::path previous;
 };
 
-class PlayBench : public Context, public SceneSelectAccesser {
+class PlayBench : public PlayHost {
 public:
-    explicit PlayBench(int demoPlay) : game(this), demo(demoPlay) {
+    explicit PlayBench(int demoPlay) {
         Input::GetInstance() = Input();
+        demo = demoPlay;
         data.LoadImages();
         data.notes.clear();
         data.songs.assign(1, SongInfo{});
     }
     void SetSongFrames(int frames) { data.songs[0].lengthSeconds = frames / 60.0; }
-    void AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed) {
-        data.notes.push_back(ChartNote{spawnFrame, static_cast<std::int8_t>(lane), kind, holdLength, speed});
-    }
     void Start() {
         game.SetLeadIn(0);
         game.Initialize();
     }
-    // One main-loop frame, without the pacing.
-    void Frame() {
-        ClearScreen();
-        game.Update();
-        effects.UpdateEffects();
-        game.Draw();
-        effects.DrawEffects();
-        PresentFrame();
+    // After `warmUp` steps, one step per iteration; the counter is the live notes a step on average.
+    void MeasureSteps(benchmark::State& state, int warmUp) {
+        for (int i = 0; i < warmUp; ++i) {
+            Step();
+        }
+        long long live = 0;
+        for (auto _ : state) {
+            Step();
+            live += game.GetLiveNoteCount();
+        }
+        state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
     }
-
-    void PushScene(int) override {}
-    void PopScene() override {}
-    void ChangeScene(int) override {}
-    void ReturnScene(int) override {}
-    void ResetScene(int) override {}
-    void ClearScenes() override {}
-    Data* GetData() override { return &data; }
-    DataLoader* GetDataLoader() override { return &data; }
-    SceneSelectAccesser* GetSceneSelectAccesser() override { return this; }
-    EffectRegister* GetEffectRegister() override { return &effects; }
-    SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
-    int GetChartLeadIn(double) override { return 0; }
-    int DrawFontText(int, int, const char*, int, int, int) override { return 0; }
-
-    std::int32_t GetBgmHandle() override { return bgm; }
-    std::int32_t GetMusicIndex() override { return 0; }
-    std::int32_t GetDifficulty() override { return 0; }
-    std::int32_t IsDemoPlay() override { return demo; }
-    std::int32_t GetDemoMusicIndex() override { return 0; }
-    std::int32_t GetDemoDifficulty() override { return 0; }
-    std::int32_t GetSpeedIndex() override { return 1; }
-
-    Data data;
-    EffectMgr effects;
-    SceneGame game;
-    int demo;
-    int bgm = -1;
 };
 
 // Runs the registered benchmarks on the real SDL backend with the software renderer, offscreen and

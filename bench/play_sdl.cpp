@@ -33,15 +33,7 @@ void BM_SdlPlayFrame(benchmark::State& state) {
         }
     }
     play.Start();
-    for (int i = 0; i < WarmUpFrames; ++i) {
-        play.Frame();
-    }
-    long long live = 0;
-    for (auto _ : state) {
-        play.Frame();
-        live += play.game.GetLiveNoteCount();
-    }
-    state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());
+    play.MeasureSteps(state, WarmUpFrames);
 }
 BENCHMARK(BM_SdlPlayFrame)
     ->ArgNames({"notes", "own"})

@@ -26,7 +26,7 @@ template <std::size_t N> void LoadAll(std::int32_t (&handles)[N]) {
 }
 } // namespace
 
-PlayTestContext::PlayTestContext() : backend(InstallFreshBackend()), game(this) {
+PlayTestContext::PlayTestContext() : backend(InstallFreshBackend()) {
     Input& input = Input::GetInstance();
     input = Input(); // the counters and keys of earlier tests are gone
     for (int lane = 0; lane < LaneCount; ++lane) {
@@ -54,21 +54,12 @@ void PlayTestContext::AddSong(double lengthSeconds) {
     data.songs.push_back(song);
 }
 
-void PlayTestContext::AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed) {
-    data.notes.push_back(ChartNote{spawnFrame, static_cast<std::int8_t>(lane), kind, holdLength, speed});
-}
-
 int PlayTestContext::LoadMusic() {
     return LoadSound((Fixtures + "music.ogg").c_str(), 3, -1);
 }
 
 void PlayTestContext::Frame() {
-    ClearScreen();
-    game.Update();
-    effects.UpdateEffects();
-    game.Draw();
-    effects.DrawEffects();
-    PresentFrame();
+    Step();
     // The main loop's schedule: frame k ends k * 1000 / 60 ms after the start.
     frames += 1;
     const long long next = frames * 1000 / 60;
