@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,16 @@ constexpr float QuadEpsilon = 1.0e-3f;
 
 bool Near(float a, float b) {
     return std::abs(a - b) < QuadEpsilon;
+}
+
+// A width x height rectangle at (x, y), corners in top-left, top-right, bottom-right, bottom-left order.
+std::array<SDL_FPoint, 4> Corners(int x, int y, int width, int height) {
+    const auto left = static_cast<float>(x);
+    const auto top = static_cast<float>(y);
+    const auto right = static_cast<float>(x + width);
+    const auto bottom = static_cast<float>(y + height);
+    return {SDL_FPoint{left, top}, SDL_FPoint{right, top}, SDL_FPoint{right, bottom},
+            SDL_FPoint{left, bottom}};
 }
 
 } // namespace
@@ -252,12 +263,8 @@ int SdlRenderer::DrawImage(const ImageCell& cell, int x, int y, bool transparent
     }
     const bool ownAlpha = transparent && !cell.opaque;
     if (canvas != nullptr) {
-        const auto left = static_cast<float>(x);
-        const auto top = static_cast<float>(y);
-        const auto right = static_cast<float>(x + cell.source.w);
-        const auto bottom = static_cast<float>(y + cell.source.h);
-        const SDL_FPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        return CopyToCanvas(cell.picture, cell.source, corners, ownAlpha);
+        return CopyToCanvas(cell.picture, cell.source, Corners(x, y, cell.source.w, cell.source.h).data(),
+                            ownAlpha);
     }
     Prepare(cell.picture.texture, ownAlpha, true);
     const SDL_Rect destination{x, y, cell.source.w, cell.source.h};
@@ -399,12 +406,7 @@ int SdlRenderer::DrawPicture(const Picture& picture, int x, int y) {
     }
     const SDL_Rect whole{0, 0, picture.width, picture.height};
     if (canvas != nullptr) {
-        const auto left = static_cast<float>(x);
-        const auto top = static_cast<float>(y);
-        const auto right = static_cast<float>(x + picture.width);
-        const auto bottom = static_cast<float>(y + picture.height);
-        const SDL_FPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        return CopyToCanvas(picture, whole, corners, true);
+        return CopyToCanvas(picture, whole, Corners(x, y, picture.width, picture.height).data(), true);
     }
     Prepare(picture.texture, true, true);
     const SDL_Rect destination{x, y, picture.width, picture.height};
