@@ -4,8 +4,8 @@
 // slower.
 #include "app/AppMain.h"
 #include "data/Data.h"
-#include "platform/ArchiveKey.h"
-#include "platform/DataFiles.h"
+#include "platform/files/ArchiveKey.h"
+#include "platform/files/DataFiles.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"

@@ -3,7 +3,7 @@
 // +- 0.1, 99th percentile of |interval - 16.67 ms| below 2 ms, below 15 % of one core. Uses the
 // generated content from <build>/dat (or the folder named by ZELVONIA_DAT) when it exists.
 #include "app/AppMain.h"
-#include "app/SafeDelete.h"
+#include "core/SafeDelete.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "play/Note.h"
-#include "play/SceneGame.h"
+#include "scenes/SceneGame.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,12 +1,12 @@
 // The music select screen measured as a player meets it: one frame on the real SDL renderer with
 // the spectrum at full height, an hour left idle with demo plays following one another, and a
 // catalogue of 1000 songs. Needs the generated game data (build/dat).
-#include "../tests/fixtures/menus/ScriptedSdl.h"
+#include "ScriptedSdl.h"
 #include "app/AppMain.h"
 #include "app/FPS.h"
-#include "app/SafeDelete.h"
-#include "app/Scene.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/SafeDelete.h"
+#include "core/Scene.h"
+#include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -5,8 +5,8 @@
 // 3 ms. The mixer runs on its own device here, with the same callback as the game's AudioOutput,
 // so that the callbacks can be recorded.
 #include "platform/platform.h"
-#include "platform/sdl/AudioOutput.h"
-#include "platform/sdl/Mixer.h"
+#include "platform/sdl/audio/AudioOutput.h"
+#include "platform/audio/Mixer.h"
 
 #include <benchmark/benchmark.h>
 

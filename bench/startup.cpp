@@ -4,7 +4,7 @@
 // <build>/dat (or the folder named by ZELVONIA_DAT). Each run starts from a fresh backend; the
 // process's first run also pays for loading the system's libraries and font cache.
 #include "app/AppMain.h"
-#include "app/SafeDelete.h"
+#include "core/SafeDelete.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 

@@ -1,7 +1,7 @@
 // Chart reader: any bytes give rows; every row that becomes a note is playable, at every speed factor
 // and offset the game can meet, and the lead-in never overflows.
-#include "data/ChartLeadIn.h"
-#include "data/ChartReader.h"
+#include "data/chart/ChartLeadIn.h"
+#include "data/chart/ChartReader.h"
 
 #include <climits>
 #include <cmath>

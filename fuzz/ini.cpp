@@ -1,6 +1,6 @@
 // INI reader and writer: any file reads without harm, and a value written is the value read back.
 #include "FuzzFile.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 #include "app/AppMain.h"
-#include "app/SafeDelete.h"
+#include "core/SafeDelete.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "app/WindowSettings.h"
 
-#include "app/SystemIni.h"
+#include "core/SystemIni.h"
 #include "platform/platform.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/ChartNote.h"
+#include "data/chart/ChartNote.h"
 #include "data/DataLoader.h"
 #include "data/SongInfo.h"
 

@@ -1,4 +1,4 @@
-#include "data/ChartReader.h"
+#include "data/chart/ChartReader.h"
 #include "data/Data.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"

@@ -1,6 +1,6 @@
 #include "effects/EffectMgr.h"
 
-#include "app/SafeDelete.h"
+#include "core/SafeDelete.h"
 #include "effects/Effect.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include "input/Input.h"
 
-#include "app/SystemIni.h"
+#include "core/SystemIni.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Singleton.h"
+#include "core/Singleton.h"
 #include "platform/platform.h"
 
 #include <cstdint>

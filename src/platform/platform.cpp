@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
-#include "platform/DataFiles.h"
-#include "platform/IniFile.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/IniFile.h"
 #include "platform/backend.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "play/Note.h"
 
-#include "app/Context.h"
+#include "core/Context.h"
 #include "data/Data.h"
 #include "platform/platform.h"
 #include "play/Lane.h"

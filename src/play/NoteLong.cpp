@@ -1,6 +1,6 @@
 #include "play/NoteLong.h"
 
-#include "app/Context.h"
+#include "core/Context.h"
 #include "data/Data.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"

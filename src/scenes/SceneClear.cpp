@@ -1,8 +1,8 @@
 #include "scenes/SceneClear.h"
 
-#include "app/Context.h"
-#include "app/SceneGameAccesser.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/Context.h"
+#include "core/SceneGameAccesser.h"
+#include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
 #include "effects/EffectAnim.h"

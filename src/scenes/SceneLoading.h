@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Scene.h"
+#include "core/Scene.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "scenes/SceneSelect.h"
 
-#include "app/Context.h"
-#include "app/Pi.h"
-#include "app/SafeDelete.h"
-#include "app/SceneGameAccesser.h"
+#include "core/Context.h"
+#include "core/Pi.h"
+#include "core/SafeDelete.h"
+#include "core/SceneGameAccesser.h"
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/Scene.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/Scene.h"
+#include "core/SceneSelectAccesser.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The drawing half of the music select screen; it only reads what Update advanced.
-#include "app/Context.h"
+#include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "scenes/SceneTitle.h"
 
-#include "app/Context.h"
+#include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"

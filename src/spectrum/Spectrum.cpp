@@ -1,7 +1,7 @@
 #include "spectrum/Spectrum.h"
 
-#include "app/Context.h"
-#include "app/Pi.h"
+#include "core/Context.h"
+#include "core/Pi.h"
 #include "data/Data.h"
 #include "platform/platform.h"
 #include "spectrum/fft1.h"

@@ -1,6 +1,6 @@
 #include "spectrum/fft1.h"
 
-#include "app/Pi.h"
+#include "core/Pi.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "tools/AutoplayContext.h"
 
-#include "app/BitmapFont.h"
-#include "data/ChartLeadIn.h"
+#include "core/BitmapFont.h"
+#include "data/chart/ChartLeadIn.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 

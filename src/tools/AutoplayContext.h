@@ -1,9 +1,9 @@
 #pragma once
-#include "app/Context.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/Context.h"
+#include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
-#include "play/SceneGame.h"
+#include "scenes/SceneGame.h"
 
 class HeadlessBackend;
 

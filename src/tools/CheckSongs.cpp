@@ -1,8 +1,8 @@
-#include "data/ChartReader.h"
+#include "data/chart/ChartReader.h"
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
-#include "platform/ArchiveKey.h"
+#include "platform/files/ArchiveKey.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 

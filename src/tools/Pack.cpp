@@ -1,7 +1,7 @@
 #include "tools/Tools.h"
 
-#include "platform/Archive.h"
-#include "platform/ArchiveKey.h"
+#include "platform/files/Archive.h"
+#include "platform/files/ArchiveKey.h"
 
 #include <zip.h>
 

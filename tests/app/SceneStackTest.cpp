@@ -1,5 +1,5 @@
 #include "app/AppMain.h"
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "input/Input.h"
 
 #include "TestAssets.h"

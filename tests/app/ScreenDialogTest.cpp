@@ -1,6 +1,6 @@
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include "TestGame.h"
 

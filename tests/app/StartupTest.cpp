@@ -1,8 +1,8 @@
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
 #include "data/Data.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 #include "TestAssets.h"
 #include "TestGame.h"

@@ -1,6 +1,6 @@
-#include "data/ChartReader.h"
+#include "data/chart/ChartReader.h"
 #include "TestName.h"
-#include "data/ChartLeadIn.h"
+#include "data/chart/ChartLeadIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The whole game driven by key presses only, on the headless platform.
-#include "../fixtures/menus/MenuFixture.h"
+#include "MenuFixture.h"
 #include "TestAssets.h"
 #include "TestGame.h"
-#include "app/Scene.h"
-#include "app/SceneGameAccesser.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/Scene.h"
+#include "core/SceneGameAccesser.h"
+#include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "input/Input.h"
 

@@ -1,11 +1,11 @@
 // The menus as a player sees them: the real SDL renderer (offscreen driver) with the generated game
 // data, driven by scripted keys; each screenshot is checked for what must be visible on it.
-#include "../fixtures/menus/MenuFixture.h"
-#include "../fixtures/menus/ScriptedSdl.h"
+#include "MenuFixture.h"
+#include "ScriptedSdl.h"
 #include "TestGame.h"
 #include "app/AppMain.h"
-#include "app/SafeDelete.h"
-#include "app/Scene.h"
+#include "core/SafeDelete.h"
+#include "core/Scene.h"
 #include "input/Input.h"
 #include "scenes/SceneSelect.h"
 #include "spectrum/Spectrum.h"

@@ -1,6 +1,6 @@
 #include "input/Input.h"
 
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 

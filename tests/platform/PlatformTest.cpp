@@ -1,6 +1,6 @@
 #include "platform/platform.h"
-#include "platform/DataFiles.h"
-#include "platform/OggFile.h"
+#include "platform/files/DataFiles.h"
+#include "platform/audio/OggFile.h"
 
 #include "TestAssets.h"
 #include "TestGame.h"

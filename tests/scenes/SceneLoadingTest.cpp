@@ -1,7 +1,7 @@
 #include "scenes/SceneLoading.h"
 
 #include "FakeContext.h"
-#include "app/Pi.h"
+#include "core/Pi.h"
 
 #include <gtest/gtest.h>
 

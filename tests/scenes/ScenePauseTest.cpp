@@ -1,4 +1,4 @@
-#include "play/ScenePause.h"
+#include "scenes/ScenePause.h"
 
 #include "FakeContext.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/SceneSelect.h"
 
-#include "../fixtures/menus/MenuFixture.h"
+#include "MenuFixture.h"
 #include "FakeContext.h"
-#include "app/Pi.h"
+#include "core/Pi.h"
 #include "spectrum/Spectrum.h"
 
 #include <gtest/gtest.h>

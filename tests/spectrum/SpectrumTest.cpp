@@ -1,8 +1,8 @@
 #include "spectrum/Spectrum.h"
 
-#include "../fixtures/menus/MenuFixture.h"
-#include "../scenes/FakeContext.h"
-#include "app/Pi.h"
+#include "MenuFixture.h"
+#include "FakeContext.h"
+#include "core/Pi.h"
 #include "spectrum/fft1.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #pragma once
 // The application around one SceneGame, for tests and benchmarks: the select scene's choices are
 // plain fields, scene moves are recorded, and a step is one main-loop frame without its pacing.
-#include "app/Context.h"
-#include "app/SceneSelectAccesser.h"
+#include "core/Context.h"
+#include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "platform/platform.h"
-#include "play/SceneGame.h"
+#include "scenes/SceneGame.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "TestGame.h"
 
-#include "app/SafeDelete.h"
-#include "app/Scene.h"
+#include "core/SafeDelete.h"
+#include "core/Scene.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 

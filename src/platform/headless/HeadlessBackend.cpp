@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include "platform/DataFiles.h"
-#include "platform/OggFile.h"
-#include "platform/PadMapping.h"
+#include "platform/files/DataFiles.h"
+#include "platform/audio/OggFile.h"
+#include "platform/keys/PadMapping.h"
 
 #include <SDL_image.h>
 

@@ -1,11 +1,11 @@
 #include "platform/sdl/SdlBackend.h"
 
-#include "platform/PadMapping.h"
-#include "platform/sdl/KeyTable.h"
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/TextDecoder.h"
-#include "platform/sdl/VideoDriver.h"
-#include "platform/sdl/WindowIcon.h"
+#include "platform/keys/PadMapping.h"
+#include "platform/sdl/input/KeyTable.h"
+#include "platform/sdl/video/Letterbox.h"
+#include "platform/sdl/text/TextDecoder.h"
+#include "platform/sdl/video/VideoDriver.h"
+#include "platform/sdl/video/WindowIcon.h"
 
 #include <algorithm>
 #include <cmath>

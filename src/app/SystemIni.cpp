@@ -1,7 +1,0 @@
-#include "app/SystemIni.h"
-
-#include "platform/platform.h"
-
-std::string SystemIniPath() {
-    return GetCurrentDirectoryPath() + "/system.ini";
-}

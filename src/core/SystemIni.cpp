@@ -1,0 +1,7 @@
+#include "core/SystemIni.h"
+
+#include "platform/platform.h"
+
+std::string SystemIniPath() {
+    return GetCurrentDirectoryPath() + "/system.ini";
+}

@@ -1,9 +1,0 @@
-#pragma once
-#include "data/ChartNote.h"
-
-#include <vector>
-
-// Frames of lead-in before the music of a loaded chart starts, from the first note of the list
-// (the chart's first row, not its earliest note), so that no note spawns before play-clock 30.
-// An empty chart needs none.
-int ChartLeadIn(const std::vector<ChartNote>& notes);

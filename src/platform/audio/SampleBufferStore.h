@@ -1,0 +1,20 @@
+#pragma once
+// Decoded PCM kept for reading sample by sample (the spectrum analyser), at the file's own rate.
+#include "platform/audio/OggFile.h"
+
+#include <map>
+#include <memory>
+
+class SampleBufferStore {
+public:
+    int Add(std::shared_ptr<const OggPcm> pcm);
+    // Frame `index` as two 16-bit values (a mono file gives the same value twice); -1 outside.
+    int Read(int buffer, int index, int* channel1, int* channel2) const;
+    int Rate(int buffer) const;
+    int Delete(int buffer);
+    void Clear() { buffers.clear(); }
+
+private:
+    std::map<int, std::shared_ptr<const OggPcm>> buffers;
+    int nextHandle = 1;
+};

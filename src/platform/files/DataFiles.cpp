@@ -1,0 +1,102 @@
+#include "platform/files/DataFiles.h"
+
+#include "platform/files/Archive.h"
+#include "platform/platform.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+struct ArchiveSettings {
+    bool enabled = false;
+    std::string extension;
+    std::string key;
+};
+
+struct OpenFile {
+    std::vector<std::uint8_t> contents;
+    std::size_t position = 0;
+};
+
+// What UseArchives, SetArchiveExtension and SetArchiveKey set for the whole run.
+ArchiveSettings archiveSettings;
+
+std::map<int, OpenFile> openFiles;
+int nextFileHandle = 1;
+
+constexpr std::string_view dataFolder = "dat/";
+
+bool ReadDiskFile(const std::string& path, std::vector<std::uint8_t>& contents) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+} // namespace
+
+std::string ToDiskPath(const char* gamePath) {
+    std::string path = gamePath == nullptr ? "" : gamePath;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
+}
+
+bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) {
+    std::string diskPath = ToDiskPath(path.c_str());
+    if (ReadDiskFile(diskPath, contents)) {
+        return true;
+    }
+    if (diskPath.starts_with("./")) {
+        diskPath.erase(0, 2);
+    }
+    if (!archiveSettings.enabled || archiveSettings.extension.empty() || !diskPath.starts_with(dataFolder)) {
+        return false;
+    }
+    const std::string archivePath = "dat." + archiveSettings.extension;
+    return ReadArchiveEntry(archivePath, archiveSettings.key, diskPath.substr(dataFolder.size()), contents);
+}
+
+int UseArchives(int on) {
+    archiveSettings.enabled = on != 0;
+    return 0;
+}
+
+int SetArchiveExtension(const char* extension) {
+    archiveSettings.extension = extension == nullptr ? "" : extension;
+    return 0;
+}
+
+int SetArchiveKey(const char* key) {
+    archiveSettings.key = key == nullptr ? "" : key;
+    return 0;
+}
+
+int OpenDataFile(const char* path) {
+    OpenFile file;
+    if (!ReadDataFile(ToDiskPath(path), file.contents)) {
+        return -1;
+    }
+    const int handle = nextFileHandle++;
+    openFiles.emplace(handle, std::move(file));
+    return handle;
+}
+
+int ReadDataByte(int file) {
+    const auto found = openFiles.find(file);
+    if (found == openFiles.end() || found->second.position >= found->second.contents.size()) {
+        return 0xFF;
+    }
+    return found->second.contents[found->second.position++];
+}
+
+int CloseDataFile(int file) {
+    return openFiles.erase(file) == 1 ? 0 : -1;
+}

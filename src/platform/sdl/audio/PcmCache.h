@@ -1,0 +1,25 @@
+#pragma once
+// Decoded sound files, shared: two loads of one path (a preview played and analysed, a sound
+// loaded twice) decode it once and hold one copy. An entry lives as long as someone holds it.
+#include "platform/audio/OggFile.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PcmCache {
+public:
+    // The file's PCM at its own rate; null when it is missing or not Ogg Vorbis.
+    std::shared_ptr<const OggPcm> Decoded(const std::string& path);
+    // The same sound as interleaved 16-bit stereo at `rate`, what the mixer plays; null on failure. A
+    // stereo file already at that rate is shared as it is, without a copy.
+    std::shared_ptr<const std::vector<std::int16_t>> ForDevice(const std::string& path, int rate);
+
+    static std::shared_ptr<const std::vector<std::int16_t>> Convert(const OggPcm& pcm, int rate);
+
+private:
+    std::map<std::string, std::weak_ptr<const OggPcm>> decoded;
+    std::map<std::pair<std::string, int>, std::weak_ptr<const std::vector<std::int16_t>>> converted;
+};

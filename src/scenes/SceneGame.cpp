@@ -1,0 +1,361 @@
+#include "scenes/SceneGame.h"
+
+#include "core/Context.h"
+#include "core/SafeDelete.h"
+#include "core/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "effects/EffectAnim.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "play/Lane.h"
+#include "play/NoteLong.h"
+#include "play/NoteSingle.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+constexpr int OpeningLast = 30; // clock value of the last Opening update (31 updates)
+constexpr int ReadyLast = 160;  // 161 updates
+constexpr int ClosingLast = 30;
+constexpr double FrameMs = 16.666666; // one play-clock step compared with the music
+constexpr double PulseShrink = 0.025;
+constexpr double SpawnPulse = 1.5;
+constexpr int FlashStart = 128;
+constexpr int FlashFade = 4;
+constexpr int NotePoints = 1000;
+constexpr int ComboBonusEvery = 100;
+constexpr int ComboBonus = 10000;
+constexpr int OutPenalty = 500;
+constexpr int MissIndex = 4;
+constexpr double DemoPressDistance = 10.0;
+constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
+
+// Score change and whether the combo goes on, indexed by grade code / 2 (also the count index).
+struct GradeRule {
+    int points;
+    bool hit;
+};
+constexpr GradeRule GradeRules[5] = {{1000, true}, {500, true}, {100, true}, {0, false}, {-200, false}};
+} // namespace
+
+SceneGame::SceneGame(Context* context)
+    : context(context), sceneId(SceneIdGame), score(0), maxScore(0), combo(0), shownCombo(0), maxCombo(0),
+      clock(0), pulse(1.0), music(0), phase(Opening), hitFlash(0), missFlash(0), judgeCounts{},
+      isDemo(0), demoHeld{}, leadIn(0) {}
+
+SceneGame::~SceneGame() {
+    DeleteNotes();
+}
+
+void SceneGame::Initialize() {
+    const auto noteCount = static_cast<long long>(context->GetData()->notes.size());
+    score = 0;
+    maxScore = static_cast<std::int32_t>(std::min<long long>(noteCount * NotePoints, INT_MAX));
+    pulse = 1.0;
+    maxCombo = shownCombo = combo = clock = 0;
+    phase = Opening;
+    std::fill(std::begin(judgeCounts), std::end(judgeCounts), 0);
+    hitFlash = missFlash = 0;
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    isDemo = select != nullptr ? select->IsDemoPlay() : 0;
+    std::fill(std::begin(demoHeld), std::end(demoHeld), 0);
+    music = select != nullptr ? select->GetBgmHandle() : -1;
+    DeleteNotes();
+}
+
+void SceneGame::Finalize() {
+    DeleteNotes();
+}
+
+void SceneGame::DeleteNotes() {
+    for (Note*& note : liveNotes) {
+        SafeDelete<Note>::GetInstance()(note);
+    }
+}
+
+int SceneGame::GetLiveNoteCount() const {
+    return static_cast<int>(
+        std::count_if(liveNotes.begin(), liveNotes.end(), [](Note* n) { return n != nullptr; }));
+}
+
+void SceneGame::Update() {
+    Input& input = Input::GetInstance();
+    if (isDemo == 0) {
+        input.Update();
+    }
+    pulse = std::max(pulse - PulseShrink, 1.0);
+    if (isDemo == 0) {
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            if (input.GetLaneHeld(lane) == 1) {
+                StartSound(context->GetData()->seChi, PlayBackground, 1);
+                break;
+            }
+        }
+    }
+    if (input.GetPadHeld(PadButton9) == 1) {
+        HaltSound(music);
+        context->PushScene(SceneIdPause);
+        return;
+    }
+    switch (phase) {
+    case Opening:
+        if (clock == OpeningLast) {
+            clock = 0;
+            phase = Ready;
+        } else {
+            clock += 1;
+        }
+        return;
+    case Ready:
+        if (clock == ReadyLast) {
+            clock = 0;
+            phase = Playing;
+        } else {
+            clock += 1;
+        }
+        return;
+    case Closing:
+        if (clock == ClosingLast) {
+            clock = 0;
+            phase = Opening;
+            if (isDemo != 0) {
+                context->ReturnScene(SceneIdSelect);
+            } else {
+                context->PushScene(SceneIdClear);
+            }
+        } else {
+            clock += 1;
+        }
+        return;
+    default:
+        UpdatePlaying();
+        return;
+    }
+}
+
+int SceneGame::EndFrame() const {
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    const std::vector<SongInfo>& songs = context->GetData()->songs;
+    if (select == nullptr) {
+        return 0;
+    }
+    const int index = isDemo != 0 ? select->GetDemoMusicIndex() : select->GetMusicIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= songs.size()) {
+        return 0;
+    }
+    const double frames = songs[index].lengthSeconds * 60.0;
+    // A length too large for the clock would be undefined to convert; such a song simply never ends early.
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+}
+
+void SceneGame::UpdatePlaying() {
+    Input& input = Input::GetInstance();
+    Data* data = context->GetData();
+    if (clock == 0 && isDemo != 0) {
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            input.SetLaneKey(lane, DefaultLaneKeys[lane]);
+        }
+    }
+    // Ending on the play clock itself; a song whose length does not fit ends at once instead of never.
+    const int end = EndFrame();
+    if (clock >= end) {
+        clock = 0;
+        if (IsSoundPlaying(music) == 1) {
+            HaltSound(music);
+        }
+        input.LoadKeyConfig();
+        phase = Closing;
+        return;
+    }
+    if (clock == leadIn) {
+        StartSound(music, PlayBackground, 1);
+    }
+    if (clock > leadIn && IsSoundPlaying(music) == 0) {
+        StartSound(music, PlayBackground, 0); // resumes after a pause
+    }
+
+    const int r = clock - leadIn;
+    bool spawnNext = false;
+    for (const ChartNote& record : data->notes) {
+        if (record.spawnFrame == r) {
+            SpawnNote(record);
+            pulse = SpawnPulse;
+        } else if (record.spawnFrame == r + 1) {
+            spawnNext = true;
+        }
+    }
+    // Catch up with the music, except on frames whose next step must not be skipped.
+    if (clock + 1 != leadIn && !spawnNext && clock + 1 != end) {
+        const int position = SoundPositionMs(music);
+        if (position - r * FrameMs > FrameMs) {
+            clock += 1;
+        }
+    }
+
+    int candidates[LaneCount] = {NoCandidate, NoCandidate, NoCandidate, NoCandidate};
+    double distances[LaneCount] = {};
+    for (std::size_t slot = 0; slot < liveNotes.size(); ++slot) {
+        Note*& note = liveNotes[slot];
+        if (note == nullptr) {
+            continue;
+        }
+        if (note->IsOut() == -1) {
+            score -= OutPenalty;
+            combo = 0;
+            missFlash = FlashStart;
+            SafeDelete<Note>::GetInstance()(note);
+            judgeCounts[MissIndex] += 1;
+            continue;
+        }
+        const int lane = note->GetLane();
+        const double distance = note->Move();
+        if (IsLane(lane) && (candidates[lane] == NoCandidate || distance < distances[lane])) {
+            candidates[lane] = static_cast<int>(slot);
+            distances[lane] = distance;
+        }
+    }
+
+    if (isDemo != 0) {
+        PlayDemo(candidates, distances);
+    }
+
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (candidates[lane] == NoCandidate) {
+            continue;
+        }
+        Note*& note = liveNotes[candidates[lane]];
+        const int grade = note->Judge(distances[lane]);
+        if (grade < Perfect || grade > Miss || grade % 2 != 0) {
+            continue; // NoJudge; odd codes are never produced and change nothing
+        }
+        SafeDelete<Note>::GetInstance()(note);
+        ApplyGrade(lane, grade);
+    }
+
+    maxCombo = std::max(maxCombo, combo);
+    if (hitFlash > 0) {
+        hitFlash -= FlashFade;
+    }
+    if (missFlash > 0) {
+        missFlash -= FlashFade;
+    }
+    score = std::max(score, 0);
+
+    if (isDemo != 0) {
+        if (IsKeyDown(KeyZ) != 0 || IsKeyDown(KeyX) != 0) {
+            clock = 0;
+            if (IsSoundPlaying(music) == 1) {
+                HaltSound(music);
+            }
+            input.LoadKeyConfig();
+            phase = Opening;
+            context->ReturnScene(SceneIdSelect);
+            context->PushScene(SceneIdLoading);
+            return;
+        }
+        // Each clear covers all four lanes, so a lane the demo holds reads as newly pressed next frame.
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            if (demoHeld[lane] == 0) {
+                input.ClearLaneHeld();
+                input.ClearLaneReleased();
+            }
+        }
+    }
+    clock += 1;
+}
+
+void SceneGame::SpawnNote(const ChartNote& record) {
+    if (!IsLane(record.lane)) {
+        return;
+    }
+    Note* note = nullptr;
+    if (record.kind == TapRed || record.kind == TapGreen) {
+        note = new NoteSingle(context, record.lane, record.speed, record.kind);
+    } else if (record.kind == Hold) {
+        note = new NoteLong(context, record.lane, record.speed, record.holdLength);
+    } else {
+        return;
+    }
+    auto freeSlot = std::find(liveNotes.begin(), liveNotes.end(), nullptr);
+    if (freeSlot != liveNotes.end()) {
+        *freeSlot = note;
+    } else {
+        liveNotes.push_back(note);
+    }
+}
+
+void SceneGame::PlayDemo(const int candidates[], const double distances[]) {
+    Input& input = Input::GetInstance();
+    const int chi = context->GetData()->seChi;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (demoHeld[lane] != 0) {
+            input.PressLane(lane);
+        }
+        if (candidates[lane] == NoCandidate || distances[lane] >= DemoPressDistance) {
+            continue;
+        }
+        if (liveNotes[candidates[lane]]->GetKind() == Hold) {
+            if (input.GetLaneHeld(lane) > 0) {
+                input.ReleaseLane(lane);
+                input.ClearLaneHeld();
+                demoHeld[lane] = 0;
+            } else {
+                StartSound(chi, PlayBackground, 1);
+                input.PressLane(lane);
+                demoHeld[lane] = 1;
+            }
+        } else {
+            StartSound(chi, PlayBackground, 1);
+            input.PressLane(lane);
+        }
+    }
+}
+
+void SceneGame::ApplyGrade(int lane, int grade) {
+    Data* data = context->GetData();
+    EffectRegister* effects = context->GetEffectRegister();
+    const double centreX = LaneCentreX(lane);
+    const double centreY = LaneCentreY(lane);
+    effects->RegisterEffect(new EffectAnim(centreX, centreY, 25, &data->imgWave, 1, 1.0, 1.0, 5.0, 5.0));
+    const double wordStart = grade == Perfect ? 1.2 : 1.0;
+    effects->RegisterEffect(new EffectAnim(centreX, centreY, 30, &data->imgJudge[grade], 2, wordStart,
+                                           wordStart, wordStart + 0.2, wordStart + 0.2));
+    const GradeRule& rule = GradeRules[grade / 2];
+    if (rule.hit) {
+        effects->RegisterEffect(new EffectAnim(LaneJudgeX(lane), LaneJudgeY(lane), 20, &data->imgNote[lane],
+                                               1, 1.0, 1.0, 1.2, 1.2));
+    }
+    score += rule.points;
+    judgeCounts[grade / 2] += 1;
+    if (rule.hit) {
+        combo += 1;
+        hitFlash = FlashStart;
+        if (combo > 0 && combo % ComboBonusEvery == 0) {
+            score += ComboBonus;
+            effects->RegisterEffect(
+                new EffectAnim(320.0, 340.0, 60, &data->imgEffect1, 1, 1.0, 1.0, 1.02, 1.02));
+        }
+    } else {
+        combo = 0;
+        missFlash = FlashStart;
+    }
+}
+
+int SceneGame::GetSceneId() {
+    return sceneId;
+}
+
+std::int32_t SceneGame::GetJudgeCount(int index) {
+    return index >= 0 && index < 5 ? judgeCounts[index] : 0;
+}
+std::int32_t SceneGame::GetMaxCombo() {
+    return maxCombo;
+}
+std::int32_t SceneGame::GetScore() {
+    return score;
+}
+void SceneGame::SetLeadIn(std::int32_t value) {
+    leadIn = value;
+}

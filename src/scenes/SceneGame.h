@@ -1,0 +1,81 @@
+#pragma once
+#include "core/Scene.h"
+#include "core/SceneGameAccesser.h"
+
+#include <cstdint>
+#include <vector>
+
+class Context;
+class Note;
+struct ChartNote;
+
+// Phases of the play scene; the numbers are the stored values.
+enum GamePhase : int {
+    Opening = 0,
+    Ready = 1,
+    Playing = 2,
+    Closing = 3,
+};
+
+// The play screen: opening wipe, ready display, the play itself on a clock kept in step with the
+// music, and the closing wipe. Also runs the demo play, in which it presses the lanes itself.
+class SceneGame : public Scene, public SceneGameAccesser {
+public:
+    explicit SceneGame(Context* context);
+    ~SceneGame();
+    SceneGame(const SceneGame&) = delete;
+    SceneGame& operator=(const SceneGame&) = delete;
+
+    void Initialize() override;
+    void Finalize() override;
+    void Update() override;
+    void Draw() override;
+    int GetSceneId() override;
+
+    std::int32_t GetJudgeCount(int index) override;
+    std::int32_t GetMaxCombo() override;
+    std::int32_t GetScore() override;
+    void SetLeadIn(std::int32_t value) override;
+
+    // Read-only views for tools and tests.
+    int GetPhase() const { return phase; }
+    int GetClock() const { return clock; }
+    int GetCombo() const { return combo; }
+    int GetLiveNoteCount() const;
+
+private:
+    static constexpr int NoCandidate = -1;
+
+    void UpdatePlaying();
+    int EndFrame() const; // play-clock value at which the song ends
+    void SpawnNote(const ChartNote& record);
+    void PlayDemo(const int candidates[], const double distances[]);
+    void ApplyGrade(int lane, int grade);
+    void DeleteNotes();
+
+    void DrawNotes();
+    void DrawPressedLanes();
+    void DrawCombo();
+    void DrawMeter();
+    void DrawDemoText();
+    void DrawPhaseOverlay();
+
+    Context* context;
+    std::int32_t sceneId;
+    std::int32_t score;
+    std::int32_t maxScore; // note count * 1000: full scale of the score meter
+    std::int32_t combo;
+    std::int32_t shownCombo; // combo at the previous draw
+    std::int32_t maxCombo;
+    std::int32_t clock; // frames in the current phase; the play clock while Playing
+    double pulse;       // draw scale of the centre circle
+    std::int32_t music;
+    std::int32_t phase;
+    std::int32_t hitFlash;  // opacity of the meter's white flash
+    std::int32_t missFlash; // opacity of the meter's red flash
+    std::int32_t judgeCounts[5];
+    std::int32_t isDemo;
+    std::int32_t demoHeld[4];
+    std::int32_t leadIn;          // play-clock value at which the music starts
+    std::vector<Note*> liveNotes; // a deleted note leaves a null slot for the next one
+};

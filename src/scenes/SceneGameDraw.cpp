@@ -1,0 +1,171 @@
+// The play screen's drawing. Besides painting, it keeps shownCombo and registers the combo pop
+// effects, so those exist only on frames on which the play scene is drawn.
+#include "core/Context.h"
+#include "data/Data.h"
+#include "effects/EffectAnim.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "play/Lane.h"
+#include "play/Note.h"
+#include "scenes/SceneGame.h"
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned BackgroundColour = 0xCCFFFF;
+constexpr unsigned MeterColour = 0x0E0E0E;
+constexpr unsigned White = 0xFFFFFF;
+constexpr unsigned Red = 0xFF0000;
+constexpr int Tile = 32;          // fade.png cells are 32 x 32
+constexpr int DenseTile = 5;      // the last fade.png cell covers the most
+constexpr int MeterSegments = 60; // segments of a full meter
+constexpr int MeterSegmentHeight = 8;
+constexpr int PopFrames = 20;
+constexpr int ComboBigFrom = 100; // from this combo on the large style is used
+constexpr int OnesDigitX = 368;
+constexpr int DigitWidth = 32;
+constexpr double LabelX = 320.0;
+constexpr double LabelY = 140.0;
+constexpr double DigitY = 172.0;
+
+int MeterCell(int segment) {
+    if (segment < 24) {
+        return 0;
+    }
+    if (segment < 36) {
+        return 1;
+    }
+    if (segment < 48) {
+        return 2;
+    }
+    return segment < 54 ? 3 : 4;
+}
+
+void DrawTileRow(int y, int image) {
+    for (int x = 0; x < ScreenWidth; x += Tile) {
+        DrawImage(x, y, image, 1);
+    }
+}
+} // namespace
+
+void SceneGame::Draw() {
+    Data* data = context->GetData();
+    SetFilterMode(FilterBilinear);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, BackgroundColour, 1);
+    DrawImage(0, 0, data->imgBackGame, 1);
+    DrawNotes();
+    DrawImage(0, 0, data->imgHitCircle, 1);
+    DrawImageRotated(CentreX, CentreY, pulse, 0.0, data->imgCenterCircle, 1, 0);
+    DrawImageRotated(CentreX, CentreY, 1.0, 0.0, data->imgBlueCircle, 1, 0);
+    DrawPressedLanes();
+    if (combo > 0) {
+        DrawCombo();
+    }
+    shownCombo = combo;
+    DrawMeter();
+    DrawFormattedTextAt(10, 0, White, "SCORE %d", score);
+    DrawDemoText();
+    DrawPhaseOverlay();
+    SetFilterMode(FilterNearest);
+}
+
+void SceneGame::DrawNotes() {
+    for (Note* note : liveNotes) {
+        if (note != nullptr) {
+            note->Draw();
+        }
+    }
+}
+
+void SceneGame::DrawPressedLanes() {
+    Input& input = Input::GetInstance();
+    Data* data = context->GetData();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (input.GetLaneHeld(lane) > 0) {
+            DrawImage(LaneSquareX(lane), LaneSquareY(lane), data->imgNote[lane], 1);
+        }
+    }
+}
+
+void SceneGame::DrawCombo() {
+    Data* data = context->GetData();
+    EffectRegister* effects = context->GetEffectRegister();
+    const bool big = combo >= ComboBigFrom;
+    const int* label = big ? &data->imgCombo2 : &data->imgCombo;
+    const int* digits = big ? data->imgNum2 : data->imgNum;
+    const double scale = big ? 1.2 : 1.0;
+    const double labelPopEnd = big ? 1.5 : 1.3;
+    const double digitPopEnd = 1.5;
+    const bool changed = combo != shownCombo;
+
+    DrawImageRotated(LabelX, LabelY, scale, 0.0, *label, 1, 0);
+    if (changed) {
+        effects->RegisterEffect(
+            new EffectAnim(LabelX, LabelY, PopFrames, label, 1, scale, scale, labelPopEnd, labelPopEnd));
+    }
+    // From the ones digit leftwards until the remaining value is 0.
+    int x = OnesDigitX;
+    for (int value = combo; value > 0; value /= 10, x -= DigitWidth) {
+        const int* digit = &digits[value % 10];
+        DrawImageRotated(x, DigitY, scale, 0.0, *digit, 1, 0);
+        if (changed) {
+            effects->RegisterEffect(
+                new EffectAnim(x, DigitY, PopFrames, digit, 1, scale, scale, digitPopEnd, digitPopEnd));
+        }
+    }
+}
+
+void SceneGame::DrawMeter() {
+    Data* data = context->GetData();
+    DrawRectangle(0, 0, MeterSegmentHeight, ScreenHeight, MeterColour, 1);
+    const int perSegment = maxScore / MeterSegments;
+    const int segments = perSegment == 0 ? 0 : score / perSegment;
+    for (int k = 0; k < segments; ++k) {
+        DrawImage(0, ScreenHeight - MeterSegmentHeight * k, data->imgMeter[MeterCell(k)], 1);
+    }
+    const int flashTop = ScreenHeight + MeterSegmentHeight - MeterSegmentHeight * segments;
+    SetBlendMode(BlendAlpha, hitFlash);
+    DrawRectangle(0, flashTop, MeterSegmentHeight, ScreenHeight, White, 1);
+    SetBlendMode(BlendAlpha, missFlash);
+    DrawRectangle(0, flashTop, MeterSegmentHeight, ScreenHeight, Red, 1);
+    SetBlendMode(BlendNone, 0);
+}
+
+void SceneGame::DrawDemoText() {
+    constexpr int BlinkFrames = 60;
+    if (isDemo != 0 && (clock / BlinkFrames) % 2 == 0) {
+        DrawTextAt(120, 232, "DEMO PLAY", White, 0);
+        DrawTextAt(400, 232, "PRESS Z OR X", White, 0);
+    }
+}
+
+void SceneGame::DrawPhaseOverlay() {
+    Data* data = context->GetData();
+    const int c = clock;
+    if (phase == Opening) {
+        // Uncovers from the bottom: the lowest rows thin out and vanish first.
+        int v = 20 - c / 2;
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        }
+    } else if (phase == Closing) {
+        // Covers from the top: row 0 always, the densest rows at the top.
+        int v = c / 2;
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        }
+    } else if (phase == Ready) {
+        if (c >= 30 && c < 60) {
+            SetBlendMode(BlendAlpha, (c - 30) * 9);
+            DrawImageRotated(CentreX, 280 + c, 1.0, 0.0, data->imgReady, 1, 0);
+            SetBlendMode(BlendNone, 0);
+        } else if (c >= 60 && c < 120) {
+            DrawImageRotated(CentreX, 340, 1.0, 0.0, data->imgReady, 1, 0);
+        } else if (c >= 120 && c < 140) {
+            SetBlendMode(BlendAlpha, 255 - (c - 120) * 13);
+            DrawImageRotated(CentreX, 340 + (c - 120), 1.0, 0.0, data->imgReady, 1, 0);
+            SetBlendMode(BlendNone, 0);
+        }
+    }
+}

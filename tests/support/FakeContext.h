@@ -1,0 +1,122 @@
+#pragma once
+// A stand-in for the application object: real Data and a headless platform, while scene moves,
+// loader calls, the other scenes' views and registered effects are recorded.
+#include "TestAssets.h"
+#include "TestGame.h"
+#include "core/Context.h"
+#include "core/SceneGameAccesser.h"
+#include "core/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "effects/Effect.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace menus {
+
+struct FakeGame : SceneGameAccesser {
+    std::int32_t counts[5] = {};
+    std::int32_t score = 0;
+    std::int32_t leadIn = -1;
+    std::int32_t GetJudgeCount(int index) override { return counts[index]; }
+    std::int32_t GetMaxCombo() override { return 0; }
+    std::int32_t GetScore() override { return score; }
+    void SetLeadIn(std::int32_t value) override { leadIn = value; }
+};
+
+struct FakeSelect : SceneSelectAccesser {
+    std::int32_t musicIndex = 0;
+    std::int32_t difficulty = 0;
+    std::int32_t GetBgmHandle() override { return 0; }
+    std::int32_t GetMusicIndex() override { return musicIndex; }
+    std::int32_t GetDifficulty() override { return difficulty; }
+    std::int32_t IsDemoPlay() override { return 0; }
+    std::int32_t GetDemoMusicIndex() override { return 0; }
+    std::int32_t GetDemoDifficulty() override { return 0; }
+    std::int32_t GetSpeedIndex() override { return 1; }
+};
+
+struct ChartRequest {
+    int song;
+    int difficulty;
+    double speedFactor;
+};
+
+struct FakeLoader : DataLoader {
+    std::vector<ChartRequest> charts;
+    int highScoreLoads = 0;
+    void LoadImages() override {}
+    void LoadSounds() override {}
+    void LoadSongList() override {}
+    void LoadChart(int songIndex, int difficulty, double speedFactor) override {
+        charts.push_back({songIndex, difficulty, speedFactor});
+    }
+    void ClearChart() override {}
+    void LoadHighScores() override { ++highScoreLoads; }
+};
+
+struct FakeEffects : EffectRegister {
+    std::vector<std::unique_ptr<Effect>> effects;
+    void RegisterEffect(Effect* effect) override { effects.emplace_back(effect); }
+};
+
+class FakeContext : public Context {
+public:
+    void PushScene(int id) override { moves.push_back("push " + std::to_string(id)); }
+    void PopScene() override { moves.push_back("pop"); }
+    void ChangeScene(int id) override { moves.push_back("change " + std::to_string(id)); }
+    void ReturnScene(int id) override { moves.push_back("return " + std::to_string(id)); }
+    void ResetScene(int id) override { moves.push_back("reset " + std::to_string(id)); }
+    void ClearScenes() override { moves.push_back("clear"); }
+    Data* GetData() override { return &data; }
+    DataLoader* GetDataLoader() override { return &loader; }
+    SceneSelectAccesser* GetSceneSelectAccesser() override { return &select; }
+    EffectRegister* GetEffectRegister() override { return &effects; }
+    SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
+    int GetChartLeadIn(double) override { return leadIn; }
+    int DrawFontText(int, int, const char*, int, int, int) override { return 0; }
+
+    Data data;
+    FakeLoader loader;
+    FakeSelect select;
+    FakeGame game;
+    FakeEffects effects;
+    std::vector<std::string> moves;
+    int leadIn = 30;
+};
+
+// A fresh headless platform for one test; the Input singleton starts afresh on it.
+inline HeadlessBackend& InstallHeadless(unsigned seed = 1) {
+    auto backend = std::make_unique<HeadlessBackend>(seed);
+    HeadlessBackend& installed = *backend;
+    InstallBackend(std::move(backend));
+    installed.InitPlatform();
+    Input::GetInstance() = Input();
+    return installed;
+}
+
+// The draw calls of one kind, for compact checks.
+inline std::vector<DrawCall> DrawsOf(const std::vector<DrawCall>& draws, DrawCall::Kind kind) {
+    std::vector<DrawCall> found;
+    for (const DrawCall& call : draws) {
+        if (call.kind == kind) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+inline const DrawCall* FindText(const std::vector<DrawCall>& draws, const std::string& text) {
+    for (const DrawCall& call : draws) {
+        if (call.kind == DrawCall::Kind::Text && call.text == text) {
+            return &call;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace menus
