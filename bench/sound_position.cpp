@@ -4,9 +4,9 @@
 // device holds. Targets: never backwards (apart from the wrap of the loop), largest error below
 // 3 ms. The mixer runs on its own device here, with the same callback as the game's AudioOutput,
 // so that the callbacks can be recorded.
+#include "platform/audio/Mixer.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio/AudioOutput.h"
-#include "platform/audio/Mixer.h"
 
 #include <benchmark/benchmark.h>
 

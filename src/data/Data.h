@@ -1,7 +1,7 @@
 #pragma once
-#include "data/chart/ChartNote.h"
 #include "data/DataLoader.h"
 #include "data/SongInfo.h"
+#include "data/chart/ChartNote.h"
 
 #include <cstdint>
 #include <vector>

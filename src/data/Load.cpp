@@ -1,7 +1,7 @@
-#include "data/chart/ChartReader.h"
 #include "data/Data.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
+#include "data/chart/ChartReader.h"
 #include "platform/platform.h"
 
 namespace {

@@ -33,8 +33,8 @@ public:
     virtual int SetBlendMode(int mode, int param) = 0;
     virtual int SetDrawBrightness(int r, int g, int b) = 0;
     virtual int LoadImageFile(const char* path) = 0;
-    virtual int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
-                              int* handles) = 0;
+    virtual int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
+                              int cellHeight, int* handles) = 0;
     virtual int GetImageSize(int image, int* width, int* height) = 0;
     virtual int DrawImage(int x, int y, int image, int transparent) = 0;
     virtual int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -65,7 +65,8 @@ public:
 
     virtual int GetSystemMetrics(int index) = 0;
     virtual int RegisterTouchWindow(WindowHandle window, int flags) = 0;
-    virtual int GetTouchInputInfo(std::intptr_t touchHandle, int count, TouchInput* inputs, int recordSize) = 0;
+    virtual int GetTouchInputInfo(std::intptr_t touchHandle, int count, TouchInput* inputs,
+                                  int recordSize) = 0;
     virtual int CloseTouchInputHandle(std::intptr_t touchHandle) = 0;
     virtual int ScreenToClient(WindowHandle window, Point* point) = 0;
 

@@ -1,8 +1,8 @@
 #include "platform/platform.h"
 
+#include "platform/backend.h"
 #include "platform/files/DataFiles.h"
 #include "platform/files/IniFile.h"
-#include "platform/backend.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -18,7 +18,7 @@ constexpr int FilterBilinear = 1;
 constexpr int PlayBackground = 1;
 constexpr int PlayLoop = 3;
 
-constexpr int BackBuffer = -2;           // SelectBackBuffer target
+constexpr int BackBuffer = -2;             // SelectBackBuffer target
 constexpr int PadInputKeyAndPad1 = 0x1001; // GetPadState selector: joypad 1 merged with the keyboard
 constexpr int TextStyleAntialiasEdge = 3;  // SetTextStyle
 
@@ -40,8 +40,10 @@ constexpr int IDD_SELECT_SCREEN = 101;
 constexpr int IDI_ICON = 100;
 
 using WindowHandle = int;
-using WindowHook = int (*)(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
-using DialogProc = int (*)(WindowHandle dialog, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+using WindowHook = int (*)(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
+using DialogProc = int (*)(WindowHandle dialog, unsigned message, std::uintptr_t wParam,
+                           std::intptr_t lParam);
 
 // One contact of a touch message; x and y in hundredths of a pixel of the window's own coordinates.
 struct TouchInput {
@@ -68,7 +70,7 @@ int PumpMessages(); // 0, or -1 once the window has been closed
 int ClearScreen();
 int PresentFrame();
 int SelectBackBuffer(int target);
-int NowMilliseconds(); // 31-bit millisecond tick
+int NowMilliseconds();   // 31-bit millisecond tick
 int RandomUpTo(int max); // uniform 0..max inclusive
 
 // --- window ----------------------------------------------------------------------------------
@@ -101,7 +103,8 @@ int DrawImageRotated(double x, double y, double scale, double angle, int image, 
 // Corners in the image's top-left, top-right, bottom-right, bottom-left order.
 int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image,
                   int transparent);
-int DrawImageQuadInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image, int transparent);
+int DrawImageQuadInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image,
+                     int transparent);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled);
 int DrawTextAt(int x, int y, const char* text, unsigned color, unsigned edgeColor);
 int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...)
@@ -111,7 +114,7 @@ int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...)
 int LoadSound(const char* path, int buffers, int unused);
 int StartSound(int sound, int playType, int fromTop);
 int HaltSound(int sound);
-int IsSoundPlaying(int sound); // 1 playing, 0 not, -1 bad handle
+int IsSoundPlaying(int sound);             // 1 playing, 0 not, -1 bad handle
 int SetSoundVolume(int sound, int volume); // 0..255, 0 or below silent
 int SoundPositionMs(int sound);            // position heard now; 0 before the first play, -1 bad handle
 int DeleteSound(int sound);

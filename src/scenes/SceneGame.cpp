@@ -152,7 +152,6 @@ int SceneGame::EndFrame() const {
 
 void SceneGame::UpdatePlaying() {
     Input& input = Input::GetInstance();
-    Data* data = context->GetData();
     if (clock == 0 && isDemo != 0) {
         for (int lane = 0; lane < LaneCount; ++lane) {
             input.SetLaneKey(lane, DefaultLaneKeys[lane]);
@@ -177,8 +176,22 @@ void SceneGame::UpdatePlaying() {
     }
 
     const int r = clock - leadIn;
+    const bool spawnNext = SpawnDueNotes(r);
+    CorrectClock(r, end, spawnNext);
+    CountMisses();
+    int candidates[LaneCount] = {NoCandidate, NoCandidate, NoCandidate, NoCandidate};
+    double distances[LaneCount] = {};
+    FindCandidates(candidates, distances);
+    if (isDemo != 0) {
+        PlayDemo(candidates, distances);
+    }
+    JudgeCandidates(candidates, distances);
+    EndPlayFrame();
+}
+
+bool SceneGame::SpawnDueNotes(int r) {
     bool spawnNext = false;
-    for (const ChartNote& record : data->notes) {
+    for (const ChartNote& record : context->GetData()->notes) {
         if (record.spawnFrame == r) {
             SpawnNote(record);
             pulse = SpawnPulse;
@@ -186,27 +199,36 @@ void SceneGame::UpdatePlaying() {
             spawnNext = true;
         }
     }
-    // Catch up with the music, except on frames whose next step must not be skipped.
+    return spawnNext;
+}
+
+// Catch up with the music, except on frames whose next step must not be skipped.
+void SceneGame::CorrectClock(int r, int end, bool spawnNext) {
     if (clock + 1 != leadIn && !spawnNext && clock + 1 != end) {
         const int position = SoundPositionMs(music);
         if (position - r * FrameMs > FrameMs) {
             clock += 1;
         }
     }
+}
 
-    int candidates[LaneCount] = {NoCandidate, NoCandidate, NoCandidate, NoCandidate};
-    double distances[LaneCount] = {};
-    for (std::size_t slot = 0; slot < liveNotes.size(); ++slot) {
-        Note*& note = liveNotes[slot];
-        if (note == nullptr) {
-            continue;
-        }
-        if (note->IsOut() == -1) {
+void SceneGame::CountMisses() {
+    for (Note*& note : liveNotes) {
+        if (note != nullptr && note->IsOut() == -1) {
             score -= OutPenalty;
             combo = 0;
             missFlash = FlashStart;
             SafeDelete<Note>::GetInstance()(note);
             judgeCounts[MissIndex] += 1;
+        }
+    }
+}
+
+// The nearest live note of each lane is the one a press judges.
+void SceneGame::FindCandidates(int candidates[], double distances[]) {
+    for (std::size_t slot = 0; slot < liveNotes.size(); ++slot) {
+        Note* note = liveNotes[slot];
+        if (note == nullptr) {
             continue;
         }
         const int lane = note->GetLane();
@@ -216,11 +238,9 @@ void SceneGame::UpdatePlaying() {
             distances[lane] = distance;
         }
     }
+}
 
-    if (isDemo != 0) {
-        PlayDemo(candidates, distances);
-    }
-
+void SceneGame::JudgeCandidates(const int candidates[], const double distances[]) {
     for (int lane = 0; lane < LaneCount; ++lane) {
         if (candidates[lane] == NoCandidate) {
             continue;
@@ -233,7 +253,10 @@ void SceneGame::UpdatePlaying() {
         SafeDelete<Note>::GetInstance()(note);
         ApplyGrade(lane, grade);
     }
+}
 
+void SceneGame::EndPlayFrame() {
+    Input& input = Input::GetInstance();
     maxCombo = std::max(maxCombo, combo);
     if (hitFlash > 0) {
         hitFlash -= FlashFade;

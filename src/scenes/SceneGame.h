@@ -47,7 +47,13 @@ private:
     static constexpr int NoCandidate = -1;
 
     void UpdatePlaying();
-    int EndFrame() const; // play-clock value at which the song ends
+    int EndFrame() const;      // play-clock value at which the song ends
+    bool SpawnDueNotes(int r); // true when a note spawns on the next frame
+    void CorrectClock(int r, int end, bool spawnNext);
+    void CountMisses();
+    void FindCandidates(int candidates[], double distances[]);
+    void JudgeCandidates(const int candidates[], const double distances[]);
+    void EndPlayFrame();
     void SpawnNote(const ChartNote& record);
     void PlayDemo(const int candidates[], const double distances[]);
     void ApplyGrade(int lane, int grade);

@@ -1,7 +1,7 @@
-#include "data/chart/ChartReader.h"
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
+#include "data/chart/ChartReader.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"

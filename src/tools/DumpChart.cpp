@@ -1,6 +1,6 @@
-#include "data/chart/ChartLeadIn.h"
 #include "data/Data.h"
 #include "data/SongPaths.h"
+#include "data/chart/ChartLeadIn.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"

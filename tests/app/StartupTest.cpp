@@ -1,6 +1,6 @@
-#include "core/Scene.h"
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
+#include "core/Scene.h"
 #include "data/Data.h"
 #include "platform/files/IniFile.h"
 

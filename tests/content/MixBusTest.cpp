@@ -73,7 +73,8 @@ TEST(MixBusTest, FoldLoopCarriesTheRingOutToTheStart) {
 TEST(VorbisWriterTest, WritesTheSameStereoFileEveryTime) {
     MixBus mix(1.0);
     mix.Add(Sine(440.0, 1.0, 0.5), 0.0, 1.0, -0.5);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zelvonia_vorbis_test_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelvonia_vorbis_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const VorbisWriter writer(0.3);
     writer.Write(mix, folder / "a.ogg");

@@ -57,7 +57,8 @@ constexpr Expected Pictures[] = {
 class PictureTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = std::filesystem::temp_directory_path() / ("zelvonia_picture_test_" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("zelvonia_picture_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         PlayImages(folder).WriteAll();
         MenuImages(folder).WriteAll();

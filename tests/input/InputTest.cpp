@@ -1,7 +1,7 @@
 #include "input/Input.h"
 
-#include "platform/files/IniFile.h"
 #include "platform/backend.h"
+#include "platform/files/IniFile.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include "TestGame.h"

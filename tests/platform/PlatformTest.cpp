@@ -1,6 +1,6 @@
 #include "platform/platform.h"
-#include "platform/files/DataFiles.h"
 #include "platform/audio/OggFile.h"
+#include "platform/files/DataFiles.h"
 
 #include "TestAssets.h"
 #include "TestGame.h"

@@ -1,7 +1,7 @@
 #include "scenes/SceneSelect.h"
 
-#include "MenuFixture.h"
 #include "FakeContext.h"
+#include "MenuFixture.h"
 #include "core/Pi.h"
 #include "spectrum/Spectrum.h"
 

@@ -1,7 +1,7 @@
 #include "spectrum/Spectrum.h"
 
-#include "MenuFixture.h"
 #include "FakeContext.h"
+#include "MenuFixture.h"
 #include "core/Pi.h"
 #include "spectrum/fft1.h"
 

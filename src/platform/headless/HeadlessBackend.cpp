@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include "platform/files/DataFiles.h"
 #include "platform/audio/OggFile.h"
+#include "platform/files/DataFiles.h"
 #include "platform/keys/PadMapping.h"
 
 #include <SDL_image.h>

@@ -2,8 +2,8 @@
 
 #include "platform/keys/PadMapping.h"
 #include "platform/sdl/input/KeyTable.h"
-#include "platform/sdl/video/Letterbox.h"
 #include "platform/sdl/text/TextDecoder.h"
+#include "platform/sdl/video/Letterbox.h"
 #include "platform/sdl/video/VideoDriver.h"
 #include "platform/sdl/video/WindowIcon.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 // The real machine: an SDL window and renderer, SDL_ttf text, our mixer on the SDL audio device,
 // keyboard, joypad and touch through SDL, and the window-style dialog as an SDL window.
-#include "platform/backend.h"
-#include "platform/sdl/audio/AudioOutput.h"
-#include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/input/Joypad.h"
-#include "platform/sdl/audio/PcmCache.h"
 #include "platform/audio/SampleBufferStore.h"
-#include "platform/sdl/dialog/ScreenDialogWindow.h"
-#include "platform/sdl/video/SdlRenderer.h"
-#include "platform/sdl/text/TextCache.h"
+#include "platform/backend.h"
 #include "platform/keys/TouchTable.h"
+#include "platform/sdl/audio/AudioOutput.h"
+#include "platform/sdl/audio/PcmCache.h"
+#include "platform/sdl/dialog/ScreenDialogWindow.h"
+#include "platform/sdl/input/Joypad.h"
+#include "platform/sdl/text/TextCache.h"
+#include "platform/sdl/video/ImageStore.h"
+#include "platform/sdl/video/SdlRenderer.h"
 
 #include <array>
 #include <memory>

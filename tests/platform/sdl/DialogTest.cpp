@@ -1,5 +1,5 @@
-#include "platform/sdl/dialog/DialogControls.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/dialog/DialogControls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/sdl/text/TextCache.h"
 
 #include "platform/sdl/text/FontLocator.h"
-#include "platform/sdl/video/SdlRenderer.h"
 #include "platform/sdl/text/TextDecoder.h"
+#include "platform/sdl/video/SdlRenderer.h"
 
 #include <cstdio>
 

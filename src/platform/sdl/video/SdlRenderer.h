@@ -3,9 +3,9 @@
 // texture on graphics hardware, else our own software canvas. Presenting scales that frame into
 // the window, letterboxed, so every window size and full screen show the same picture, and the last
 // presented frame can still be read back.
+#include "platform/canvas/SoftwareCanvas.h"
 #include "platform/sdl/video/ImageStore.h"
 #include "platform/sdl/video/Picture.h"
-#include "platform/canvas/SoftwareCanvas.h"
 
 #include <SDL.h>
 
