@@ -217,7 +217,7 @@ void SceneCalibration::DrawVerdict() {
                         static_cast<int>(std::lround(offsets.MedianMs())));
     DrawFormattedTextAt(200, PanelTop + 14, White, "SPREAD  ±%d ms",
                         static_cast<int>(std::lround(offsets.SpreadMs())));
-    SetBlendMode(BlendAlpha, 90);
+    SetBlendMode(BlendAlpha, 60);
     DrawRectangle(440, PanelTop + 8, 620, PanelTop + 34, colour, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(steady ? 500 : 485, PanelTop + 14, steady ? "STABLE" : "TRY AGAIN", colour, Black);

@@ -256,14 +256,15 @@ void SceneClear::DrawDetails() {
     const int notes = static_cast<int>(data->notes.size());
     const double accuracy = HitStats::AccuracyPercent(game->GetJudgeCount(0), game->GetJudgeCount(1),
                                                       game->GetJudgeCount(2), notes);
-    DrawFormattedTextAt(20, 384, DetailColour, "MAX COMBO  %d", game->GetMaxCombo());
-    DrawFormattedTextAt(20, 408, DetailColour, "ACCURACY   %.2f%%", accuracy);
-    DrawFormattedTextAt(408, 360, FastColour, "FAST %d", game->GetFastCount());
-    DrawFormattedTextAt(512, 360, SlowColour, "SLOW %d", game->GetSlowCount());
+    // Two rows under the panels, their middle left free for the prompt.
+    DrawFormattedTextAt(20, 388, DetailColour, "MAX COMBO  %d", game->GetMaxCombo());
+    DrawFormattedTextAt(408, 388, DetailColour, "ACCURACY  %.2f%%", accuracy);
+    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", game->GetFastCount());
+    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", game->GetSlowCount());
     if (game->GetHitCount() > 0) {
-        DrawFormattedTextAt(408, 384, DetailColour, "MEAN %+.1f ms", game->GetMeanHitErrorMs());
+        DrawFormattedTextAt(408, 412, DetailColour, "MEAN  %+.1f ms", game->GetMeanHitErrorMs());
     } else {
-        DrawTextAt(408, 384, "MEAN -", DetailColour, 0);
+        DrawTextAt(408, 412, "MEAN  -", DetailColour, 0);
     }
     const double mean = game->GetMeanHitErrorMs();
     if (HitStats::SuggestsOffset(game->GetHitCount(), mean)) {

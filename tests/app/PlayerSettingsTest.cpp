@@ -3,6 +3,7 @@
 #include "app/ScreenDialog.h"
 #include "data/Data.h"
 
+#include "TestAssets.h"
 #include "TestGame.h"
 
 #include <gtest/gtest.h>

@@ -295,16 +295,17 @@ TEST_F(SceneClearTest, DetailsFollowTheScoreWithoutCoveringIt) {
     Step(1);
     EXPECT_TRUE(TextShown(*backend, "MAX COMBO  57"));
     // (60 * 1000 + 10 * 500 + 6 * 100) / 80000
-    EXPECT_TRUE(TextShown(*backend, "ACCURACY   82.00%"));
-    EXPECT_TRUE(TextShown(*backend, "FAST 4"));
-    EXPECT_TRUE(TextShown(*backend, "SLOW 9"));
-    EXPECT_TRUE(TextShown(*backend, "MEAN +3.3 ms"));
+    EXPECT_TRUE(TextShown(*backend, "ACCURACY  82.00%"));
+    EXPECT_TRUE(TextShown(*backend, "FAST  4"));
+    EXPECT_TRUE(TextShown(*backend, "SLOW  9"));
+    EXPECT_TRUE(TextShown(*backend, "MEAN  +3.3 ms"));
     for (const DrawCall& call : backend->Draws()) {
         if (call.kind != DrawCall::Kind::Text || call.text.rfind("PRESS", 0) == 0 || call.y < 100) {
             continue;
         }
-        // Below the judgement rows and the clear mark on the left, below the rank stamp on the right.
-        EXPECT_GE(call.y, call.x < 320 ? 372 : 342) << call.text;
+        // Below the judgement rows, the clear mark and the rank stamp, clear of the prompt's place.
+        EXPECT_GE(call.y, 372) << call.text;
+        EXPECT_TRUE(call.y >= 432 || call.x < 200 || call.x >= 400) << call.text;
     }
     EXPECT_FALSE(TextShown(*backend, "Your hits are 3 ms late on average: try AUDIO_OFFSET 3 (now 0)"));
 }
