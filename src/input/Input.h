@@ -36,8 +36,6 @@ constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;
-constexpr int KeyLeft = 0xCB;
-constexpr int KeyRight = 0xCD;
 
 // Per-frame counters of every key and pad bit, and the four lanes fed by them. Tests start afresh
 // with `Input::GetInstance() = Input();`.

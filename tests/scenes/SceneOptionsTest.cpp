@@ -11,6 +11,10 @@
 
 namespace {
 
+constexpr int KeyLeft = 0xCB;
+constexpr int KeyRight = 0xCD;
+constexpr int KeyDown = 0xD0;
+
 class SceneOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +35,7 @@ protected:
             scene->Update();
         }
     }
-    void Down(int rows = 1) { Press(0xD0, rows); }
+    void Down(int rows = 1) { Press(KeyDown, rows); }
 
     TempGameFolder folder;
     HeadlessBackend* backend = nullptr;
