@@ -58,7 +58,10 @@ void SceneSelect::Draw() {
     SetBlendMode(BlendAlpha, headerAlpha);
     DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
     NoBlend();
-    DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ");
+    DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ　PageUp/PageDown・/：曲を探す");
+    if (finder.IsOpen()) {
+        DrawFinder();
+    }
 
     if (phase == SpeedControl) {
         DrawSpeedMenu();
@@ -244,4 +247,11 @@ unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
     }
     const auto channel = [](float c) { return std::clamp(static_cast<int>(c * 255.0f), 0, 255); };
     return MakeColor(channel(r), channel(g), channel(b));
+}
+
+void SceneSelect::DrawFinder() {
+    SetBlendMode(BlendAlpha, CoverAlpha);
+    DrawRectangle(170, 426, 630, 452, Black, 1);
+    NoBlend();
+    DrawFormattedTextAt(180, 430, White, "探す：%s_", finder.Text().c_str());
 }
