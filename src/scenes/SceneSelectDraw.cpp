@@ -58,9 +58,10 @@ void SceneSelect::Draw() {
     SetBlendMode(BlendAlpha, headerAlpha);
     DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
     NoBlend();
-    DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ　PageUp/PageDown・/：曲を探す");
     if (finder.IsOpen()) {
         DrawFinder();
+    } else {
+        DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ　PgUp/PgDn・/：検索");
     }
 
     if (phase == SpeedControl) {
@@ -249,9 +250,10 @@ unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
     return MakeColor(channel(r), channel(g), channel(b));
 }
 
+// The finder takes the place of the hint line while it is open.
 void SceneSelect::DrawFinder() {
     SetBlendMode(BlendAlpha, CoverAlpha);
-    DrawRectangle(170, 426, 630, 452, Black, 1);
+    DrawRectangle(170, 456, 530, 480, Black, 1);
     NoBlend();
-    DrawFormattedTextAt(180, 430, White, "探す：%s_", finder.Text().c_str());
+    DrawFormattedTextAt(180, 460, White, "検索：%s_", finder.Text().c_str());
 }

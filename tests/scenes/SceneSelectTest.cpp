@@ -514,7 +514,7 @@ TEST_F(SceneSelectTest, PanelAtRestShowsSongHighScoreAndDifficultyRow) {
     EXPECT_EQ(at("12345"), (XY{370, 335}));
     EXPECT_EQ(at("FULL COMBO!!"), (XY{350, 360}));
     EXPECT_EQ(at(" 5"), (XY{330, 422}));
-    EXPECT_EQ(at("ESC：キーコンフィグ"), (XY{180, 460}));
+    EXPECT_EQ(at("ESC：キーコンフィグ　PgUp/PgDn・/：検索"), (XY{180, 460}));
     std::vector<double> labels;
     for (const DrawCall& call : draws) {
         for (int d = 0; d < 4; ++d) {

@@ -62,8 +62,13 @@ int ImageStore::LoadGrid(SdlRenderer& renderer, const std::string& path, int tot
 }
 
 const ImageCell* ImageStore::Find(int image) const {
-    auto it = cells.find(image);
-    return it == cells.end() ? nullptr : &it->second;
+    for (const auto* store : {&cells, &decodedCells}) {
+        const auto it = store->find(image);
+        if (it != store->end()) {
+            return &it->second;
+        }
+    }
+    return nullptr;
 }
 
 int ImageStore::LoadOnDemand(const std::string& path) {
@@ -100,15 +105,10 @@ int ImageStore::Prefetch(int image) {
 }
 
 const ImageCell* ImageStore::FindForDraw(int image) {
-    if (const ImageCell* cell = Find(image)) {
-        return cell;
+    if (onDemand.Contains(image)) {
+        Want(image);
     }
-    if (!onDemand.Contains(image)) {
-        return nullptr;
-    }
-    Want(image);
-    const auto found = decodedCells.find(image);
-    return found == decodedCells.end() ? nullptr : &found->second;
+    return Find(image);
 }
 
 const ImageCell* ImageStore::FindNow(SdlRenderer& renderer, int image) {

@@ -31,6 +31,8 @@ public:
     // Cells numbered row by row; all or nothing: -1 leaves `handles` untouched.
     int LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
                  int cellWidth, int cellHeight, int* handles);
+    // A picture loaded whole, or an on-demand one only when it is decoded now.
+    const ImageCell* Find(int image) const;
     // -1 when the file is not there; whether it is a picture shows when it is decoded.
     int LoadOnDemand(const std::string& path);
     int Prefetch(int image);
@@ -45,7 +47,6 @@ public:
 private:
     Picture LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque);
     int AddCell(const Picture& picture, SDL_Rect source, bool opaque);
-    const ImageCell* Find(int image) const;
     void Want(int image);
     void CollectDecoded(SdlRenderer& renderer);
 
