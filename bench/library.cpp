@@ -59,6 +59,13 @@ double CpuMs() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
+// CPU time of the calling thread: what a frame cost, whatever else the machine's cores were doing.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // VmRSS or VmHWM of this process in MB.
 double StatusMb(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -145,6 +152,7 @@ class MeasuredSdl : public menus::ScriptedSdl {
 public:
     int PumpMessages() override {
         frameStart = Clock::now();
+        frameCpuStart = ThreadCpuMs();
         return ScriptedSdl::PumpMessages();
     }
     int PresentFrame() override {
@@ -154,9 +162,12 @@ public:
             firstPresent = now;
         }
         busyMs.push_back(Ms(now - frameStart));
+        frameCpuMs.push_back(ThreadCpuMs() - frameCpuStart);
         return result;
     }
     Clock::time_point frameStart{};
+    double frameCpuStart = 0;
+    std::vector<double> frameCpuMs; // the game thread's CPU time of each frame
     Clock::time_point firstPresent{};
     std::vector<double> busyMs;
 };
@@ -221,14 +232,22 @@ int ChildScroll() {
         segments.push_back(
             Segment{name, first, backend.busyMs.size(), Ms(Clock::now() - start), CpuMs() - cpu});
     };
+    // Per frame: whether a turn of the wheel ended in it (the new song's preview is loaded then).
+    std::vector<bool> turnEnded(backend.busyMs.size(), false);
+    SceneSelectAccesser* select = app->GetSceneSelectAccesser();
+    const auto step = [&] {
+        const int before = select->GetMusicIndex();
+        app->RunFrame();
+        turnEnded.resize(backend.busyMs.size(), select->GetMusicIndex() != before);
+    };
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            app->RunFrame();
+            step();
         }
     };
     const auto tap = [&](int key) {
         backend.SetKeyDown(key, true);
-        app->RunFrame();
+        step();
         backend.SetKeyDown(key, false);
     };
     measure("hold Down 1200 frames", [&] {
@@ -253,23 +272,39 @@ int ChildScroll() {
         tap(KeyReturn);
         frames(20);
     });
-    SceneSelectAccesser* select = app->GetSceneSelectAccesser();
     std::printf("songs %zu chosen %d rss_mb %.1f\n", app->GetData()->songs.size(), select->GetMusicIndex(),
                 StatusMb("VmRSS:"));
     for (const Segment& segment : segments) {
-        std::vector<double> busy(backend.busyMs.begin() + static_cast<std::ptrdiff_t>(segment.firstFrame),
-                                 backend.busyMs.begin() + static_cast<std::ptrdiff_t>(segment.endFrame));
+        std::vector<double> busy;
+        std::vector<double> cpu;
+        std::vector<double> cpuOtherFrames; // frames in which no turn ended
+        for (std::size_t frame = segment.firstFrame; frame < segment.endFrame; ++frame) {
+            busy.push_back(backend.busyMs[frame]);
+            cpu.push_back(backend.frameCpuMs[frame]);
+            if (!turnEnded[frame]) {
+                cpuOtherFrames.push_back(backend.frameCpuMs[frame]);
+            }
+        }
         const double count = static_cast<double>(busy.size());
-        std::vector<double> sorted = busy;
-        std::sort(sorted.begin(), sorted.end());
-        const double p99 = sorted[static_cast<std::size_t>(count * 0.99)];
-        const long over =
-            std::count_if(busy.begin(), busy.end(), [](double ms) { return ms > FrameBudgetMs; });
+        const auto p99 = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[static_cast<std::size_t>(static_cast<double>(values.size()) * 0.99)];
+        };
+        const auto over = [](const std::vector<double>& values) {
+            return std::count_if(values.begin(), values.end(), [](double ms) { return ms > FrameBudgetMs; });
+        };
+        std::printf("segment \"%s\": frames %.0f, fps %.2f, cpu per frame %.2f ms (whole process)\n",
+                    segment.name, count, count * 1000.0 / segment.wallMs, segment.cpuMs / count);
+        std::printf("  wall from messages to flip: median %.2f, p99 %.2f, max %.2f ms, over 16.7 ms: %ld\n",
+                    Median(busy), p99(busy), *std::max_element(busy.begin(), busy.end()), over(busy));
         std::printf(
-            "segment \"%s\" frames %.0f fps %.2f busy_median_ms %.2f busy_p99_ms %.2f busy_max_ms %.2f "
-            "over_16.7ms %ld cpu_ms_per_frame %.2f\n",
-            segment.name, count, count * 1000.0 / segment.wallMs, Median(busy), p99, sorted.back(), over,
-            segment.cpuMs / count);
+            "  game thread cpu: median %.2f, p99 %.2f, max %.2f ms, over 16.7 ms: %ld (%zu turn ends)\n",
+            Median(cpu), p99(cpu), *std::max_element(cpu.begin(), cpu.end()), over(cpu),
+            cpu.size() - cpuOtherFrames.size());
+        std::printf(
+            "  game thread cpu without turn ends: median %.2f, p99 %.2f, max %.2f ms, over 16.7 ms: %ld\n",
+            Median(cpuOtherFrames), p99(cpuOtherFrames),
+            *std::max_element(cpuOtherFrames.begin(), cpuOtherFrames.end()), over(cpuOtherFrames));
     }
     std::fflush(stdout);
     std::_Exit(0);
