@@ -13,6 +13,7 @@ enum class TextId {
     BadSongLength,
     NoPlayableDifficulty,
     SelectFooter,
+    FinderPrompt,
     EnterKey,
     KeyConfigSaved,
     PauseResume,

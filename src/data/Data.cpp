@@ -90,7 +90,8 @@ void Data::LoadImages() {
     for (SongInfo& song : songs) {
         char path[256] = {};
         std::snprintf(path, sizeof path, "dat\\music\\%s\\%s\\thum.png", song.title, song.title);
-        song.thumbnail = LoadImageFile(path, 0);
+        // Decoded only when the wheel is about to show it: a library may hold many thousands.
+        song.thumbnail = LoadImageFile(path, ImageOnDemand);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     virtual int LoadImageFile(const char* path) = 0;
     virtual int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
                               int cellHeight, int* handles) = 0;
+    virtual int LoadImageOnDemand(const char* path) = 0;
+    virtual int PrefetchImage(int image) = 0;
     virtual int GetImageSize(int image, int* width, int* height) = 0;
     virtual int DrawImage(int x, int y, int image, int transparent) = 0;
     virtual int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -59,6 +61,8 @@ public:
     virtual int GetPadCount() = 0;
     virtual int GetPadState(int selector) = 0;
     virtual int KeyPressTimeMs(int keyCode) = 0;
+    virtual int SetTextInput(int on) = 0;
+    virtual std::string TakeTypedText() = 0;
 
     virtual void ShowMessageBox(const char* text, const char* caption) = 0;
     virtual void Sleep(int milliseconds) = 0;

@@ -102,8 +102,12 @@ unsigned MakeColor(int r, int g, int b) {
     return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
-int LoadImageFile(const char* path, int) {
-    return Current().LoadImageFile(ToDiskPath(path).c_str());
+int LoadImageFile(const char* path, int flags) {
+    const std::string diskPath = ToDiskPath(path);
+    if ((flags & ImageOnDemand) != 0) {
+        return Current().LoadImageOnDemand(diskPath.c_str());
+    }
+    return Current().LoadImageFile(diskPath.c_str());
 }
 
 int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
@@ -114,6 +118,9 @@ int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWi
 
 int GetImageSize(int image, int* width, int* height) {
     return Current().GetImageSize(image, width, height);
+}
+int PrefetchImage(int image) {
+    return Current().PrefetchImage(image);
 }
 int DrawImage(int x, int y, int image, int transparent) {
     return Current().DrawImage(x, y, image, transparent);
@@ -206,6 +213,12 @@ int GetAllKeyStates(unsigned char states[256]) {
 }
 int KeyPressTimeMs(int keyCode) {
     return keyCode < 0 || keyCode > 255 ? -1 : Current().KeyPressTimeMs(keyCode);
+}
+int SetTextInput(int on) {
+    return Current().SetTextInput(on);
+}
+std::string TakeTypedText() {
+    return Current().TakeTypedText();
 }
 int GetPadCount() {
     return Current().GetPadCount();

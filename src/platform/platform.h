@@ -18,6 +18,11 @@ constexpr int FilterBilinear = 1;
 constexpr int PlayBackground = 1;
 constexpr int PlayLoop = 3;
 
+// LoadImageFile flag: the file is only looked for now; the picture is decoded in the background when
+// PrefetchImage asks for it (or when first drawn, which draws nothing until it is ready) and may be
+// dropped again while unused. The handle stays valid for the whole run.
+constexpr int ImageOnDemand = 1;
+
 constexpr int BackBuffer = -2;             // SelectBackBuffer target
 constexpr int PadInputKeyAndPad1 = 0x1001; // GetPadState selector: joypad 1 merged with the keyboard
 constexpr int TextStyleAntialiasEdge = 3;  // SetTextStyle
@@ -98,6 +103,7 @@ int LoadImageFile(const char* path, int flags);
 int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
                   int* handles, int flags);
 int GetImageSize(int image, int* width, int* height);
+int PrefetchImage(int image); // an on-demand picture is about to be drawn; 0, or -1 bad handle
 int DrawImage(int x, int y, int image, int transparent);
 int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent, int flip);
 // Corners in the image's top-left, top-right, bottom-right, bottom-left order.
@@ -131,6 +137,10 @@ int GetPadState(int selector);
 // NowMilliseconds time of the key's last press as the machine stamped its event (not the frame that
 // saw it); -1 when the key has not been pressed.
 int KeyPressTimeMs(int keyCode);
+// Typed text (UTF-8) arrives only while text input is on; TakeTypedText returns what was typed since
+// its last call.
+int SetTextInput(int on);
+std::string TakeTypedText();
 
 // --- loading ---------------------------------------------------------------------------------
 int SetAsyncLoading(int on);

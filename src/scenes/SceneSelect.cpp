@@ -32,6 +32,12 @@ constexpr int KeyConfirmFrames = 90; // the "saved" message shows for one more u
 constexpr int DefaultSpeedIndex = 1;
 constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
 constexpr int MusicBuffers = 3;
+constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
+constexpr int KeyBackspace = 0x0E;
+constexpr int KeyReturn = 0x1C;
+constexpr int KeySlash = 0x35;
+constexpr int KeyPageUp = 0xC9;
+constexpr int KeyPageDown = 0xD1;
 
 void PlaySe(int sound) {
     StartSound(sound, PlayBackground, 1);
@@ -54,7 +60,7 @@ SceneSelect::SceneSelect(Context* context)
       musicIndex(0), musicCount(0), thumbScale(0.0), backdropAlpha(0), panelX(0), panelY(0), panelAlpha(0),
       difficulty(0), thumbAlpha(0), headerAlpha(0), bgmHandle(0), demoPlay(0), idleFrames(0),
       demoMusicIndex(0), demoDifficulty(0), speedIndex(DefaultSpeedIndex), keysCaptured(0),
-      spectrum(new Spectrum(context)) {}
+      spectrum(new Spectrum(context)), turnTarget(-1) {}
 
 // Runs after the platform has shut down, so these releases find nothing left; they are kept for a
 // scene destroyed while the platform still runs.
@@ -90,6 +96,9 @@ void SceneSelect::Initialize() {
         slotY[i] = RestY;
     }
     context->GetDataLoader()->LoadHighScores();
+    turnTarget = -1;
+    CloseFinder();
+    PrefetchThumbnails();
 }
 
 void SceneSelect::Finalize() {}
@@ -128,6 +137,7 @@ void SceneSelect::Update() {
     default:
         break;
     }
+    PrefetchThumbnails();
     if (!ended) {
         frameCount += 1;
     }
@@ -255,6 +265,22 @@ bool SceneSelect::UpdateChoosing() {
             idleFrames = 0;
             return true;
         }
+        if (finder.IsOpen()) {
+            if (UpdateFinder()) {
+                return true;
+            }
+            phaseCount += 1;
+            return false;
+        }
+        if (KeyPressed(KeySlash)) {
+            OpenFinder();
+        }
+        if (KeyPressed(KeyPageDown) || KeyPressed(KeyPageUp)) {
+            const int direction = KeyPressed(KeyPageDown) ? 1 : -1;
+            if (StartJump(SongFinder::NextInitial(data->songs, musicIndex, direction), direction)) {
+                return true;
+            }
+        }
         if (Pressed(PadLeft)) {
             const int old = difficulty;
             difficulty = std::max(old - 1, 0);
@@ -322,6 +348,9 @@ bool SceneSelect::UpdateChoosing() {
 
 // direction 1 turns to the next song (Down), -1 to the previous one (Up).
 bool SceneSelect::UpdateTurn(int direction) {
+    if (finder.IsOpen()) {
+        UpdateFinder();
+    }
     const int c = phaseCount;
     const double a = PI / 4.0;
     thumbScale = std::max(thumbScale - 0.03, 1.0);
@@ -341,7 +370,8 @@ bool SceneSelect::UpdateTurn(int direction) {
         PlaceSlotsAtRest();
         // The panel comes back from the far side and eases to its rest place.
         panelY = PanelRestY + direction * 17;
-        musicIndex = (musicIndex + direction + musicCount) % musicCount;
+        musicIndex = turnTarget >= 0 ? turnTarget : (musicIndex + direction + musicCount) % musicCount;
+        turnTarget = -1;
         ChangePhase(Choosing);
         LoadChosenPreview();
         return true;
@@ -452,4 +482,73 @@ bool SceneSelect::UpdateKeyConfig() {
     }
     phaseCount += 1;
     return false;
+}
+
+// Typed text jumps to the first title containing it, Enter keeps the song, Escape goes back to where
+// the wheel was. While a turn runs, a new target only changes where it ends.
+bool SceneSelect::UpdateFinder() {
+    idleFrames = 0;
+    const std::vector<SongInfo>& songs = context->GetData()->songs;
+    int target = -1;
+    const bool typed = finder.Type(TakeTypedText());
+    const bool erased = KeyPressed(KeyBackspace) && finder.Erase();
+    if (typed || erased) {
+        target = finder.Find(songs);
+    }
+    if (Pressed(PadButton9)) {
+        target = finder.Origin();
+        CloseFinder();
+    } else if (KeyPressed(KeyReturn)) {
+        CloseFinder();
+    }
+    if (target < 0) {
+        return false;
+    }
+    if (phase != Choosing) {
+        turnTarget = target;
+        return false;
+    }
+    return StartJump(target, target > musicIndex ? 1 : -1);
+}
+
+// A jump runs the wheel's turn of one step, which then ends on `target`.
+bool SceneSelect::StartJump(int target, int direction) {
+    if (target == musicIndex) {
+        return false;
+    }
+    turnTarget = target;
+    backdropAlpha = 0;
+    PlaySe(context->GetData()->seSelect);
+    ChangePhase(direction > 0 ? ToNext : ToPrevious);
+    idleFrames = 0;
+    return true;
+}
+
+void SceneSelect::OpenFinder() {
+    finder.Open(musicIndex);
+    SetTextInput(1);
+    idleFrames = 0;
+}
+
+void SceneSelect::CloseFinder() {
+    if (finder.IsOpen()) {
+        finder.Close();
+        SetTextInput(0);
+    }
+}
+
+// Thumbnails are decoded a few songs ahead of the wheel, and around the song a jump ends on.
+void SceneSelect::PrefetchThumbnails() {
+    if (musicCount == 0) {
+        return;
+    }
+    const std::vector<SongInfo>& songs = context->GetData()->songs;
+    for (const int centre : {musicIndex, turnTarget}) {
+        if (centre < 0) {
+            continue;
+        }
+        for (int k = -PrefetchReach; k <= PrefetchReach; ++k) {
+            PrefetchImage(songs[((centre + k) % musicCount + musicCount) % musicCount].thumbnail);
+        }
+    }
 }

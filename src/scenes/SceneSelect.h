@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
+#include "scenes/SongFinder.h"
 
 #include <cstdint>
 
@@ -51,7 +52,8 @@ public:
     static unsigned HsvToColor(float hue, float saturation, float value);
 
 private:
-    friend class SceneSelectProbe; // read-only view for the scene tests
+    friend class SceneSelectProbe;     // read-only view for the scene tests
+    friend class SceneSelectFindProbe; // the same for the tests of finding a song
 
     // Each handler returns true when it changed the phase, which ends the update.
     bool UpdateFadeIn();
@@ -62,6 +64,11 @@ private:
     bool UpdateStarting();
     bool UpdateLeaving();
     bool UpdateKeyConfig();
+    bool UpdateFinder();
+    bool StartJump(int target, int direction);
+    void OpenFinder();
+    void CloseFinder();
+    void PrefetchThumbnails();
 
     void ChangePhase(SelectPhase next);
     void PlaceSlot(int slot, double angle);
@@ -76,6 +83,7 @@ private:
     void DrawSpeedMenu();
     void DrawPhaseCover();
     void DrawKeyConfig();
+    void DrawFinder();
     int Pulse();
 
     Context* context;
@@ -103,4 +111,6 @@ private:
     std::int32_t speedIndex;
     std::int32_t keysCaptured;
     Spectrum* spectrum;
+    std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
+    SongFinder finder;
 };

@@ -58,7 +58,11 @@ void SceneSelect::Draw() {
     SetBlendMode(BlendAlpha, headerAlpha);
     DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
     NoBlend();
-    DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
+    if (finder.IsOpen()) {
+        DrawFinder();
+    } else {
+        DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
+    }
 
     if (phase == SpeedControl) {
         DrawSpeedMenu();
@@ -244,4 +248,13 @@ unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
     }
     const auto channel = [](float c) { return std::clamp(static_cast<int>(c * 255.0f), 0, 255); };
     return MakeColor(channel(r), channel(g), channel(b));
+}
+
+// The finder takes the place of the hint line while it is open.
+void SceneSelect::DrawFinder() {
+    SetBlendMode(BlendAlpha, CoverAlpha);
+    DrawRectangle(170, 456, 530, 480, Black, 1);
+    NoBlend();
+    DrawFormattedTextAt(180, 460, White, context->GetData()->settings.Text(TextId::FinderPrompt),
+                        finder.Text().c_str());
 }

@@ -3,6 +3,7 @@
 #include "platform/files/Archive.h"
 #include "platform/platform.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -62,6 +63,15 @@ bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) 
     }
     const std::string archivePath = "dat." + archiveSettings.extension;
     return ReadArchiveEntry(archivePath, archiveSettings.key, diskPath.substr(dataFolder.size()), contents);
+}
+
+bool DataFileExists(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(ToDiskPath(path.c_str()), error)) {
+        return true;
+    }
+    std::vector<std::uint8_t> contents;
+    return archiveSettings.enabled && ReadDataFile(path, contents);
 }
 
 int UseArchives(int on) {

@@ -13,3 +13,6 @@ std::string ToDiskPath(const char* gamePath);
 
 // The whole file at `path` (game or disk form); false when neither the disk nor the archive has it.
 bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents);
+
+// Whether ReadDataFile would find the file, without reading it from disk.
+bool DataFileExists(const std::string& path);

@@ -107,6 +107,14 @@ void HeadlessBackend::ScriptDialog(std::vector<int> presses) {
 void HeadlessBackend::FailTouchInfo(bool fail) {
     failTouchInfo = fail;
 }
+void HeadlessBackend::TypeText(const std::string& text) {
+    if (textInput) {
+        typedText += text;
+    }
+}
+void HeadlessBackend::SetDecodeLatency(int frames) {
+    decodeLatency = std::max(frames, 0);
+}
 
 // --- records -----------------------------------------------------------------------------------
 
@@ -155,6 +163,9 @@ int HeadlessBackend::ShutdownPlatform() {
 }
 
 int HeadlessBackend::PumpMessages() {
+    pumpCount += 1;
+    onDemand.EndFrame();
+    FinishDecodes();
     if (closeRequested) {
         return -1;
     }
@@ -302,7 +313,66 @@ const HeadlessBackend::Image* HeadlessBackend::FindImage(int image) const {
     return found == images.end() ? nullptr : &found->second;
 }
 
+int HeadlessBackend::LoadImageOnDemand(const char* path) {
+    if (!DataFileExists(path)) {
+        return -1;
+    }
+    const int handle = nextImage++;
+    images[handle] = Image{path, 0, 0};
+    onDemand.Add(handle, path);
+    return handle;
+}
+
+int HeadlessBackend::PrefetchImage(int image) {
+    if (FindImage(image) == nullptr) {
+        return -1;
+    }
+    if (onDemand.Contains(image)) {
+        WantImage(image);
+    }
+    return 0;
+}
+
+void HeadlessBackend::WantImage(int image) {
+    if (onDemand.Want(image)) {
+        decodeDue[image] = pumpCount + decodeLatency;
+        FinishDecodes();
+    }
+}
+
+void HeadlessBackend::FinishDecodes() {
+    for (auto it = decodeDue.begin(); it != decodeDue.end();) {
+        if (it->second > pumpCount) {
+            ++it;
+            continue;
+        }
+        const int handle = it->first;
+        it = decodeDue.erase(it);
+        Image& image = images[handle];
+        onDemand.Finished(handle, ReadImageSize(image.path, image.width, image.height));
+    }
+}
+
+const HeadlessBackend::Image* HeadlessBackend::DrawableImage(int image) {
+    const Image* found = FindImage(image);
+    if (found == nullptr || !onDemand.Contains(image)) {
+        return found;
+    }
+    WantImage(image);
+    if (onDemand.StateOf(image) == OnDemandImages::State::Ready) {
+        return found;
+    }
+    missedDraws += 1;
+    return nullptr;
+}
+
 int HeadlessBackend::GetImageSize(int image, int* width, int* height) {
+    if (FindImage(image) != nullptr && onDemand.Contains(image) &&
+        onDemand.StateOf(image) != OnDemandImages::State::Ready) {
+        WantImage(image);
+        decodeDue[image] = pumpCount;
+        FinishDecodes();
+    }
     const Image* found = FindImage(image);
     if (found == nullptr) {
         return -1;
@@ -325,7 +395,7 @@ DrawCall HeadlessBackend::StateDraw(DrawCall::Kind kind) const {
 }
 
 int HeadlessBackend::DrawImage(int x, int y, int image, int transparent) {
-    const Image* found = FindImage(image);
+    const Image* found = DrawableImage(image);
     if (found == nullptr) {
         return -1;
     }
@@ -342,7 +412,7 @@ int HeadlessBackend::DrawImage(int x, int y, int image, int transparent) {
 
 int HeadlessBackend::DrawImageRotated(double x, double y, double scale, double angle, int image,
                                       int transparent, int flip) {
-    const Image* found = FindImage(image);
+    const Image* found = DrawableImage(image);
     if (found == nullptr) {
         return -1;
     }
@@ -369,7 +439,7 @@ int HeadlessBackend::DrawImageRotated(double x, double y, double scale, double a
 }
 
 int HeadlessBackend::DrawImageQuad(const float xs[4], const float ys[4], int image, int transparent) {
-    if (FindImage(image) == nullptr) {
+    if (DrawableImage(image) == nullptr) {
         return -1;
     }
     DrawCall call = StateDraw(DrawCall::Kind::Quad);
@@ -562,6 +632,18 @@ int HeadlessBackend::GetPadCount() {
 
 int HeadlessBackend::KeyPressTimeMs(int keyCode) {
     return keyPressTimes[keyCode];
+}
+
+int HeadlessBackend::SetTextInput(int on) {
+    textInput = on != 0;
+    typedText.clear();
+    return 0;
+}
+
+std::string HeadlessBackend::TakeTypedText() {
+    std::string taken;
+    taken.swap(typedText);
+    return taken;
 }
 
 int HeadlessBackend::GetPadState(int selector) {

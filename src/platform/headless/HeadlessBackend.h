@@ -6,6 +6,7 @@
 // ExitProgram does not end the process: it records the code and throws HeadlessExit, which a test
 // (or the --headless command) catches where it drove the game from.
 #include "platform/backend.h"
+#include "platform/images/OnDemandImages.h"
 
 #include <cstdint>
 #include <map>
@@ -86,6 +87,11 @@ public:
     void ScriptDialog(std::vector<int> presses);
     // Makes GetTouchInputInfo fail, as when the system cannot hand out the contacts.
     void FailTouchInfo(bool fail);
+    // Text typed now is read by the next TakeTypedText, while text input is on.
+    void TypeText(const std::string& text);
+    // An on-demand picture becomes ready this many PumpMessages after it is wanted, as with a
+    // decoding thread; 0 (the default): at once.
+    void SetDecodeLatency(int frames);
 
     // --- records --------------------------------------------------------------------------------
     const std::vector<DrawCall>& Draws() const { return draws; } // frame being built
@@ -110,6 +116,10 @@ public:
     bool Initialized() const { return initialized; }
     int ExitCode() const { return exitCode; } // 0 until ExitProgram was called
     int OpenTouchHandles() const { return static_cast<int>(touchMessages.size()); }
+    // Draws of on-demand pictures that were not decoded yet (they drew nothing).
+    int MissedDraws() const { return missedDraws; }
+    int DecodedOnDemand() const { return onDemand.ReadyCount(); }
+    bool TextInputOn() const { return textInput; }
 
     // --- Backend --------------------------------------------------------------------------------
     int InitPlatform() override;
@@ -137,6 +147,8 @@ public:
     int LoadImageFile(const char* path) override;
     int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
                       int* handles) override;
+    int LoadImageOnDemand(const char* path) override;
+    int PrefetchImage(int image) override;
     int GetImageSize(int image, int* width, int* height) override;
     int DrawImage(int x, int y, int image, int transparent) override;
     int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -161,6 +173,8 @@ public:
     int GetPadCount() override;
     int GetPadState(int selector) override;
     int KeyPressTimeMs(int keyCode) override;
+    int SetTextInput(int on) override;
+    std::string TakeTypedText() override;
 
     void ShowMessageBox(const char* text, const char* caption) override;
     void Sleep(int milliseconds) override;
@@ -201,6 +215,9 @@ private:
     void Settle(Sound& sound) const; // ends a non-looping sound that has played out
     Sound* FindSound(int sound);
     const Image* FindImage(int image) const;
+    const Image* DrawableImage(int image); // null also for an on-demand picture not decoded yet
+    void WantImage(int image);
+    void FinishDecodes();
     DrawCall StateDraw(DrawCall::Kind kind) const;
     void Record(const std::string& call) { setupCalls.push_back(call); }
 
@@ -232,6 +249,13 @@ private:
 
     std::map<int, Image> images;
     int nextImage = 1;
+    OnDemandImages onDemand;
+    std::map<int, int> decodeDue; // on-demand picture -> PumpMessages count when it is decoded
+    int pumpCount = 0;
+    int decodeLatency = 0;
+    int missedDraws = 0;
+    bool textInput = false;
+    std::string typedText;
     std::map<int, Sound> sounds;
     int nextSound = 1;
     std::map<int, std::shared_ptr<SampleBuffer>> sampleBuffers;

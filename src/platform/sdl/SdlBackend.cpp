@@ -130,6 +130,11 @@ void SdlBackend::HandleEvent(const SDL_Event& event, std::vector<TouchInput>& co
             }
         }
         break;
+    case SDL_TEXTINPUT:
+        if (textInput) {
+            typedText += event.text.text;
+        }
+        break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
@@ -151,6 +156,7 @@ int SdlBackend::PumpMessages() {
     }
     keysWentDown.fill(false);
     joypad.BeginFrame();
+    images.BeginFrame(renderer);
     std::vector<TouchInput> contacts;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -285,8 +291,16 @@ int SdlBackend::LoadImageGrid(const char* path, int total, int columns, int rows
     return images.LoadGrid(renderer, path, total, columns, rows, cellWidth, cellHeight, handles);
 }
 
+int SdlBackend::LoadImageOnDemand(const char* path) {
+    return images.LoadOnDemand(path);
+}
+
+int SdlBackend::PrefetchImage(int image) {
+    return images.Prefetch(image);
+}
+
 int SdlBackend::GetImageSize(int image, int* width, int* height) {
-    const ImageCell* cell = images.Find(image);
+    const ImageCell* cell = images.FindNow(renderer, image);
     if (cell == nullptr) {
         return -1;
     }
@@ -300,20 +314,20 @@ int SdlBackend::GetImageSize(int image, int* width, int* height) {
 }
 
 int SdlBackend::DrawImage(int x, int y, int image, int transparent) {
-    const ImageCell* cell = images.Find(image);
+    const ImageCell* cell = images.FindForDraw(image);
     return cell == nullptr ? -1 : renderer.DrawImage(*cell, x, y, transparent != 0);
 }
 
 int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
                                  int flip) {
-    const ImageCell* cell = images.Find(image);
+    const ImageCell* cell = images.FindForDraw(image);
     return cell == nullptr
                ? -1
                : renderer.DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
 }
 
 int SdlBackend::DrawImageQuad(const float xs[4], const float ys[4], int image, int transparent) {
-    const ImageCell* cell = images.Find(image);
+    const ImageCell* cell = images.FindForDraw(image);
     return cell == nullptr ? -1 : renderer.DrawImageQuad(*cell, xs, ys, transparent != 0);
 }
 
@@ -420,6 +434,24 @@ int SdlBackend::GetPadState(int selector) {
         bits |= joypad.Bits();
     }
     return bits;
+}
+
+int SdlBackend::SetTextInput(int on) {
+    textInput = on != 0;
+    typedText.clear();
+    // The system's input method (and an on-screen keyboard) only while the game wants text.
+    if (textInput) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+    return 0;
+}
+
+std::string SdlBackend::TakeTypedText() {
+    std::string taken;
+    taken.swap(typedText);
+    return taken;
 }
 
 void SdlBackend::ShowMessageBox(const char* text, const char* caption) {

@@ -52,6 +52,8 @@ public:
     int LoadImageFile(const char* path) override;
     int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
                       int* handles) override;
+    int LoadImageOnDemand(const char* path) override;
+    int PrefetchImage(int image) override;
     int GetImageSize(int image, int* width, int* height) override;
     int DrawImage(int x, int y, int image, int transparent) override;
     int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -76,6 +78,8 @@ public:
     int GetPadCount() override;
     int GetPadState(int selector) override;
     int KeyPressTimeMs(int keyCode) override;
+    int SetTextInput(int on) override;
+    std::string TakeTypedText() override;
 
     void ShowMessageBox(const char* text, const char* caption) override;
     void Sleep(int milliseconds) override;
@@ -120,6 +124,8 @@ private:
     // still reads as down for one frame.
     std::array<bool, SDL_NUM_SCANCODES> keysWentDown{};
     std::array<int, 256> keyPressTimes; // per key code, the timestamp of its last press event
+    bool textInput = false;
+    std::string typedText; // since the last TakeTypedText
 
     SdlRenderer renderer;
     ImageStore images;

@@ -3,46 +3,19 @@
 #include "platform/files/DataFiles.h"
 #include "platform/sdl/video/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 ImageStore::~ImageStore() {
     Clear();
 }
-
-namespace {
-
-bool IsOpaque(const SDL_Surface* argb) {
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            if ((row[x] >> 24) != 0xFF) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
     if (renderer.Renderer() == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
         return {};
     }
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (decoded == nullptr) {
-        return {};
-    }
-    // Every picture in the frame's own format: our rasteriser reads it as it is, and an opaque
-    // picture can be copied without blending at all.
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
+    SDL_Surface* surface = DecodeArgbPicture(bytes, opaque);
     if (surface == nullptr) {
         return {};
     }
-    opaque = IsOpaque(surface);
     const Picture picture = renderer.MakePicture(surface);
     if (!picture.Empty()) {
         pictures.push_back(picture);
@@ -89,11 +62,99 @@ int ImageStore::LoadGrid(SdlRenderer& renderer, const std::string& path, int tot
 }
 
 const ImageCell* ImageStore::Find(int image) const {
-    auto it = cells.find(image);
-    return it == cells.end() ? nullptr : &it->second;
+    for (const auto* store : {&cells, &decodedCells}) {
+        const auto it = store->find(image);
+        if (it != store->end()) {
+            return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+int ImageStore::LoadOnDemand(const std::string& path) {
+    if (!DataFileExists(path)) {
+        return -1;
+    }
+    const int handle = nextHandle++;
+    onDemand.Add(handle, path);
+    return handle;
+}
+
+void ImageStore::Want(int image) {
+    if (!onDemand.Want(image)) {
+        return;
+    }
+    // Reading stays on this thread (the archive reader is not shared); only decoding moves away.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadDataFile(onDemand.Path(image), bytes)) {
+        onDemand.Finished(image, false);
+        return;
+    }
+    decoder.Request(image, std::move(bytes));
+}
+
+int ImageStore::Prefetch(int image) {
+    if (cells.count(image) != 0) {
+        return 0;
+    }
+    if (!onDemand.Contains(image)) {
+        return -1;
+    }
+    Want(image);
+    return 0;
+}
+
+const ImageCell* ImageStore::FindForDraw(int image) {
+    if (onDemand.Contains(image)) {
+        Want(image);
+    }
+    return Find(image);
+}
+
+const ImageCell* ImageStore::FindNow(SdlRenderer& renderer, int image) {
+    if (onDemand.Contains(image) && onDemand.StateOf(image) != OnDemandImages::State::Ready) {
+        Want(image);
+        decoder.WaitIdle();
+        CollectDecoded(renderer);
+    }
+    return FindForDraw(image);
+}
+
+void ImageStore::BeginFrame(SdlRenderer& renderer) {
+    onDemand.EndFrame();
+    CollectDecoded(renderer);
+}
+
+void ImageStore::CollectDecoded(SdlRenderer& renderer) {
+    for (const PictureDecoder::Decoded& decoded : decoder.TakeDecoded()) {
+        // A picture whose handle was cleared meanwhile is not wanted any more.
+        if (!onDemand.Contains(decoded.handle) ||
+            onDemand.StateOf(decoded.handle) != OnDemandImages::State::Queued) {
+            SDL_FreeSurface(decoded.surface);
+            continue;
+        }
+        const Picture picture = renderer.MakePicture(decoded.surface);
+        if (!picture.Empty()) {
+            decodedCells[decoded.handle] =
+                ImageCell{picture, SDL_Rect{0, 0, picture.width, picture.height}, decoded.opaque};
+        }
+        for (int dropped : onDemand.Finished(decoded.handle, !picture.Empty())) {
+            decodedCells[dropped].picture.Release();
+            decodedCells.erase(dropped);
+        }
+    }
 }
 
 void ImageStore::Clear() {
+    decoder.WaitIdle();
+    for (const PictureDecoder::Decoded& decoded : decoder.TakeDecoded()) {
+        SDL_FreeSurface(decoded.surface);
+    }
+    for (auto& entry : decodedCells) {
+        entry.second.picture.Release();
+    }
+    decodedCells.clear();
+    onDemand.Clear();
     cells.clear();
     for (Picture& picture : pictures) {
         picture.Release();

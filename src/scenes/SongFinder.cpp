@@ -1,0 +1,102 @@
+#include "scenes/SongFinder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+char Folded(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The first character of a title, A to Z folded to a to z. Titles are UTF-8 or Shift-JIS bytes:
+// a lead byte followed by UTF-8 continuation bytes is read as UTF-8, any other high lead byte of
+// Shift-JIS with its second byte.
+std::string Initial(const char* title) {
+    const auto lead = static_cast<unsigned char>(title[0]);
+    if (lead < 0x80) {
+        return lead == 0 ? std::string() : std::string(1, Folded(title[0]));
+    }
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(title[i]))) {
+            length = 1;
+            break;
+        }
+    }
+    if (length == 1 && ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) && title[1] != '\0') {
+        length = 2;
+    }
+    return std::string(title, length);
+}
+
+bool ContainsFolded(const char* title, const std::string& wanted) {
+    const std::size_t titleLength = std::strlen(title);
+    if (wanted.size() > titleLength) {
+        return false;
+    }
+    for (std::size_t start = 0; start + wanted.size() <= titleLength; ++start) {
+        if (std::equal(wanted.begin(), wanted.end(), title + start,
+                       [](char a, char b) { return Folded(a) == Folded(b); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void SongFinder::Open(int fromSong) {
+    open = true;
+    origin = fromSong;
+    text.clear();
+}
+
+bool SongFinder::Type(const std::string& typed) {
+    std::size_t fits = std::min(typed.size(), MaxTextBytes - text.size());
+    // Never half a character.
+    while (fits > 0 && fits < typed.size() && IsContinuation(static_cast<unsigned char>(typed[fits]))) {
+        --fits;
+    }
+    text.append(typed, 0, fits);
+    return fits > 0;
+}
+
+bool SongFinder::Erase() {
+    if (text.empty()) {
+        return false;
+    }
+    while (text.size() > 1 && IsContinuation(static_cast<unsigned char>(text.back()))) {
+        text.pop_back();
+    }
+    text.pop_back();
+    return true;
+}
+
+int SongFinder::Find(const std::vector<SongInfo>& songs) const {
+    if (text.empty()) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (ContainsFolded(songs[i].title, text)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int SongFinder::NextInitial(const std::vector<SongInfo>& songs, int from, int direction) {
+    const int count = static_cast<int>(songs.size());
+    const std::string initial = Initial(songs[from].title);
+    for (int step = 1; step < count; ++step) {
+        const int song = ((from + direction * step) % count + count) % count;
+        if (Initial(songs[song].title) != initial) {
+            return song;
+        }
+    }
+    return from;
+}
