@@ -204,8 +204,8 @@ void Mixer::Advance(int frames, double now) {
 
 void Mixer::Run(float* out, int frames, double now) {
     // The device's own clock sets the pace at which it takes frames; follow it, slowly, from the
-    // intervals between its requests.
-    if (lastMixTime > 0 && now > lastMixTime) {
+    // intervals between its requests. Without a device the nominal rate is exact.
+    if (out != nullptr && lastMixTime > 0 && now > lastMixTime) {
         const double measured = frames / (now - lastMixTime);
         pace = std::clamp(pace + (measured - pace) / PaceSmoothing, rate * (1.0 - PaceLimit),
                           rate * (1.0 + PaceLimit));

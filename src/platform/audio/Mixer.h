@@ -33,7 +33,8 @@ public:
 
     // Overwrites out[0 .. 2 * frames) with the playing voices; `now` is when the device asked.
     void Mix(float* out, int frames, double now);
-    // Moves every voice on by `frames` as Mix does, without producing a sample.
+    // Moves every voice on by `frames` as Mix does, without producing a sample, for a clock that
+    // takes them at exactly the nominal rate: requests may be of any size.
     void Advance(int frames, double now);
 
     // 255 is full level, 0 and below silent; equal volume steps are equal steps in decibels.

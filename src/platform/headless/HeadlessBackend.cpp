@@ -26,6 +26,7 @@ constexpr int SampleBufferHandleBase = 2000000;
 // A whole number of frames per millisecond of the simulated clock keeps positions exact.
 constexpr int MixerRate = 48000;
 constexpr int MixerFramesPerMs = MixerRate / 1000;
+constexpr int MixerStepMs = 60 * 1000; // a frame count that fits an int
 
 double Seconds(int milliseconds) {
     return milliseconds / 1000.0;
@@ -415,8 +416,9 @@ int HeadlessBackend::DrawText(int x, int y, const char* text, unsigned color, un
 
 void HeadlessBackend::KeepMixerTime() {
     while (mixedUntil < now) {
-        mixer.Advance(MixerFramesPerMs, Seconds(mixedUntil));
-        ++mixedUntil;
+        const int step = std::min(now - mixedUntil, MixerStepMs);
+        mixer.Advance(step * MixerFramesPerMs, Seconds(mixedUntil));
+        mixedUntil += step;
     }
 }
 

@@ -284,3 +284,16 @@ TEST_F(MixerTest, AnUnheardSoundKeepsTimeButAddsNothing) {
     EXPECT_EQ(mixer.IsPlaying(unheard), 1);
     EXPECT_EQ(mixer.PositionMs(unheard, 0.15), 40); // 150 frames mixed, 10 still in the device
 }
+
+TEST_F(MixerTest, AdvancingInUnevenStepsKeepsExactTime) {
+    Mixer clocked{Rate, 0};
+    const int sound = clocked.AddUnheard(100000, 1);
+    clocked.Start(sound, PlayBackground, 1, 1.0);
+    const int steps[] = {17, 16, 17, 1, 500, 3, 2000, 16};
+    int elapsed = 0;
+    for (int step : steps) {
+        clocked.Advance(step, 1.0 + elapsed / double(Rate));
+        elapsed += step;
+        EXPECT_EQ(clocked.PositionMs(sound, 1.0 + elapsed / double(Rate)), elapsed) << "after " << step;
+    }
+}
