@@ -63,6 +63,26 @@ TEST_F(HeadlessBackendTest, BadHandlesAndDeletedSoundsFail) {
     EXPECT_EQ(backend.SoundPath(sound), "");
 }
 
+TEST_F(HeadlessBackendTest, OnlyWhatTheMixerAcceptsIsRecorded) {
+    const std::size_t before = backend.SoundEvents().size();
+    EXPECT_EQ(StartSound(sound, 2, 1), -1) << "no such play type";
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    EXPECT_EQ(HaltSound(sound + 1), -1);
+    EXPECT_EQ(SetSoundVolume(sound + 1, 100), -1);
+    EXPECT_EQ(backend.SoundEvents().size(), before);
+}
+
+TEST_F(HeadlessBackendTest, HandlesOfOneKindFailInCallsOfAnother) {
+    const int buffer = LoadSampleBuffer("dat/se/one.ogg");
+    const int image = LoadImageFile("dat/img/grid.png", 0);
+    ASSERT_GT(buffer, 0);
+    ASSERT_GT(image, 0);
+    EXPECT_EQ(StartSound(buffer, PlayBackground, 1), -1);
+    EXPECT_EQ(StartSound(image, PlayBackground, 1), -1);
+    EXPECT_EQ(SampleRate(sound), -1);
+    EXPECT_EQ(DeleteSampleBuffer(image), -1);
+}
+
 TEST_F(HeadlessBackendTest, VolumeIsRecordedAndClamped) {
     SetSoundVolume(sound, -9);
     EXPECT_EQ(backend.SoundVolume(sound), 0);

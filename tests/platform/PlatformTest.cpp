@@ -104,7 +104,8 @@ TEST_F(PlatformTest, OggIsProbedAndDecoded) {
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.frames, 1500 * 44100 / 1000);
-    EXPECT_EQ(info.LengthMs(), 1500);
+    EXPECT_EQ(info.FramesAt(1000), 1500);
+    EXPECT_EQ(info.FramesAt(48000), 1500 * 48);
     OggPcm pcm;
     ASSERT_TRUE(DecodeOgg(bytes, pcm));
     EXPECT_EQ(pcm.info.frames, info.frames);

@@ -18,12 +18,25 @@ constexpr double PaceLimit = 0.1;      // a device is never believed further off
 Mixer::Mixer(int rate, int latencyFrames) : rate(rate), latencyFrames(latencyFrames), pace(rate) {}
 
 int Mixer::Add(std::shared_ptr<const std::vector<std::int16_t>> pcm, int voices) {
-    if (!pcm || pcm->size() < 2) {
+    if (!pcm) {
         return -1;
     }
     Sound sound;
     sound.length = static_cast<std::int64_t>(pcm->size() / 2);
     sound.pcm = std::move(pcm);
+    return Insert(std::move(sound), voices);
+}
+
+int Mixer::AddUnheard(std::int64_t frames, int voices) {
+    Sound sound;
+    sound.length = frames;
+    return Insert(std::move(sound), voices);
+}
+
+int Mixer::Insert(Sound sound, int voices) {
+    if (sound.length <= 0) {
+        return -1;
+    }
     sound.voiceLimit = std::clamp(voices, 1, MaxVoices);
     const int handle = nextHandle++;
     sounds.emplace(handle, std::move(sound));
@@ -149,39 +162,55 @@ void Mixer::Clear() {
 }
 
 void Mixer::MixVoice(Sound& sound, Voice& voice, float* out, int frames) {
-    const std::int16_t* pcm = sound.pcm->data();
+    const std::int16_t* pcm = out != nullptr && sound.pcm ? sound.pcm->data() : nullptr;
     const float from = sound.appliedGain * SampleScale;
     const float step = (sound.gain - sound.appliedGain) * SampleScale / static_cast<float>(frames);
     std::int64_t offset = voice.position % sound.length;
-    for (int i = 0; i < frames; ++i) {
+    int done = 0;
+    while (done < frames) {
+        const int span = static_cast<int>(std::min<std::int64_t>(frames - done, sound.length - offset));
+        if (pcm != nullptr) {
+            const std::int16_t* in = pcm + 2 * offset;
+            float* to = out + 2 * done;
+            for (int i = 0; i < span; ++i) {
+                // The gain glides across the buffer, so per-frame fades do not click.
+                const float gain = from + step * static_cast<float>(done + i);
+                to[2 * i] += static_cast<float>(in[2 * i]) * gain;
+                to[2 * i + 1] += static_cast<float>(in[2 * i + 1]) * gain;
+            }
+        }
+        done += span;
+        offset += span;
+        voice.position += span;
         if (offset == sound.length) {
             if (!voice.loop) {
-                break;
+                voice.active = false;
+                return;
             }
             offset = 0;
         }
-        // The gain glides across the buffer, so per-frame fades do not click.
-        const float gain = from + step * static_cast<float>(i);
-        out[2 * i] += static_cast<float>(pcm[2 * offset]) * gain;
-        out[2 * i + 1] += static_cast<float>(pcm[2 * offset + 1]) * gain;
-        ++offset;
-        ++voice.position;
-    }
-    if (!voice.loop && offset == sound.length) {
-        voice.active = false;
     }
 }
 
 void Mixer::Mix(float* out, int frames, double now) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    Run(out, frames, now);
+    std::for_each(out, out + 2 * frames, [](float& sample) { sample = std::clamp(sample, -1.0f, 1.0f); });
+}
+
+void Mixer::Advance(int frames, double now) {
+    Run(nullptr, frames, now);
+}
+
+void Mixer::Run(float* out, int frames, double now) {
     // The device's own clock sets the pace at which it takes frames; follow it, slowly, from the
-    // intervals between its requests.
-    if (lastMixTime > 0 && now > lastMixTime) {
+    // intervals between its requests. Without a device the nominal rate is exact.
+    if (out != nullptr && lastMixTime > 0 && now > lastMixTime) {
         const double measured = frames / (now - lastMixTime);
         pace = std::clamp(pace + (measured - pace) / PaceSmoothing, rate * (1.0 - PaceLimit),
                           rate * (1.0 + PaceLimit));
     }
     lastMixTime = now;
-    std::fill(out, out + 2 * frames, 0.0f);
     for (auto& [handle, sound] : sounds) {
         for (Voice& voice : sound.voices) {
             if (!voice.active) {
@@ -194,7 +223,6 @@ void Mixer::Mix(float* out, int frames, double now) {
         }
         sound.appliedGain = sound.gain;
     }
-    std::for_each(out, out + 2 * frames, [](float& sample) { sample = std::clamp(sample, -1.0f, 1.0f); });
 }
 
 float Mixer::GainOf(int volume) {

@@ -19,6 +19,9 @@ public:
     int Rate() const { return rate; }
     // Handle of a new sound, or -1 for an empty one; `voices` is clamped to 1..MaxVoices.
     int Add(std::shared_ptr<const std::vector<std::int16_t>> pcm, int voices);
+    // A sound known only by its length in frames: it keeps time, loops and ends like any other but
+    // adds nothing to the mix. For a backend that never listens and need not decode.
+    int AddUnheard(std::int64_t frames, int voices);
     int Start(int sound, int playType, int fromTop, double now);
     int Halt(int sound, double now);
     int IsPlaying(int sound) const;
@@ -30,6 +33,9 @@ public:
 
     // Overwrites out[0 .. 2 * frames) with the playing voices; `now` is when the device asked.
     void Mix(float* out, int frames, double now);
+    // Moves every voice on by `frames` as Mix does, without producing a sample, for a clock that
+    // takes them at exactly the nominal rate: requests may be of any size.
+    void Advance(int frames, double now);
 
     // 255 is full level, 0 and below silent; equal volume steps are equal steps in decibels.
     static float GainOf(int volume);
@@ -46,8 +52,8 @@ private:
     };
 
     struct Sound {
-        std::shared_ptr<const std::vector<std::int16_t>> pcm;
-        std::int64_t length = 0; // frames
+        std::shared_ptr<const std::vector<std::int16_t>> pcm; // null for an unheard sound
+        std::int64_t length = 0;                              // frames
         int voiceLimit = 1;
         float gain = 1;
         float appliedGain = 1;
@@ -62,6 +68,8 @@ private:
     const Sound* Find(int sound) const;
     std::int64_t Heard(const Voice& voice, double now) const;
     std::int64_t CurrentFrame(Sound& sound, double now);
+    int Insert(Sound sound, int voices);
+    void Run(float* out, int frames, double now); // out null: positions only
     static void MixVoice(Sound& sound, Voice& voice, float* out, int frames);
 
     int rate;

@@ -8,7 +8,8 @@ struct OggInfo {
     int sampleRate = 0;      // frames per second
     int channels = 0;        // 1 mono, 2 stereo, ...
     std::int64_t frames = 0; // length in sample frames
-    int LengthMs() const { return sampleRate > 0 ? static_cast<int>(frames * 1000 / sampleRate) : 0; }
+    // The length in frames once converted to `rate`.
+    std::int64_t FramesAt(int rate) const { return sampleRate > 0 ? frames * rate / sampleRate : 0; }
 };
 
 struct OggPcm {

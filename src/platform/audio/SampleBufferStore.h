@@ -13,6 +13,7 @@ public:
     int Rate(int buffer) const;
     int Delete(int buffer);
     void Clear() { buffers.clear(); }
+    int Count() const { return static_cast<int>(buffers.size()); }
 
 private:
     std::map<int, std::shared_ptr<const OggPcm>> buffers;

@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-struct HeadlessBackend::SampleBuffer {
-    OggPcm pcm;
-};
+#include <memory>
 
 namespace {
 
@@ -22,8 +19,18 @@ constexpr WindowHandle dialogWindow = 2;
 // really need ScreenToClient.
 constexpr int windowOriginX = 200;
 constexpr int windowOriginY = 100;
-constexpr int firstSoundHandle = 1000001;
-constexpr int firstSampleBufferHandle = 2000001;
+// Sound and sample buffer handles lie far from image handles and from each other, so that a handle
+// passed to the wrong kind of call fails.
+constexpr int SoundHandleBase = 1000000;
+constexpr int SampleBufferHandleBase = 2000000;
+// A whole number of frames per millisecond of the simulated clock keeps positions exact.
+constexpr int MixerRate = 48000;
+constexpr int MixerFramesPerMs = MixerRate / 1000;
+constexpr int MixerStepMs = 60 * 1000; // a frame count that fits an int
+
+double Seconds(int milliseconds) {
+    return milliseconds / 1000.0;
+}
 constexpr int startButtonId = 1;
 
 std::string Format(const char* name, double value) {
@@ -63,7 +70,7 @@ void SetCorners(DrawCall& call, float left, float top, float right, float bottom
 } // namespace
 
 HeadlessBackend::HeadlessBackend(unsigned randomSeed)
-    : random(randomSeed), nextSound(firstSoundHandle), nextSampleBuffer(firstSampleBufferHandle) {
+    : random(randomSeed), mixer(MixerRate, 0), mixedUntil(now) {
     std::fill(std::begin(keyPressTimes), std::end(keyPressTimes), -1);
 }
 
@@ -73,6 +80,7 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::AdvanceMs(int milliseconds) {
     now += std::max(milliseconds, 0);
+    KeepMixerTime();
 }
 
 void HeadlessBackend::SetKeyDown(int keyCode, bool down) {
@@ -124,20 +132,20 @@ std::string HeadlessBackend::ImagePath(int image) const {
 }
 
 std::string HeadlessBackend::SoundPath(int sound) const {
-    const auto found = sounds.find(sound);
-    return found == sounds.end() ? std::string() : found->second.path;
+    const auto found = soundRecords.find(sound);
+    return found == soundRecords.end() ? std::string() : found->second.path;
 }
 
 int HeadlessBackend::LiveSoundCount() const {
-    return static_cast<int>(sounds.size());
+    return static_cast<int>(soundRecords.size());
 }
 int HeadlessBackend::LiveSampleBufferCount() const {
-    return static_cast<int>(sampleBuffers.size());
+    return sampleBuffers.Count();
 }
 
 int HeadlessBackend::SoundVolume(int sound) const {
-    const auto found = sounds.find(sound);
-    return found == sounds.end() ? -1 : found->second.volume;
+    const auto found = soundRecords.find(sound);
+    return found == soundRecords.end() ? -1 : found->second.volume;
 }
 
 int HeadlessBackend::DialogButtonState(int id) const {
@@ -157,8 +165,9 @@ int HeadlessBackend::ShutdownPlatform() {
     Record("ShutdownPlatform");
     initialized = false;
     images.clear();
-    sounds.clear();
-    sampleBuffers.clear();
+    mixer.Clear();
+    soundRecords.clear();
+    sampleBuffers.Clear();
     return 0;
 }
 
@@ -480,59 +489,34 @@ int HeadlessBackend::DrawText(int x, int y, const char* text, unsigned color, un
 
 // --- sound -------------------------------------------------------------------------------------
 
-HeadlessBackend::Sound* HeadlessBackend::FindSound(int sound) {
-    const auto found = sounds.find(sound);
-    if (found == sounds.end()) {
-        return nullptr;
-    }
-    Settle(found->second);
-    return &found->second;
-}
-
-int HeadlessBackend::Position(const Sound& sound) const {
-    if (!sound.playing) {
-        return sound.positionMs;
-    }
-    const int position = sound.positionMs + (now - sound.startClock);
-    if (sound.looping) {
-        return sound.lengthMs > 0 ? position % sound.lengthMs : 0;
-    }
-    return std::min(position, sound.lengthMs);
-}
-
-void HeadlessBackend::Settle(Sound& sound) const {
-    if (sound.playing && !sound.looping && sound.positionMs + (now - sound.startClock) >= sound.lengthMs) {
-        sound.playing = false;
-        sound.positionMs = sound.lengthMs;
+void HeadlessBackend::KeepMixerTime() {
+    while (mixedUntil < now) {
+        const int step = std::min(now - mixedUntil, MixerStepMs);
+        mixer.Advance(step * MixerFramesPerMs, Seconds(mixedUntil));
+        mixedUntil += step;
     }
 }
 
-int HeadlessBackend::LoadSound(const char* path, int) {
+int HeadlessBackend::LoadSound(const char* path, int buffers) {
     std::vector<std::uint8_t> bytes;
     OggInfo info;
     int handle = -1;
+    // The samples would only be thrown away: the length is all the mixer needs to keep time.
     if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info)) {
-        handle = nextSound++;
-        Sound sound;
-        sound.path = path;
-        sound.lengthMs = info.LengthMs();
-        sounds[handle] = sound;
+        const int added = mixer.AddUnheard(info.FramesAt(MixerRate), buffers);
+        if (added >= 0) {
+            handle = added + SoundHandleBase;
+            soundRecords[handle] = SoundRecord{.path = path};
+        }
     }
     soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Load, .handle = handle, .timeMs = now});
     return handle;
 }
 
 int HeadlessBackend::StartSound(int sound, int playType, int fromTop) {
-    Sound* found = FindSound(sound);
-    if (found == nullptr) {
+    if (mixer.Start(sound - SoundHandleBase, playType, fromTop, Seconds(now)) != 0) {
         return -1;
     }
-    const bool playedOut = !found->looping && found->positionMs >= found->lengthMs;
-    found->positionMs = (fromTop != 0 || !found->started || playedOut) ? 0 : Position(*found);
-    found->playing = true;
-    found->started = true;
-    found->looping = playType == PlayLoop;
-    found->startClock = now;
     soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Start,
                                      .handle = sound,
                                      .playType = playType,
@@ -542,81 +526,59 @@ int HeadlessBackend::StartSound(int sound, int playType, int fromTop) {
 }
 
 int HeadlessBackend::HaltSound(int sound) {
-    Sound* found = FindSound(sound);
-    if (found == nullptr) {
+    if (mixer.Halt(sound - SoundHandleBase, Seconds(now)) != 0) {
         return -1;
     }
-    found->positionMs = Position(*found);
-    found->playing = false;
     soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Halt, .handle = sound, .timeMs = now});
     return 0;
 }
 
 int HeadlessBackend::IsSoundPlaying(int sound) {
-    const Sound* found = FindSound(sound);
-    if (found == nullptr) {
-        return -1;
-    }
-    return found->playing ? 1 : 0;
+    return mixer.IsPlaying(sound - SoundHandleBase);
 }
 
 int HeadlessBackend::SetSoundVolume(int sound, int volume) {
-    Sound* found = FindSound(sound);
-    if (found == nullptr) {
+    if (mixer.SetVolume(sound - SoundHandleBase, volume) != 0) {
         return -1;
     }
-    found->volume = std::clamp(volume, 0, 255);
+    soundRecords[sound].volume = std::clamp(volume, 0, 255);
     soundEvents.push_back(
         SoundEvent{.kind = SoundEvent::Kind::Volume, .handle = sound, .volume = volume, .timeMs = now});
     return 0;
 }
 
 int HeadlessBackend::SoundPositionMs(int sound) {
-    const Sound* found = FindSound(sound);
-    if (found == nullptr) {
-        return -1;
-    }
-    return Position(*found);
+    return mixer.PositionMs(sound - SoundHandleBase, Seconds(now));
 }
 
 int HeadlessBackend::DeleteSound(int sound) {
-    if (sounds.erase(sound) == 0) {
+    if (mixer.Delete(sound - SoundHandleBase) != 0) {
         return -1;
     }
+    soundRecords.erase(sound);
     soundEvents.push_back(SoundEvent{.kind = SoundEvent::Kind::Delete, .handle = sound, .timeMs = now});
     return 0;
 }
 
 int HeadlessBackend::LoadSampleBuffer(const char* path) {
     std::vector<std::uint8_t> bytes;
-    auto buffer = std::make_shared<SampleBuffer>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, buffer->pcm)) {
+    auto pcm = std::make_shared<OggPcm>();
+    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm)) {
         return -1;
     }
-    const int handle = nextSampleBuffer++;
-    sampleBuffers[handle] = std::move(buffer);
-    return handle;
+    return sampleBuffers.Add(std::move(pcm)) + SampleBufferHandleBase;
 }
 
 int HeadlessBackend::ReadSample(int buffer, int index, int* channel1, int* channel2) {
-    const auto found = sampleBuffers.find(buffer);
-    if (found == sampleBuffers.end() || index < 0 || index >= found->second->pcm.info.frames) {
-        return -1;
-    }
-    const OggPcm& pcm = found->second->pcm;
-    const std::size_t first = static_cast<std::size_t>(index) * static_cast<std::size_t>(pcm.info.channels);
-    *channel1 = pcm.samples[first];
-    *channel2 = pcm.info.channels > 1 ? pcm.samples[first + 1] : pcm.samples[first];
-    return 0;
+    return sampleBuffers.Read(buffer - SampleBufferHandleBase, index, channel1, channel2);
 }
 
 int HeadlessBackend::SampleRate(int buffer) {
-    const auto found = sampleBuffers.find(buffer);
-    return found == sampleBuffers.end() ? -1 : found->second->pcm.info.sampleRate;
+    return sampleBuffers.Rate(buffer - SampleBufferHandleBase);
 }
 
 int HeadlessBackend::DeleteSampleBuffer(int buffer) {
-    return sampleBuffers.erase(buffer) == 1 ? 0 : -1;
+    return sampleBuffers.Delete(buffer - SampleBufferHandleBase);
 }
 
 // --- input -------------------------------------------------------------------------------------

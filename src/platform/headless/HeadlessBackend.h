@@ -3,14 +3,18 @@
 // Time moves only through Sleep and AdvanceMs, input comes from a script, and what the game draws,
 // plays and shows is recorded for inspection. A run is exactly reproducible.
 //
+// Sounds play on the game's own Mixer, driven by the simulated clock without producing samples, so
+// positions, loops and ends are what a player hears.
+//
 // ExitProgram does not end the process: it records the code and throws HeadlessExit, which a test
 // (or the --headless command) catches where it drove the game from.
+#include "platform/audio/Mixer.h"
+#include "platform/audio/SampleBufferStore.h"
 #include "platform/backend.h"
 #include "platform/images/OnDemandImages.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,21 +203,13 @@ private:
         int width = 0;
         int height = 0;
     };
-    struct Sound {
+    // What the tests read back about a sound; the mixer alone decides how it plays.
+    struct SoundRecord {
         std::string path;
-        int lengthMs = 0;
         int volume = 255;
-        bool playing = false;
-        bool looping = false;
-        bool started = false;
-        int positionMs = 0; // position when last started or halted
-        int startClock = 0; // clock at the last start
     };
-    struct SampleBuffer;
 
-    int Position(const Sound& sound) const;
-    void Settle(Sound& sound) const; // ends a non-looping sound that has played out
-    Sound* FindSound(int sound);
+    void KeepMixerTime(); // plays the mixer up to the simulated clock
     const Image* FindImage(int image) const;
     const Image* DrawableImage(int image); // null also for an on-demand picture not decoded yet
     void WantImage(int image);
@@ -256,10 +252,10 @@ private:
     int missedDraws = 0;
     bool textInput = false;
     std::string typedText;
-    std::map<int, Sound> sounds;
-    int nextSound = 1;
-    std::map<int, std::shared_ptr<SampleBuffer>> sampleBuffers;
-    int nextSampleBuffer = 1;
+    Mixer mixer;
+    int mixedUntil; // the mixer has played everything before this time
+    std::map<int, SoundRecord> soundRecords;
+    SampleBufferStore sampleBuffers;
 
     std::vector<SoundEvent> soundEvents;
     std::vector<MessageBoxRecord> messageBoxes;

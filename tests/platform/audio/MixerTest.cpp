@@ -229,3 +229,71 @@ TEST_F(MixerTest, BadHandlesAndPlayTypesAreRefused) {
     EXPECT_EQ(mixer.Delete(sound), -1);
     EXPECT_EQ(mixer.IsPlaying(sound), -1);
 }
+
+TEST_F(MixerTest, AdvancingKeepsTheTimeMixingKeeps) {
+    struct Case {
+        int playType;
+        int voices;
+        int block; // frames per request; 7 crosses the end of the sound inside a request
+        int requests;
+    };
+    const Case cases[] = {
+        {PlayBackground, 1, 7, 10}, {PlayBackground, 1, 7, 20}, {PlayBackground, 3, 10, 12},
+        {PlayLoop, 1, 7, 33},       {PlayLoop, 3, 100, 5},      {PlayLoop, 1, 250, 1},
+    };
+    for (const Case& c : cases) {
+        // The same script on a mixed sound with samples and on an advanced sound without.
+        Mixer heard{Rate, 0};
+        Mixer unheard{Rate, 0};
+        const int a = heard.Add(Ramp(100), c.voices);
+        const int b = unheard.AddUnheard(100, c.voices);
+        std::vector<float> out(2 * static_cast<std::size_t>(c.block));
+        double now = 1.0;
+        for (int i = 0; i < c.requests; ++i, now += c.block / double(Rate)) {
+            if (i == 0 || i == 3) {
+                heard.Start(a, c.playType, 1, now);
+                unheard.Start(b, c.playType, 1, now);
+            }
+            if (i == 5) {
+                heard.Halt(a, now);
+                unheard.Halt(b, now);
+            }
+            if (i == 6) {
+                heard.Start(a, c.playType, 0, now);
+                unheard.Start(b, c.playType, 0, now);
+            }
+            heard.Mix(out.data(), c.block, now);
+            unheard.Advance(c.block, now);
+            const double ask = now + c.block / (2.0 * Rate);
+            ASSERT_EQ(unheard.PositionMs(b, ask), heard.PositionMs(a, ask)) << c.block << " after " << i;
+            ASSERT_EQ(unheard.IsPlaying(b), heard.IsPlaying(a)) << c.block << " after " << i;
+        }
+    }
+}
+
+TEST_F(MixerTest, AnUnheardSoundKeepsTimeButAddsNothing) {
+    const int heard = mixer.Add(Ramp(100), 1);
+    const int unheard = mixer.AddUnheard(100, 1);
+    EXPECT_EQ(mixer.AddUnheard(0, 1), -1);
+    mixer.Start(heard, PlayBackground, 1, 0);
+    mixer.Start(unheard, PlayLoop, 1, 0);
+    const std::vector<float> left = Mix(150, 0.0);
+    EXPECT_NEAR(left[40], Level(40), 1e-6);
+    EXPECT_FLOAT_EQ(left[120], 0.0f);
+    EXPECT_EQ(mixer.IsPlaying(heard), 0);
+    EXPECT_EQ(mixer.IsPlaying(unheard), 1);
+    EXPECT_EQ(mixer.PositionMs(unheard, 0.15), 40); // 150 frames mixed, 10 still in the device
+}
+
+TEST_F(MixerTest, AdvancingInUnevenStepsKeepsExactTime) {
+    Mixer clocked{Rate, 0};
+    const int sound = clocked.AddUnheard(100000, 1);
+    clocked.Start(sound, PlayBackground, 1, 1.0);
+    const int steps[] = {17, 16, 17, 1, 500, 3, 2000, 16};
+    int elapsed = 0;
+    for (int step : steps) {
+        clocked.Advance(step, 1.0 + elapsed / double(Rate));
+        elapsed += step;
+        EXPECT_EQ(clocked.PositionMs(sound, 1.0 + elapsed / double(Rate)), elapsed) << "after " << step;
+    }
+}

@@ -57,7 +57,7 @@ std::shared_ptr<const std::vector<std::int16_t>> PcmCache::Convert(const OggPcm&
     // The resampler holds back the last few hundred frames even when flushed; silence pushes them
     // out, and the result is cut back to the sound's own length.
     const std::vector<std::int16_t> tail(static_cast<std::size_t>(ResamplerTailFrames * channels), 0);
-    const auto length = static_cast<std::size_t>(pcm.info.frames * rate / pcm.info.sampleRate);
+    const auto length = static_cast<std::size_t>(pcm.info.FramesAt(rate));
     auto out = std::make_shared<std::vector<std::int16_t>>();
     if (SDL_AudioStreamPut(stream, pcm.samples.data(), bytes) == 0 &&
         SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * sizeof(std::int16_t))) == 0 &&
