@@ -1,8 +1,7 @@
 #include "data/Data.h"
 
+#include "data/SongPaths.h"
 #include "platform/platform.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -86,9 +85,7 @@ void Data::LoadImages() {
     }
 
     for (SongInfo& song : songs) {
-        char path[256] = {};
-        std::snprintf(path, sizeof path, "dat\\music\\%s\\%s\\thum.png", song.title, song.title);
-        song.thumbnail = LoadImageFile(path, 0);
+        song.thumbnail = LoadImageFile(SongThumbnailPath(song.title).c_str(), 0);
     }
 }
 

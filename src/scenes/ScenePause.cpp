@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
+#include "platform/Screen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -105,7 +106,7 @@ void ScenePause::Draw() {
     DrawTextAt(270, 100, "- PAUSE -", 0xFFFFFF, 0);
     DrawTextAt(CaptionX[cursor], 380, Captions[cursor], 0xFFFFFF, 0);
     SetBlendMode(BlendAlpha, fadeAlpha);
-    DrawRectangle(0, 0, 640, 480, 0, 1);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, 0, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);
 }
