@@ -1,6 +1,5 @@
 #include "app/AppMain.h"
 
-#include "app/FPS.h"
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr int framesPerSecond = 60;
 constexpr int fpsTextX = 530;
 constexpr int fpsTextY = 460;
 constexpr unsigned white = 0xFFFFFF;
@@ -28,12 +26,11 @@ constexpr unsigned white = 0xFFFFFF;
 } // namespace
 
 AppMain::AppMain()
-    : fps(new FPS{0, 0, 0.0f}), data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)),
-      select(new SceneSelect(this)), game(new SceneGame(this)), loading(new SceneLoading(this)),
-      pause(new ScenePause(this)), clear(new SceneClear(this)) {}
+    : data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)), select(new SceneSelect(this)),
+      game(new SceneGame(this)), loading(new SceneLoading(this)), pause(new ScenePause(this)),
+      clear(new SceneClear(this)) {}
 
 AppMain::~AppMain() {
-    SafeDelete<FPS>::GetInstance()(fps);
     SafeDelete<Data>::GetInstance()(data);
     SafeDelete<EffectMgr>::GetInstance()(effects);
     SafeDelete<SceneTitle>::GetInstance()(title);
@@ -100,43 +97,23 @@ void AppMain::Run() {
 }
 
 bool AppMain::RunFrame() {
-    bool running = PumpMessages() == 0 && ClearScreen() == 0;
-    if (running) {
-        fps->Measure();
-        running = !sceneStack.empty();
+    if (PumpMessages() == 0 && PacedFrame()) {
+        return true;
     }
-    if (running) {
-        sceneStack.back()->Update();
-        effects->UpdateEffects();
-        running = RenderFrame() == 0;
-    }
-    if (!running) {
-        ClearScenes();
-        return false;
-    }
-    PaceFrame();
-    return true;
-}
-
-// Frame k of a 60-frame window may end no earlier than k * 1000 / 60 ms after the window began.
-void AppMain::PaceFrame() {
-    const int wait = fps->frameCount * 1000 / framesPerSecond - (NowMilliseconds() - fps->startTime);
-    if (wait > 0) {
-        Sleep(wait);
-    }
+    ClearScenes();
+    return false;
 }
 
 int AppMain::RenderFrame() {
-    if (sceneStack.empty()) {
-        return -1;
-    }
-    sceneStack.back()->Draw();
-    SetFilterMode(FilterBilinear);
-    effects->DrawEffects();
-    SetFilterMode(FilterNearest);
-    DrawFormattedTextAt(fpsTextX, fpsTextY, white, "FPS：%.2f", static_cast<double>(fps->fps));
-    PresentFrame();
-    return 0;
+    return DrawFrame() ? 0 : -1;
+}
+
+Scene* AppMain::FrameScene() {
+    return sceneStack.empty() ? nullptr : sceneStack.back();
+}
+
+void AppMain::DrawOverlay() {
+    DrawFormattedTextAt(fpsTextX, fpsTextY, white, "FPS：%.2f", static_cast<double>(FrameRate().fps));
 }
 
 Scene* AppMain::SceneById(int id) {
