@@ -12,6 +12,8 @@ class SceneGame;
 class SceneLoading;
 class ScenePause;
 class SceneClear;
+class SceneCalibration;
+class SceneOptions;
 
 // The application object: owns the data, the effects and the six scenes, runs the scene stack and the
 // main loop. Only the top scene of the stack updates and draws.
@@ -54,6 +56,9 @@ private:
     Scene* FrameScene() override;
     EffectMgr& FrameEffects() override { return *effects; }
     void DrawOverlay() override;
+    void BeginFrame() override;
+    // Alt+Enter or F11, on any screen: desktop full screen and back to the window, saved at once.
+    void CheckFullScreenKeys();
 
     Data* data = nullptr;
     EffectMgr* effects = nullptr;
@@ -64,4 +69,8 @@ private:
     SceneLoading* loading = nullptr;
     ScenePause* pause = nullptr;
     SceneClear* clear = nullptr;
+    SceneCalibration* calibration = nullptr;
+    SceneOptions* options = nullptr;
+    bool fullScreenKeysDown = false;
+    int windowedStyle = 3; // the window style that leaving full screen returns to
 };

@@ -12,6 +12,7 @@ bool FrameHost::StepFrame() {
     if (ClearScreen() != 0) {
         return false;
     }
+    BeginFrame();
     meter.Measure();
     Scene* scene = FrameScene();
     if (scene == nullptr) {

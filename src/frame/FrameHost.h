@@ -31,6 +31,8 @@ protected:
     // The scene that runs now, or none. Asked again before drawing: an update may change scenes.
     virtual Scene* FrameScene() = 0;
     virtual EffectMgr& FrameEffects() = 0;
+    // Runs once the screen is cleared, before the frame is counted and its scene updated.
+    virtual void BeginFrame() {}
     // Drawn over the effects, last before the frame is presented.
     virtual void DrawOverlay() {}
 

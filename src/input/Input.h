@@ -28,12 +28,14 @@ constexpr int KeyCodeCount = 256;
 
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
+constexpr int KeyTab = 0x0F;
 constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
 constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
+constexpr int KeyC = 0x2E;
 
 // The lanes' keys until the player chooses others: F, J, D, K.
 constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
