@@ -38,8 +38,6 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
         long long samples = 0;
         long long lateFrames = 0; // update and draw alone took more than a frame
         long long frames = 0;
-        int frameCount = 0;
-        int windowStart = NowMilliseconds();
         while (play.game.GetPhase() != Closing) {
             const int before = play.game.GetClock();
             const bool playing = play.game.GetPhase() == Playing && before > 0;
@@ -57,16 +55,7 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
             }
             lateFrames += NowMilliseconds() - workStart > frameMs ? 1 : 0;
             ++frames;
-            // The main loop's pacing: frame k of each 60-frame window ends k * 1000 / 60 ms after it began.
-            if (frameCount == 60) {
-                frameCount = 0;
-                windowStart = NowMilliseconds();
-            }
-            ++frameCount;
-            const int wait = frameCount * 1000 / 60 - (NowMilliseconds() - windowStart);
-            if (wait > 0) {
-                Sleep(wait);
-            }
+            play.PaceFrame();
         }
         state.counters["maxGapMs"] = worst;
         state.counters["maxGapBeforeCorrectionMs"] = worstBefore;

@@ -3,11 +3,11 @@
 // catalogue of 1000 songs. Needs the generated game data (build/dat).
 #include "ScriptedSdl.h"
 #include "app/AppMain.h"
-#include "app/FPS.h"
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
+#include "frame/FPS.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scenes/SceneSelect.h"

@@ -1,6 +1,5 @@
 #include "app/AppMain.h"
 
-#include "app/FPS.h"
 #include "app/ScreenDialog.h"
 #include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr int framesPerSecond = 60;
 constexpr int fpsTextX = 530;
 constexpr int fpsTextY = 460;
 constexpr unsigned white = 0xFFFFFF;
@@ -34,13 +32,11 @@ constexpr int keyF11 = 0x57;
 } // namespace
 
 AppMain::AppMain()
-    : fps(new FPS{0, 0, 0.0f}), data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)),
-      select(new SceneSelect(this)), game(new SceneGame(this)), loading(new SceneLoading(this)),
-      pause(new ScenePause(this)), clear(new SceneClear(this)), calibration(new SceneCalibration(this)),
-      options(new SceneOptions(this)) {}
+    : data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)), select(new SceneSelect(this)),
+      game(new SceneGame(this)), loading(new SceneLoading(this)), pause(new ScenePause(this)),
+      clear(new SceneClear(this)), calibration(new SceneCalibration(this)), options(new SceneOptions(this)) {}
 
 AppMain::~AppMain() {
-    SafeDelete<FPS>::GetInstance()(fps);
     SafeDelete<Data>::GetInstance()(data);
     SafeDelete<EffectMgr>::GetInstance()(effects);
     SafeDelete<SceneTitle>::GetInstance()(title);
@@ -114,26 +110,17 @@ void AppMain::Run() {
 }
 
 bool AppMain::RunFrame() {
-    bool running = PumpMessages() == 0 && ClearScreen() == 0;
-    if (running) {
-        CheckFullScreenKeys();
-        fps->Measure();
-        running = !sceneStack.empty();
+    if (PumpMessages() == 0 && PacedFrame()) {
+        return true;
     }
-    if (running) {
-        sceneStack.back()->Update();
-        effects->UpdateEffects();
-        running = RenderFrame() == 0;
-    }
-    if (!running) {
-        ClearScenes();
-        return false;
-    }
-    PaceFrame();
-    return true;
+    ClearScenes();
+    return false;
 }
 
-// Frame k of a 60-frame window may end no earlier than k * 1000 / 60 ms after the window began.
+void AppMain::BeginFrame() {
+    CheckFullScreenKeys();
+}
+
 void AppMain::CheckFullScreenKeys() {
     unsigned char keys[256] = {};
     GetAllKeyStates(keys);
@@ -151,30 +138,22 @@ void AppMain::CheckFullScreenKeys() {
     fullScreenKeysDown = down;
 }
 
-void AppMain::PaceFrame() {
-    const int wait = fps->frameCount * 1000 / framesPerSecond - (NowMilliseconds() - fps->startTime);
-    if (wait > 0) {
-        Sleep(wait);
-    }
+int AppMain::RenderFrame() {
+    return DrawFrame() ? 0 : -1;
 }
 
-int AppMain::RenderFrame() {
-    if (sceneStack.empty()) {
-        return -1;
-    }
-    sceneStack.back()->Draw();
-    SetFilterMode(FilterBilinear);
-    effects->DrawEffects();
-    SetFilterMode(FilterNearest);
+Scene* AppMain::FrameScene() {
+    return sceneStack.empty() ? nullptr : sceneStack.back();
+}
+
+void AppMain::DrawOverlay() {
     if (data->settings.showFps) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         DrawFormattedTextAt(fpsTextX, fpsTextY, white, data->settings.Text(TextId::FrameRate),
-                            static_cast<double>(fps->fps));
+                            static_cast<double>(FrameRate().fps));
 #pragma GCC diagnostic pop
     }
-    PresentFrame();
-    return 0;
 }
 
 Scene* AppMain::SceneById(int id) {

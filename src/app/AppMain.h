@@ -1,9 +1,9 @@
 #pragma once
 #include "core/Context.h"
+#include "frame/FrameHost.h"
 
 #include <deque>
 
-struct FPS;
 class EffectMgr;
 class Scene;
 class SceneTitle;
@@ -15,9 +15,9 @@ class SceneClear;
 class SceneCalibration;
 class SceneOptions;
 
-// The application object: owns the frame-rate meter, the data, the effects and the six scenes, runs
-// the scene stack and the main loop. Only the top scene of the stack updates and draws.
-class AppMain : public Context {
+// The application object: owns the data, the effects and the six scenes, runs the scene stack and the
+// main loop. Only the top scene of the stack updates and draws.
+class AppMain : public Context, public FrameHost {
 public:
     AppMain();
     ~AppMain();
@@ -36,7 +36,6 @@ public:
 
     // Bottom first, top last; for inspection.
     const std::deque<Scene*>& SceneStack() const { return sceneStack; }
-    const FPS& FrameRate() const { return *fps; }
 
     void PushScene(int id) override;
     void PopScene() override;
@@ -54,11 +53,13 @@ public:
 
 private:
     Scene* SceneById(int id);
-    void PaceFrame();
+    Scene* FrameScene() override;
+    EffectMgr& FrameEffects() override { return *effects; }
+    void DrawOverlay() override;
+    void BeginFrame() override;
     // Alt+Enter or F11, on any screen: desktop full screen and back to the window, saved at once.
     void CheckFullScreenKeys();
 
-    FPS* fps = nullptr;
     Data* data = nullptr;
     EffectMgr* effects = nullptr;
     std::deque<Scene*> sceneStack;

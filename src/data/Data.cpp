@@ -1,5 +1,6 @@
 #include "data/Data.h"
 
+#include "data/SongPaths.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -88,10 +89,8 @@ void Data::LoadImages() {
     }
 
     for (SongInfo& song : songs) {
-        char path[256] = {};
-        std::snprintf(path, sizeof path, "dat\\music\\%s\\%s\\thum.png", song.title, song.title);
         // Decoded only when the wheel is about to show it: a library may hold many thousands.
-        song.thumbnail = LoadImageFile(path, ImageOnDemand);
+        song.thumbnail = LoadImageFile(SongThumbnailPath(song.title).c_str(), ImageOnDemand);
     }
 }
 

@@ -8,32 +8,12 @@
 
 namespace {
 
-constexpr int defaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
 constexpr int lanePadBits[LaneCount] = {PadButton5, PadButton6, PadLeft, PadButton4};
 constexpr const char* laneKeyNames[LaneCount] = {"KEY_0", "KEY_1", "KEY_2", "KEY_3"};
-constexpr int fieldWidth = 640;
-constexpr int fieldHeight = 480;
-constexpr int laneWidth = fieldWidth / 2;
-constexpr int laneHeight = fieldHeight / 2;
 constexpr int noKey = 0;
 
-bool IsLane(int lane) {
-    return lane >= 0 && lane < LaneCount;
-}
 bool IsKeyCode(int code) {
     return code >= 0 && code < KeyCodeCount;
-}
-
-// The lane whose quadrant holds the client point, or -1 outside the 640 x 480 field.
-int LaneAt(int x, int y) {
-    for (int lane = 0; lane < LaneCount; ++lane) {
-        const int left = laneWidth * (lane % 2);
-        const int top = laneHeight * (lane >= 2 ? 1 : 0);
-        if (x >= left && x < left + laneWidth && y >= top && y < top + laneHeight) {
-            return lane;
-        }
-    }
-    return -1;
 }
 
 void Count(bool down, std::int32_t& held, std::int32_t& released) {
@@ -52,7 +32,7 @@ Input::Input()
     : padCount(GetPadCount()), keyState{}, keyHeld{}, keyReleased{}, laneKey{}, padHeld{}, padReleased{},
       lanePadBit{}, touchSinceUpdate{} {
     for (int lane = 0; lane < LaneCount; ++lane) {
-        laneKey[lane] = defaultLaneKeys[lane];
+        laneKey[lane] = DefaultLaneKeys[lane];
         lanePadBit[lane] = lanePadBits[lane];
     }
     LoadKeyConfig();

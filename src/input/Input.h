@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Lane.h"
 #include "core/Singleton.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,6 @@ enum PadBit : int {
 };
 constexpr int PadBitCount = 28;
 constexpr int KeyCodeCount = 256;
-constexpr int LaneCount = 4;
 
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
@@ -36,6 +36,9 @@ constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;
+
+// The lanes' keys until the player chooses others: F, J, D, K.
+constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
 
 // Per-frame counters of every key and pad bit, and the four lanes fed by them. Tests start afresh
 // with `Input::GetInstance() = Input();`.

@@ -1,9 +1,9 @@
 #include "play/Note.h"
 
 #include "core/Context.h"
+#include "core/Lane.h"
 #include "data/Data.h"
 #include "platform/platform.h"
-#include "play/Lane.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "play/NoteLong.h"
 
 #include "core/Context.h"
+#include "core/Lane.h"
 #include "data/Data.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "play/Lane.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "play/NoteSingle.h"
 
+#include "core/Lane.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "play/Lane.h"
 
 namespace {
 constexpr double OutDistance = 160.0; // px past the edge at which an unjudged tap note is gone

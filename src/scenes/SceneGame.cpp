@@ -1,6 +1,7 @@
 #include "scenes/SceneGame.h"
 
 #include "core/Context.h"
+#include "core/Lane.h"
 #include "core/SafeDelete.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
@@ -8,7 +9,6 @@
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "play/Lane.h"
 #include "play/NoteLong.h"
 #include "play/NoteSingle.h"
 
@@ -30,7 +30,6 @@ constexpr int ComboBonus = 10000;
 constexpr int OutPenalty = 500;
 constexpr int MissIndex = 4;
 constexpr double DemoPressDistance = 10.0;
-constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
 
 // Score change and whether the combo goes on, indexed by grade code / 2 (also the count index).
 struct GradeRule {

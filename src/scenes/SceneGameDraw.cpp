@@ -1,12 +1,12 @@
 // The play screen's drawing. Besides painting, it keeps shownCombo and registers the combo pop
 // effects, so those exist only on frames on which the play scene is drawn.
 #include "core/Context.h"
+#include "core/Lane.h"
 #include "data/Data.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "play/Lane.h"
 #include "play/Note.h"
 #include "scenes/SceneGame.h"
 

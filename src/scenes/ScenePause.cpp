@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
+#include "platform/Screen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -109,7 +110,7 @@ void ScenePause::Draw() {
     DrawTextAt(english ? EnglishCaptionX[cursor] : CaptionX[cursor], 380,
                data->settings.Text(Captions[cursor]), 0xFFFFFF, 0);
     SetBlendMode(BlendAlpha, fadeAlpha);
-    DrawRectangle(0, 0, 640, 480, 0, 1);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, 0, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);
 }

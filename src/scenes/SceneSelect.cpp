@@ -5,13 +5,13 @@
 #include "core/SafeDelete.h"
 #include "core/SceneGameAccesser.h"
 #include "data/Data.h"
+#include "data/SongPaths.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -176,7 +176,7 @@ void SceneSelect::ChangePhase(SelectPhase next) {
 
 void SceneSelect::PlaceSlot(int slot, double angle) {
     slotX[slot] = WheelRadius * std::cos(angle) + WheelCentreX;
-    slotY[slot] = WheelRadius * std::sin(angle) + 240.0 - 60.0;
+    slotY[slot] = WheelRadius * std::sin(angle) + WheelCentreY;
 }
 
 void SceneSelect::PlaceSlotsAtRest() {
@@ -439,12 +439,10 @@ void SceneSelect::StartPlay() {
     }
     context->GetDataLoader()->LoadChart(song, chosenDifficulty, speedFactor);
 
-    char path[256];
-    std::snprintf(path, sizeof path, "dat/bgm/%s.ogg", data->songs[song].title);
     if (bgmHandle != 0) {
         DeleteSound(bgmHandle);
     }
-    bgmHandle = LoadSound(path, MusicBuffers, 0);
+    bgmHandle = LoadSound(SongMusicPath(data->songs[song].title).c_str(), MusicBuffers, 0);
     SetSoundVolume(bgmHandle, data->settings.MusicLevel(255));
     context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
     context->PushScene(SceneIdGame);

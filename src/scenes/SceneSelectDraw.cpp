@@ -2,6 +2,7 @@
 #include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
+#include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/SceneSelect.h"
 #include "spectrum/Spectrum.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 480;
 constexpr unsigned Black = 0;
 constexpr unsigned White = 0xffffff;
 constexpr int TileSize = 32;

@@ -3,6 +3,7 @@
 #include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
+#include "platform/Screen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -11,8 +12,6 @@ constexpr int fadeSteps = 32; // a fade lasts fadeSteps + 1 updates
 constexpr int fadeStep = 8;   // opacity and volume change per update
 constexpr int fullVolume = 255;
 constexpr int opaque = 255;
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 480;
 constexpr unsigned black = 0x000000;
 
 } // namespace
@@ -98,7 +97,7 @@ void SceneTitle::Draw() {
     DrawImage(0, 0, context->GetData()->imgBackTitle, 1);
     SetBlendMode(BlendNone, 0);
     SetBlendMode(BlendAlpha, coverAlpha);
-    DrawRectangle(0, 0, screenWidth, screenHeight, black, 1);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, black, 1);
     SetBlendMode(BlendNone, 0);
 }
 

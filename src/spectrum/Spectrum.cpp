@@ -3,11 +3,13 @@
 #include "core/Context.h"
 #include "core/Pi.h"
 #include "data/Data.h"
+#include "data/SongPaths.h"
+#include "platform/Screen.h"
 #include "platform/platform.h"
 #include "spectrum/fft1.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr double PeakFall = 3.5;              // level lost per frame
 constexpr double LevelPerBlock = 5.0;
 constexpr int HiddenBlocks = 35; // blocks below this count never show
 constexpr int BarWidth = 10;     // px, also the block height
-constexpr int ScreenHeight = 480;
 
 // Hamming window over 1023 intervals, computed once.
 struct HammingWindow {
@@ -45,10 +46,9 @@ void Spectrum::LoadPreview(const char* title) {
     DeleteSound(previewSound);
     DeleteSampleBuffer(sampleBuffer);
 
-    char path[256];
-    std::snprintf(path, sizeof path, "dat/intro/%s.ogg", title);
-    previewSound = LoadSound(path, PreviewBuffers, 0);
-    sampleBuffer = LoadSampleBuffer(path);
+    const std::string path = SongPreviewPath(title);
+    previewSound = LoadSound(path.c_str(), PreviewBuffers, 0);
+    sampleBuffer = LoadSampleBuffer(path.c_str());
     samplePos = 0;
     SetSoundVolume(previewSound, context->GetData()->settings.MusicLevel(FullVolume));
     for (int i = 0; i < BarCount; ++i) {

@@ -1,5 +1,6 @@
 // --autoplay TITLE DIFFICULTY [--speed F]: plays a chart with the demo player on the headless
 // backend and prints the result as one JSON object. Writes no high score.
+#include "data/SongPaths.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -113,9 +114,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
         return Fail("unknown difficulty (0..3 or easy, normal, hard, expert): ", words[1]);
     }
 
-    auto owned = std::make_unique<HeadlessBackend>();
-    HeadlessBackend& backend = *owned;
-    InstallBackend(std::move(owned));
+    InstallBackend(std::make_unique<HeadlessBackend>());
     InitPlatform();
     Input::GetInstance() = Input(); // the demo plays from untouched counters and the folder's keys
     auto context = std::make_unique<AutoplayContext>();
@@ -131,8 +130,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
         return Fail("unknown song: ", words[0]);
     }
     const char* title = data.songs[songIndex].title;
-    const std::string chartPath =
-        std::string("dat/music/") + title + "/" + title + "/score/" + ChartNames[difficulty] + ".csv";
+    const std::string chartPath = SongChartPath(title, difficulty);
     const int chart = OpenDataFile(chartPath.c_str());
     if (chart == -1) {
         return Fail("no chart for this difficulty: ", chartPath);
@@ -142,9 +140,8 @@ int RunAutoplay(const std::vector<std::string>& args) {
     data.LoadImages();
     data.LoadSounds();
     data.LoadChart(songIndex, difficulty, speed);
-    const std::string musicPath = std::string("dat/bgm/") + title + ".ogg";
-    const int music = LoadSound(musicPath.c_str(), 3, -1);
-    context->Play(backend, songIndex, difficulty, music);
+    const int music = LoadSound(SongMusicPath(title).c_str(), 3, -1);
+    context->Play(songIndex, difficulty, music);
 
     SceneGame& game = context->GetGame();
     PlayResult result{};

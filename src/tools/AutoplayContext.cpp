@@ -2,8 +2,6 @@
 
 #include "core/BitmapFont.h"
 #include "data/chart/ChartLeadIn.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/platform.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +12,7 @@ constexpr int FramesPerSecond = 60;
 
 AutoplayContext::AutoplayContext() : game(this), musicIndex(0), difficulty(0), bgm(-1), handedOver(false) {}
 
-int AutoplayContext::Play(HeadlessBackend& backend, int songIndex, int songDifficulty, int bgmHandle) {
+int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
     musicIndex = songIndex;
     difficulty = songDifficulty;
     bgm = bgmHandle;
@@ -25,23 +23,16 @@ int AutoplayContext::Play(HeadlessBackend& backend, int songIndex, int songDiffi
     const double lengthFrames = data.songs[songIndex].lengthSeconds * FramesPerSecond;
     const long long limit = 1000 + static_cast<long long>(std::min(lengthFrames, double(INT_MAX)));
     long long frames = 0;
-    long long elapsedMs = 0;
-    while (!handedOver && frames < limit) {
-        ClearScreen();
-        game.Update();
-        effects.UpdateEffects();
-        if (!handedOver) {
-            game.Draw();
-        }
-        effects.DrawEffects();
-        PresentFrame();
+    bool running = true;
+    while (running && frames < limit) {
+        running = PacedFrame();
         frames += 1;
-        // The same schedule as the main loop's pacing: frame k ends k * 1000 / 60 ms after the start.
-        const long long nextMs = frames * 1000 / FramesPerSecond;
-        backend.AdvanceMs(static_cast<int>(nextMs - elapsedMs));
-        elapsedMs = nextMs;
     }
     return static_cast<int>(frames);
+}
+
+Scene* AutoplayContext::FrameScene() {
+    return handedOver ? nullptr : &game;
 }
 
 void AutoplayContext::PushScene(int) {

@@ -3,13 +3,12 @@
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
+#include "frame/FrameHost.h"
 #include "scenes/SceneGame.h"
-
-class HeadlessBackend;
 
 // Just enough of the application for the play scene to run a demo play of one chosen chart on the
 // headless backend: it stands in for the music select scene and ends the run at the hand-over.
-class AutoplayContext : public Context, public SceneSelectAccesser {
+class AutoplayContext : public Context, public SceneSelectAccesser, public FrameHost {
 public:
     AutoplayContext();
     AutoplayContext(const AutoplayContext&) = delete;
@@ -18,9 +17,9 @@ public:
     Data& GetGameData() { return data; }
     SceneGame& GetGame() { return game; }
 
-    // Runs the play scene from Initialize until it hands over, one simulated 60-per-second frame at a
-    // time: update, effects, drawing, present. Data's chart must be loaded. Returns the frames run.
-    int Play(HeadlessBackend& backend, int songIndex, int songDifficulty, int bgmHandle);
+    // Runs the play scene from Initialize until it hands over, frame by frame on the main loop's
+    // schedule. Data's chart must be loaded. Returns the frames run.
+    int Play(int songIndex, int songDifficulty, int bgmHandle);
 
     void PushScene(int id) override;
     void PopScene() override;
@@ -45,6 +44,9 @@ public:
     std::int32_t GetSpeedIndex() override { return 1; }
 
 private:
+    Scene* FrameScene() override;
+    EffectMgr& FrameEffects() override { return effects; }
+
     Data data;
     EffectMgr effects;
     SceneGame game;

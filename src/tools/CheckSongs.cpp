@@ -1,3 +1,4 @@
+#include "core/Lane.h"
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
@@ -22,7 +23,6 @@ void ReadFilesLikeTheGame() {
 constexpr double FramesPerSecond = 60.0;
 constexpr int HoldKind = 1;
 constexpr int KindCount = 3; // 0 tap, 1 hold, 2 tap of the second colour
-constexpr int LaneCount = 4;
 
 // Collects the problems of one run and prints each as "<folder>: <problem>".
 class ProblemList {

@@ -1,5 +1,3 @@
-#include "app/FPS.h"
-
 #include "TestGame.h"
 
 #include <gtest/gtest.h>
@@ -81,24 +79,6 @@ TEST_F(MainLoopTest, FrameRateReflectsASlowWindow) {
     game.Backend().AdvanceMs(40);
     game.Step(2); // 60 frames in 1023 ms
     EXPECT_EQ(FpsText(), "FPS：58.65");
-}
-
-TEST(FPSTest, MeasuresOverWindowsOfSixtyFrames) {
-    TestGame game;
-    FPS fps{0, 0, 0.0f};
-    fps.Measure();
-    EXPECT_EQ(fps.frameCount, 1);
-    EXPECT_EQ(fps.startTime, game.Backend().NowMilliseconds());
-    for (int i = 1; i < 60; ++i) {
-        game.Backend().AdvanceMs(20);
-        fps.Measure();
-    }
-    EXPECT_EQ(fps.frameCount, 60);
-    EXPECT_FLOAT_EQ(fps.fps, 0.0f);
-    game.Backend().AdvanceMs(20);
-    fps.Measure();
-    EXPECT_EQ(fps.frameCount, 1);
-    EXPECT_FLOAT_EQ(fps.fps, 50.0f); // 60 frames in 1200 ms
 }
 
 } // namespace

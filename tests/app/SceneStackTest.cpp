@@ -20,14 +20,6 @@ protected:
         game.Start();
     }
 
-    std::vector<int> StackIds() const {
-        std::vector<int> ids;
-        for (Scene* scene : game.App().SceneStack()) {
-            ids.push_back(scene->GetSceneId());
-        }
-        return ids;
-    }
-
     // Opacity of the title's black cover in the last presented frame.
     int TitleCover() {
         for (const DrawCall& call : game.Backend().PresentedDraws()) {
@@ -48,31 +40,31 @@ protected:
 };
 
 TEST_F(SceneStackTest, StartupLeavesOnlyTheTitle) {
-    EXPECT_EQ(StackIds(), std::vector<int>{SceneIdTitle});
+    EXPECT_EQ(game.StackIds(), std::vector<int>{SceneIdTitle});
 }
 
 TEST_F(SceneStackTest, PushPopChangeResetAndClear) {
     AppMain& app = game.App();
     app.PushScene(SceneIdPause);
-    EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     EXPECT_EQ(game.App().SceneStack().back()->GetSceneId(), 4);
     app.PushScene(SceneIdOptions + 1);
     app.PushScene(-1);
-    EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     app.ChangeScene(SceneIdClear);
-    EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdClear}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdClear}));
     app.ResetScene(SceneIdLoading);
-    EXPECT_EQ(StackIds(), std::vector<int>{SceneIdLoading});
+    EXPECT_EQ(game.StackIds(), std::vector<int>{SceneIdLoading});
     app.ClearScenes();
-    EXPECT_TRUE(StackIds().empty());
+    EXPECT_TRUE(game.StackIds().empty());
     app.PopScene();
-    EXPECT_TRUE(StackIds().empty());
+    EXPECT_TRUE(game.StackIds().empty());
 }
 
 TEST_F(SceneStackTest, TheSameSceneCanStandTwice) {
     game.App().PushScene(SceneIdPause);
     game.App().PushScene(SceneIdPause);
-    EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause, SceneIdPause}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause, SceneIdPause}));
     EXPECT_EQ(game.App().SceneStack()[1], game.App().SceneStack()[2]);
 }
 
@@ -80,7 +72,7 @@ TEST_F(SceneStackTest, ReturnSceneToTheTopSceneDoesNothing) {
     WaitAtTitle();
     game.App().ReturnScene(SceneIdTitle);
     game.Step();
-    EXPECT_EQ(StackIds(), std::vector<int>{SceneIdTitle});
+    EXPECT_EQ(game.StackIds(), std::vector<int>{SceneIdTitle});
     EXPECT_EQ(TitleCover(), 0) << "the title was initialised again";
 }
 
@@ -92,7 +84,7 @@ TEST_F(SceneStackTest, ReturnSceneInitialisesEveryUncoveredScene) {
     app.PushScene(SceneIdPause);
     // The walk uncovers the title (initialising it) before popping it again on the way to loading.
     game.App().ReturnScene(SceneIdLoading);
-    EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdLoading}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdLoading}));
     EXPECT_TRUE(game.Backend().MessageBoxes().empty());
     // PopScene does not initialise: the title shows the state the walk left it in, fading in anew.
     app.PopScene();
@@ -103,7 +95,7 @@ TEST_F(SceneStackTest, ReturnSceneInitialisesEveryUncoveredScene) {
 TEST_F(SceneStackTest, ReturnSceneToAMissingSceneEmptiesTheStackAndWarns) {
     game.App().PushScene(SceneIdSelect);
     game.App().ReturnScene(SceneIdClear);
-    EXPECT_TRUE(StackIds().empty());
+    EXPECT_TRUE(game.StackIds().empty());
     ASSERT_EQ(game.Backend().MessageBoxes().size(), 1u);
     EXPECT_EQ(game.Backend().MessageBoxes()[0].text,
               "From AppMain::ReturnScene\n指定されたシーンが見つかりませんでした。");
@@ -117,7 +109,7 @@ TEST_F(SceneStackTest, ClosingTheWindowEndsTheLoopAndFinalisesTheStack) {
     game.Step(3);
     game.Backend().RequestClose();
     EXPECT_FALSE(game.Step());
-    EXPECT_TRUE(StackIds().empty());
+    EXPECT_TRUE(game.StackIds().empty());
 }
 
 TEST_F(SceneStackTest, RenderFrameOnAnEmptyStackFails) {

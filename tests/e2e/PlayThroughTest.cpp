@@ -1,7 +1,9 @@
 // The whole game driven by key presses only, on the headless platform.
+#include "DrawnCalls.h"
 #include "MenuFixture.h"
 #include "TestAssets.h"
 #include "TestGame.h"
+#include "TestKeys.h"
 #include "core/Scene.h"
 #include "core/SceneGameAccesser.h"
 #include "core/SceneSelectAccesser.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-constexpr int KeyDown = 0xD0;
-constexpr int KeyRight = 0xCD;
 constexpr int LaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK}; // the folder's KEY_0..KEY_3
 constexpr int SelectIntro = 33 + 41;
 
@@ -68,13 +68,6 @@ protected:
     bool StepUntilTop(int sceneId, int limit) {
         return StepUntil([&] { return game.TopSceneId() == sceneId; }, limit);
     }
-    std::vector<int> Stack() {
-        std::vector<int> ids;
-        for (Scene* scene : game.App().SceneStack()) {
-            ids.push_back(scene->GetSceneId());
-        }
-        return ids;
-    }
     void ToSelect() {
         // Z until the title takes it, each press released again before the next.
         ASSERT_TRUE(StepUntil(
@@ -83,7 +76,7 @@ protected:
                 return game.TopSceneId() == SceneIdSelect;
             },
             600));
-        ASSERT_EQ(Stack(), (std::vector<int>{0, 1}));
+        ASSERT_EQ(game.StackIds(), (std::vector<int>{0, 1}));
         game.Step(SelectIntro + 2);
     }
     // Z, Z from the wheel: the speed menu, then the play through the loading screen.
@@ -92,7 +85,7 @@ protected:
         game.Step();
         game.Press(KeyZ);
         ASSERT_TRUE(StepUntilTop(SceneIdLoading, 60));
-        EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 3}));
         ASSERT_TRUE(StepUntilTop(SceneIdGame, 200));
     }
     bool Started(int sound) {
@@ -121,12 +114,7 @@ protected:
         return digits.empty() ? -1 : value;
     }
     bool TextShown(const std::string& text) {
-        for (const DrawCall& call : game.Backend().PresentedDraws()) {
-            if (call.kind == DrawCall::Kind::Text && call.text == text) {
-                return true;
-            }
-        }
-        return false;
+        return menus::FindText(game.Backend().PresentedDraws(), text) != nullptr;
     }
 
     TestGame game;
@@ -169,7 +157,7 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
         }
     }
     ASSERT_TRUE(StepUntilTop(SceneIdClear, 400));
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 5}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 5}));
     SceneGameAccesser* play = game.App().GetSceneGameAccesser();
     EXPECT_EQ(play->GetJudgeCount(0), 12);
     EXPECT_EQ(play->GetScore(), 12000);
@@ -193,7 +181,7 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
 
     game.Press(KeyZ);
     ASSERT_TRUE(StepUntilTop(SceneIdLoading, 40));
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 3}));
     ASSERT_TRUE(StepUntilTop(SceneIdSelect, 200));
     game.Step(SelectIntro + 20);
     EXPECT_TRUE(TextShown("HIGH SCORE"));
@@ -206,14 +194,14 @@ TEST_F(PlayThroughTest, IdleSelectStartsADemoThatXInterrupts) {
     SceneSelectAccesser* select = game.App().GetSceneSelectAccesser();
     ASSERT_TRUE(StepUntilTop(SceneIdLoading, 1900));
     EXPECT_EQ(select->IsDemoPlay(), 1);
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 3}));
     const Data* data = game.App().GetData();
     ASSERT_TRUE(StepUntilTop(SceneIdGame, 200));
     game.Step(200); // past the opening and the ready display: the demo is playing
     EXPECT_EQ(game.TopSceneId(), SceneIdGame);
     EXPECT_FALSE(data->notes.empty()) << "the demo song's chart is loaded";
     game.Press(KeyX);
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 3}));
     ASSERT_TRUE(StepUntilTop(SceneIdSelect, 200));
     EXPECT_EQ(select->IsDemoPlay(), 0);
     EXPECT_EQ(Input::GetInstance().GetLaneKey(0), KeyF) << "the player's keys are back";
@@ -224,26 +212,26 @@ TEST_F(PlayThroughTest, PauseRestartPauseAndReturnToSelect) {
     StartChosenPlay();
     game.Step(40);
     game.Press(KeyEscape);
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 4}));
     game.Press(KeyDown);
     game.Step();
     game.Press(KeyZ); // restart
     game.Step(30);
     EXPECT_EQ(game.TopSceneId(), SceneIdPause);
     game.Step();
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 2, 3}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 2, 3}));
     ASSERT_TRUE(StepUntilTop(SceneIdGame, 200));
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 2}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 2}));
     game.Step(40);
     game.Press(KeyEscape);
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 2, 2, 4}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 2, 4}));
     game.Press(KeyDown);
     game.Step();
     game.Press(KeyDown);
     game.Step();
     game.Press(KeyZ); // back to the music select
     game.Step(31);
-    EXPECT_EQ(Stack(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 3}));
     ASSERT_TRUE(StepUntilTop(SceneIdSelect, 200));
     EXPECT_EQ(game.Backend().MessageBoxes().size(), 0U);
 }

@@ -3,6 +3,7 @@
 #include "MenuFixture.h"
 #include "ScriptedSdl.h"
 #include "TestGame.h"
+#include "TestKeys.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
@@ -26,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int KeyUp = 0xC8;
 constexpr int SelectIntro = 33 + 41;
 
 // A saved screenshot, read back as RGBA pixels.

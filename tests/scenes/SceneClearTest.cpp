@@ -1,6 +1,7 @@
 #include "scenes/SceneClear.h"
 
 #include "FakeContext.h"
+#include "StandInFolderTest.h"
 #include "data/HighScoreFile.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,6 @@ namespace {
 using P = SceneClearProbe;
 constexpr int FadeInUpdates = 31;
 
-TempGameFolder* folder = nullptr;
-
 struct Play {
     int records;
     int counts[5];
@@ -32,17 +31,8 @@ struct Play {
     int storedBest;
 };
 
-class SceneClearTest : public ::testing::Test {
+class SceneClearTest : public StandInFolderTest {
 protected:
-    static void SetUpTestSuite() {
-        folder = new TempGameFolder();
-        WriteStandInAssets(folder->Path());
-    }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
-    }
-
     void SetUp() override {
         backend = &menus::InstallHeadless();
         std::filesystem::remove_all("dat/point");

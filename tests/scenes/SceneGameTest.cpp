@@ -1,3 +1,4 @@
+#include "DrawnCalls.h"
 #include "PlayTestContext.h"
 
 #include "play/Note.h"
@@ -35,12 +36,7 @@ protected:
     std::vector<DrawCall> DrawsOf(int image, DrawCall::Kind kind) {
         return Matching(context.Drawn(), image, kind);
     }
-    bool TextDrawn(const std::string& text) {
-        const std::vector<DrawCall>& draws = context.Drawn();
-        return std::any_of(draws.begin(), draws.end(), [&](const DrawCall& d) {
-            return d.kind == DrawCall::Kind::Text && d.text == text;
-        });
-    }
+    bool TextDrawn(const std::string& text) { return menus::FindText(context.Drawn(), text) != nullptr; }
 
     PlayTestContext context;
 };

@@ -1,6 +1,7 @@
 #include "scenes/SceneLoading.h"
 
 #include "FakeContext.h"
+#include "StandInFolderTest.h"
 #include "core/Pi.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,8 @@ public:
 
 namespace {
 
-TempGameFolder* folder = nullptr;
-
-class SceneLoadingTest : public ::testing::Test {
+class SceneLoadingTest : public StandInFolderTest {
 protected:
-    static void SetUpTestSuite() {
-        folder = new TempGameFolder();
-        WriteStandInAssets(folder->Path());
-    }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override {
         backend = &menus::InstallHeadless();
         context.data.LoadImages();

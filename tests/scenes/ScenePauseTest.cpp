@@ -1,26 +1,15 @@
 #include "scenes/ScenePause.h"
 
 #include "FakeContext.h"
+#include "StandInFolderTest.h"
+#include "TestKeys.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int KeyDown = 0xD0;
-constexpr int KeyUp = 0xC8;
-
-TempGameFolder* folder = nullptr;
-
-class ScenePauseTest : public ::testing::Test {
+class ScenePauseTest : public StandInFolderTest {
 protected:
-    static void SetUpTestSuite() {
-        folder = new TempGameFolder();
-        WriteStandInAssets(folder->Path());
-    }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override {
         backend = &menus::InstallHeadless();
         context.data.LoadImages();

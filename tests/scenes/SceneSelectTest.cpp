@@ -2,6 +2,8 @@
 
 #include "FakeContext.h"
 #include "MenuFixture.h"
+#include "StandInFolderTest.h"
+#include "TestKeys.h"
 #include "core/Pi.h"
 #include "spectrum/Spectrum.h"
 
@@ -36,19 +38,12 @@ using menus::FindText;
 using P = SceneSelectProbe;
 using Phase = SceneSelect::SelectPhase;
 
-constexpr int KeyDown = 0xD0;
-constexpr int KeyUp = 0xC8;
-constexpr int KeyLeft = 0xCB;
-constexpr int KeyRight = 0xCD;
 constexpr int IntroFrames = 33 + 41; // FadeIn and WheelIn
 
-TempGameFolder* folder = nullptr;
-
-class SceneSelectTest : public ::testing::Test {
+class SceneSelectTest : public StandInFolderTest {
 protected:
     static void SetUpTestSuite() {
-        folder = new TempGameFolder();
-        WriteStandInAssets(folder->Path());
+        StandInFolderTest::SetUpTestSuite();
         for (const char* title : {"Alpha", "Bravo", "Charlie"}) {
             menus::SongSpec song;
             song.title = title;
@@ -56,10 +51,6 @@ protected:
             song.previewSeconds = 0.5;
             menus::WriteSong(song);
         }
-    }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
     }
 
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include "FakeContext.h"
 #include "MenuFixture.h"
+#include "StandInFolderTest.h"
 #include "core/Pi.h"
 #include "spectrum/fft1.h"
 
@@ -62,21 +63,14 @@ TEST(Fft1, SizeThatIsNotAPowerOfTwoIsReportedAndLeftAlone) {
     }
 }
 
-TempGameFolder* folder = nullptr;
-
-class SpectrumTest : public ::testing::Test {
+class SpectrumTest : public StandInFolderTest {
 protected:
     static void SetUpTestSuite() {
-        folder = new TempGameFolder();
-        WriteStandInAssets(folder->Path());
+        StandInFolderTest::SetUpTestSuite();
         // 1378.125 Hz is exactly bin 32 of a 1024-point window at 44.1 kHz; at 22.05 kHz it is bin 64.
         WriteTestOgg("dat/intro/Tone.ogg", 1000, 44100, 2, 1378.125, 0.5);
         WriteTestOgg("dat/intro/Half.ogg", 2000, 22050, 2, 1378.125, 0.5);
         WriteTestOgg("dat/intro/Short.ogg", 10, 44100, 2, 1378.125, 0.5);
-    }
-    static void TearDownTestSuite() {
-        delete folder;
-        folder = nullptr;
     }
     void SetUp() override {
         backend = &menus::InstallHeadless();

@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the application object: real Data and a headless platform, while scene moves,
 // loader calls, the other scenes' views and registered effects are recorded.
+#include "DrawnCalls.h"
 #include "TestAssets.h"
 #include "TestGame.h"
 #include "core/Context.h"
@@ -106,26 +107,6 @@ inline HeadlessBackend& InstallHeadless(unsigned seed = 1) {
     installed.InitPlatform();
     Input::GetInstance() = Input();
     return installed;
-}
-
-// The draw calls of one kind, for compact checks.
-inline std::vector<DrawCall> DrawsOf(const std::vector<DrawCall>& draws, DrawCall::Kind kind) {
-    std::vector<DrawCall> found;
-    for (const DrawCall& call : draws) {
-        if (call.kind == kind) {
-            found.push_back(call);
-        }
-    }
-    return found;
-}
-
-inline const DrawCall* FindText(const std::vector<DrawCall>& draws, const std::string& text) {
-    for (const DrawCall& call : draws) {
-        if (call.kind == DrawCall::Kind::Text && call.text == text) {
-            return &call;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace menus

@@ -1,10 +1,12 @@
 #pragma once
 // The application around one SceneGame, for tests and benchmarks: the select scene's choices are
-// plain fields, scene moves are recorded, and a step is one main-loop frame without its pacing.
+// plain fields, scene moves are recorded, and a step is one main-loop frame without its pacing. The
+// play scene stays the frame's scene after it hands over, so what it does then can be seen.
 #include "core/Context.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
+#include "frame/FrameHost.h"
 #include "platform/platform.h"
 #include "scenes/SceneGame.h"
 
@@ -17,22 +19,14 @@ struct SceneMove {
     bool operator==(const SceneMove&) const = default;
 };
 
-class PlayHost : public Context, public SceneSelectAccesser {
+class PlayHost : public Context, public SceneSelectAccesser, public FrameHost {
 public:
     PlayHost() : game(this) {}
 
     void AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed) {
         data.notes.push_back(ChartNote{spawnFrame, static_cast<std::int8_t>(lane), kind, holdLength, speed});
     }
-    // Scene update, effects update, scene draw, effects draw, present.
-    void Step() {
-        ClearScreen();
-        game.Update();
-        effects.UpdateEffects();
-        game.Draw();
-        effects.DrawEffects();
-        PresentFrame();
-    }
+    void Step() { StepFrame(); }
 
     void PushScene(int id) override { moves.push_back({'p', id}); }
     void PopScene() override { moves.push_back({'o', 0}); }
@@ -55,6 +49,8 @@ public:
     std::int32_t GetDemoMusicIndex() override { return 0; }
     std::int32_t GetDemoDifficulty() override { return 0; }
     std::int32_t GetSpeedIndex() override { return 1; }
+    Scene* FrameScene() override { return &game; }
+    EffectMgr& FrameEffects() override { return effects; }
 
     Data data;
     EffectMgr effects;

@@ -59,12 +59,7 @@ int PlayTestContext::LoadMusic() {
 }
 
 void PlayTestContext::Frame() {
-    Step();
-    // The main loop's schedule: frame k ends k * 1000 / 60 ms after the start.
-    frames += 1;
-    const long long next = frames * 1000 / 60;
-    backend->AdvanceMs(static_cast<int>(next - elapsedMs));
-    elapsedMs = next;
+    PacedFrame();
 }
 
 void PlayTestContext::Frames(int count) {

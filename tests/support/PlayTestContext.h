@@ -32,8 +32,4 @@ public:
     int Starts(int sound) const; // StartSound calls of that handle so far
 
     HeadlessBackend* backend;
-
-private:
-    long long frames = 0;
-    long long elapsedMs = 0;
 };

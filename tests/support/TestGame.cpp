@@ -100,3 +100,11 @@ int TestGame::TopSceneId() const {
     const auto& stack = app->SceneStack();
     return stack.empty() ? -1 : stack.back()->GetSceneId();
 }
+
+std::vector<int> TestGame::StackIds() const {
+    std::vector<int> ids;
+    for (Scene* scene : app->SceneStack()) {
+        ids.push_back(scene->GetSceneId());
+    }
+    return ids;
+}

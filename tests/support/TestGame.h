@@ -4,6 +4,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <string>
+#include <vector>
 
 // A fresh temporary game folder holding system.ini (WIN_STYLE 3, WIN_STYLE_ASKING 0, KEY_0..3 =
 // 33, 36, 32, 37) and dat/point/; it is the current directory for its lifetime and removed after.
@@ -45,6 +46,8 @@ public:
     void Release(int key);
     // SceneId of the top scene, -1 when the stack is empty.
     int TopSceneId() const;
+    // SceneIds of the stack, bottom first.
+    std::vector<int> StackIds() const;
     bool Ended() const { return ended; }
 
     HeadlessBackend& Backend() { return *backend; }

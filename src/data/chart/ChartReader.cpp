@@ -1,5 +1,6 @@
 #include "data/chart/ChartReader.h"
 
+#include "core/Lane.h"
 #include "data/NumberText.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ constexpr int EndOfFile = 0xFF;
 constexpr int FieldSeparator = ',';
 constexpr int LineFeed = '\n';
 constexpr int CommentStart = '/';
-constexpr int LaneCount = 4;
 constexpr double HitDistance = 320.0; // pixels a note travels from the centre to its hit position
 } // namespace
 

@@ -1,17 +1,15 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-constexpr int KeyF = 0x21;
-constexpr int KeyJ = 0x24;
 constexpr int KeyboardSelector = 0x1000;
 constexpr int Pad1Selector = 0x0001;
-constexpr int FirstButtonBit = 4;
-constexpr int PadButton1 = 1 << FirstButtonBit; // Z on the keyboard
 
 // Presses and releases come as events pushed between two frames, faster than any frame: the
 // keyboard state never shows them, only the events do.
@@ -53,8 +51,8 @@ TEST_F(KeyTapTest, KeyTappedBetweenTwoFramesReadsDownForOneFrame) {
     std::vector<unsigned char> states = Keys();
     EXPECT_EQ(states[KeyF], 1);
     EXPECT_EQ(states[KeyJ], 1);
-    EXPECT_EQ(states[0x1E], 0); // A, never pressed
-    EXPECT_EQ(backend.GetPadState(KeyboardSelector), PadButton1);
+    EXPECT_EQ(states[0x1E], 0);                                        // A, never pressed
+    EXPECT_EQ(backend.GetPadState(KeyboardSelector), 1 << PadButton1); // Z on the keyboard
     // Reading again within the frame changes nothing.
     EXPECT_EQ(Keys()[KeyF], 1);
 
@@ -83,8 +81,8 @@ TEST_F(KeyTapTest, PadButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
         int bit;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, 1 << FirstButtonBit},
-        {SDL_CONTROLLER_BUTTON_START, 1 << (FirstButtonBit + 8)},
+        {SDL_CONTROLLER_BUTTON_A, 1 << PadButton1},
+        {SDL_CONTROLLER_BUTTON_START, 1 << PadButton9},
         {SDL_CONTROLLER_BUTTON_DPAD_UP, 1 << 3},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,14 @@
 #pragma once
 // Where the 640 x 480 picture sits in a window of any size: scaled as large as it fits, centred,
 // with black bars on the sides that are left over.
+#include "platform/Screen.h"
+
 #include <SDL.h>
 
 class Letterbox {
 public:
-    static constexpr int ClientWidth = 640;
-    static constexpr int ClientHeight = 480;
+    static constexpr int ClientWidth = ScreenWidth;
+    static constexpr int ClientHeight = ScreenHeight;
 
     Letterbox(int outputWidth, int outputHeight);
 

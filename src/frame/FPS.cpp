@@ -1,4 +1,4 @@
-#include "app/FPS.h"
+#include "frame/FPS.h"
 
 #include "platform/platform.h"
 
