@@ -103,4 +103,5 @@ private:
     std::int32_t speedIndex;
     std::int32_t keysCaptured;
     Spectrum* spectrum;
+    bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
 };

@@ -196,7 +196,8 @@ void SceneSelect::DrawKeyConfig() {
         DrawImage(laneX(keysCaptured), laneY(keysCaptured), data->imgNote[keysCaptured], 1);
         NoBlend();
     } else {
-        DrawTextAt(220, 230, "コンフィグを保存しました", White, Black);
+        DrawTextAt(220, 230, keyConfigSaved ? "コンフィグを保存しました" : "コンフィグを保存できませんでした",
+                   White, Black);
     }
     SetDrawBrightness(255, 60, 60);
     SetBlendMode(BlendAlpha, 128);

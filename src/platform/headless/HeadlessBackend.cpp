@@ -2,9 +2,8 @@
 
 #include "platform/audio/OggFile.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/PictureFile.h"
 #include "platform/keys/PadMapping.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,21 +31,9 @@ std::string Format(const char* name, double value) {
     return text;
 }
 
-// Width and height of the picture in `path`, decoded from the data file; false when it is missing
-// or not a picture.
+// Width and height of the picture in `path` from its header; false when it is missing or refused.
 bool ReadImageSize(const std::string& path, int& width, int& height) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadDataFile(path, bytes) || bytes.empty()) {
-        return false;
-    }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (surface == nullptr) {
-        return false;
-    }
-    width = surface->w;
-    height = surface->h;
-    SDL_FreeSurface(surface);
-    return true;
+    return ReadPictureFileSize(path, width, height);
 }
 
 void SetCorners(DrawCall& call, float left, float top, float right, float bottom) {
@@ -436,7 +423,7 @@ int HeadlessBackend::LoadSound(const char* path, int) {
     std::vector<std::uint8_t> bytes;
     OggInfo info;
     int handle = -1;
-    if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info)) {
+    if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info, path)) {
         handle = nextSound++;
         Sound sound;
         sound.path = path;
@@ -515,7 +502,7 @@ int HeadlessBackend::DeleteSound(int sound) {
 int HeadlessBackend::LoadSampleBuffer(const char* path) {
     std::vector<std::uint8_t> bytes;
     auto buffer = std::make_shared<SampleBuffer>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, buffer->pcm)) {
+    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, buffer->pcm, path)) {
         return -1;
     }
     const int handle = nextSampleBuffer++;

@@ -1,9 +1,9 @@
 #include "platform/sdl/video/ImageStore.h"
 
-#include "platform/files/DataFiles.h"
+#include "platform/files/PictureFile.h"
 #include "platform/sdl/video/SdlRenderer.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 ImageStore::~ImageStore() {
     Clear();
@@ -27,11 +27,10 @@ bool IsOpaque(const SDL_Surface* argb) {
 } // namespace
 
 Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
-    std::vector<std::uint8_t> bytes;
-    if (renderer.Renderer() == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
+    if (renderer.Renderer() == nullptr) {
         return {};
     }
-    SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* decoded = DecodePictureFile(path);
     if (decoded == nullptr) {
         return {};
     }
