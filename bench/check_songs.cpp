@@ -1,7 +1,9 @@
 // The whole --check-songs process over a library of 1000 songs, 100 of them hostile (folders, FIFOs
 // and device links where files belong, picture header bombs, Ogg streams claiming 2^62 samples or
 // 1 Hz, endless holds, far offsets, empty charts, absurd lengths). Targets: under 2 s and under
-// 200 MB of peak memory. Reports the wall time and the process's peak resident memory.
+// 200 MB of peak memory. Reports the wall time, the processor time (user + system, which a busy
+// machine does not inflate) and the process's peak resident memory. ZELVONIA_BIN names the binary to
+// measure (default: the zelvonia of this build; a Release build is what players run).
 #include "play_context.h"
 
 #include "TestAssets.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,12 +160,14 @@ void WriteLibrary() {
 
 struct RunResult {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakMegabytes = 0;
     int exitCode = -1;
 };
 
 RunResult RunCheckSongs() {
-    const std::string binary = std::string(ZELVONIA_BINARY_DIR) + "/zelvonia";
+    const char* chosen = std::getenv("ZELVONIA_BIN");
+    const std::string binary = chosen != nullptr ? chosen : std::string(ZELVONIA_BINARY_DIR) + "/zelvonia";
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -176,6 +181,8 @@ RunResult RunCheckSongs() {
     ::wait4(child, &status, 0, &usage);
     RunResult result;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -185,6 +192,7 @@ void BM_CheckSongsOfAHostileLibrary(benchmark::State& state) {
     BenchFolder folder;
     WriteLibrary();
     double worstSeconds = 0;
+    double worstCpuSeconds = 0;
     double worstMegabytes = 0;
     for (auto _ : state) {
         const RunResult run = RunCheckSongs();
@@ -195,9 +203,11 @@ void BM_CheckSongsOfAHostileLibrary(benchmark::State& state) {
         }
         state.SetIterationTime(run.seconds);
         worstSeconds = std::max(worstSeconds, run.seconds);
+        worstCpuSeconds = std::max(worstCpuSeconds, run.cpuSeconds);
         worstMegabytes = std::max(worstMegabytes, run.peakMegabytes);
     }
     state.counters["worst_s"] = worstSeconds;
+    state.counters["worst_cpu_s"] = worstCpuSeconds;
     state.counters["peak_MB"] = worstMegabytes;
     state.counters["songs"] = SongCount;
 }

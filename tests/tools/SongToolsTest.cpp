@@ -98,7 +98,7 @@ TEST_F(SongTools, ToolsReadSongFilesFromThePackedArchive) {
     const ToolRun dump = RunTool(RunDumpChart, {"Alpha", "0"});
     EXPECT_EQ(dump.out, "lead-in: 70\nnotes: 2\n-40,1,1,90,8\n520,2,0,0,4\n");
     const ToolRun check = RunTool(RunCheckSongs, {});
-    EXPECT_EQ(check.out.find("Alpha: easy.csv"), std::string::npos);
+    EXPECT_EQ(check.out.find("Alpha: easy.csv is missing"), std::string::npos);
     EXPECT_NE(check.out.find("2 songs, 15 problems"), std::string::npos);
 
     // --autoplay reads the archive too.

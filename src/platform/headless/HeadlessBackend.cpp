@@ -31,11 +31,6 @@ std::string Format(const char* name, double value) {
     return text;
 }
 
-// Width and height of the picture in `path` from its header; false when it is missing or refused.
-bool ReadImageSize(const std::string& path, int& width, int& height) {
-    return ReadPictureFileSize(path, width, height);
-}
-
 void SetCorners(DrawCall& call, float left, float top, float right, float bottom) {
     call.cornerX[0] = left;
     call.cornerY[0] = top;
@@ -253,7 +248,7 @@ int HeadlessBackend::SetDrawBrightness(int r, int g, int b) {
 
 int HeadlessBackend::LoadImageFile(const char* path) {
     Image image{path, 0, 0};
-    if (!ReadImageSize(image.path, image.width, image.height)) {
+    if (!ReadPictureFileSize(image.path, image.width, image.height)) {
         return -1;
     }
     const int handle = nextImage++;
@@ -266,7 +261,7 @@ int HeadlessBackend::LoadImageGrid(const char* path, int total, int columns, int
     int width = 0;
     int height = 0;
     const bool fits = total > 0 && columns > 0 && rows > 0 && total <= columns * rows &&
-                      ReadImageSize(path, width, height) && columns * cellWidth <= width &&
+                      ReadPictureFileSize(path, width, height) && columns * cellWidth <= width &&
                       rows * cellHeight <= height;
     for (int i = 0; i < total; ++i) {
         if (!fits) {
