@@ -9,7 +9,6 @@
 
 namespace {
 constexpr const char* Caption = "caution";
-constexpr const char* ChartFailure = "譜面データの読み取りに失敗しました。From:Load";
 constexpr std::size_t MessageLines = 10;
 } // namespace
 
@@ -26,7 +25,7 @@ void Data::LoadSongList() {
         // One bad folder must not take the songs after it out of the catalogue, and many bad
         // folders must not mean many boxes to click away at every start.
         if (++failures <= MessageLines) {
-            message += (message.empty() ? "" : "\n") + scan.Message();
+            message += (message.empty() ? "" : "\n") + scan.Message(settings.language);
         }
     }
     if (failures > MessageLines) {
@@ -41,13 +40,13 @@ void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
     notes.clear();
     if (songIndex < 0 || songIndex >= static_cast<int>(songs.size()) || difficulty < 0 ||
         difficulty >= DifficultyCount) {
-        ShowMessageBox(ChartFailure, Caption);
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
         return;
     }
     const SongInfo song = songs[songIndex];
     const int file = OpenDataFile(SongChartPath(song.title, difficulty).c_str());
     if (file == -1) {
-        ShowMessageBox(ChartFailure, Caption);
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
         return;
     }
     ChartReader reader;
@@ -62,6 +61,6 @@ void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
     }
     if (ChartLeadIn(notes) > LongestChartLeadIn) {
         notes.clear();
-        ShowMessageBox(ChartFailure, Caption);
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
     }
 }

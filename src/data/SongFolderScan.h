@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GameText.h"
 #include "data/InfoReader.h"
 #include "data/SongInfo.h"
 
@@ -34,7 +35,7 @@ public:
     // What the reader noticed in this folder's info.txt (meaningful unless Unreadable).
     const InfoReader& Info() const { return reader; }
     // The line of the start-up message box that tells the player this folder was left out.
-    std::string Message() const;
+    std::string Message(Language language) const;
 
     static constexpr double LongestSongSeconds = 60.0 * 60.0;
     static constexpr int FarthestOffsetFrames = 10 * 60 * 60; // ten minutes
