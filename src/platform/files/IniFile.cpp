@@ -166,7 +166,9 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue) {
-    return FindValue(ReadLines(path), section, key).value_or(defaultValue);
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
+    return FindValue(lines, section, key).value_or(defaultValue);
 }
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
