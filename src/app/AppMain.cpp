@@ -5,10 +5,12 @@
 #include "core/BitmapFont.h"
 #include "core/SafeDelete.h"
 #include "data/Data.h"
+#include "data/HighScoreFile.h"
 #include "data/chart/ChartLeadIn.h"
 #include "effects/EffectMgr.h"
 #include "input/Input.h"
 #include "platform/files/ArchiveKey.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/platform.h"
 #include "scenes/SceneCalibration.h"
 #include "scenes/SceneClear.h"
@@ -50,6 +52,9 @@ AppMain::~AppMain() {
 }
 
 int AppMain::Startup(int) {
+    // Left by a save that was cut short, or planted: never read, never written through.
+    RemoveStaleTemporaryFiles(".", "system.ini");
+    RemoveStaleHighScoreFiles();
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();

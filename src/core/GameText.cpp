@@ -33,6 +33,10 @@ constexpr TextPair Texts[] = {
     {"ウィンドウ(1280×960)", "Window (1280×960)"},
     {"起動時に毎回聞く", "Ask at every start"},
     {"ゲーム開始", "Start"},
+    {"曲のオフセットが大きすぎます。", "The song offset lies too far. "},
+    {"コンフィグを保存できませんでした", "Key configuration not saved"},
+    {"ハイスコアを保存できませんでした。From:SceneClear\n",
+     "The high score could not be saved. From:SceneClear\n"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

@@ -27,6 +27,9 @@ enum class TextId {
     DialogWindow1280,
     DialogAskEveryStart,
     DialogStart,
+    SongOffsetTooFar,
+    KeyConfigNotSaved,
+    RecordNotSaved,
     Count,
 };
 

@@ -2,16 +2,20 @@
 
 #include "data/SongInfo.h"
 #include "data/SongTitle.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace {
 constexpr const char* PointFolder = "dat/point";
 constexpr const char* Suffixes[DifficultyCount] = {"_E.sco", "_N.sco", "_H.sco", "_EX.sco"};
-constexpr const char* TemporaryExtension = ".tmp";
+constexpr const char* RecordSuffix = ".sco";
+// A record is 12 bytes; a file far larger is not one of ours and is not read into memory.
+constexpr std::size_t RecordFileLimit = 4096;
 constexpr int BitsPerByte = 8;
 constexpr std::size_t FieldSize = 4;
 
@@ -30,8 +34,11 @@ void EncodeField(std::int32_t field, unsigned char* bytes) {
     }
 }
 
-bool Fail(const std::string& path, const char* what) {
-    std::fprintf(stderr, "high score not saved: %s: %s\n", path.c_str(), what);
+bool Fail(const std::string& why, std::string* problem) {
+    std::fprintf(stderr, "high score not saved: %s\n", why.c_str());
+    if (problem != nullptr) {
+        *problem = why;
+    }
     return false;
 }
 } // namespace
@@ -59,46 +66,42 @@ void EncodeHighScore(const HighScoreRecord& record, unsigned char bytes[HighScor
 }
 
 std::optional<HighScoreRecord> ReadHighScore(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char bytes[HighScoreRecordSize];
-    if (!file.read(reinterpret_cast<char*>(bytes), HighScoreRecordSize)) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    switch (ReadRegularFile(path, RecordFileLimit, bytes, problem)) {
+    case RegularFileRead::Read:
+        return DecodeHighScore(bytes.data(), bytes.size());
+    case RegularFileRead::Refused:
+        std::fprintf(stderr, "%s: %s; read as no record\n", path.c_str(), problem.c_str());
+        return std::nullopt;
+    default:
         return std::nullopt;
     }
-    return DecodeHighScore(bytes, HighScoreRecordSize);
 }
 
-bool WriteHighScore(const char* title, int difficulty, int score, int rank, int clearMark) {
+bool WriteHighScore(const char* title, int difficulty, int score, int rank, int clearMark,
+                    std::string* problem) {
     const std::string path = HighScorePath(title, difficulty);
     if (path.empty()) {
-        return Fail(title, "no such difficulty, or the title cannot name a file");
+        return Fail(std::string(title) + ": no such difficulty, or the title cannot name a file", problem);
     }
     std::error_code error;
     std::filesystem::create_directories(PointFolder, error);
     if (error) {
-        return Fail(path, error.message().c_str());
+        return Fail(std::string(PointFolder) + ": " + error.message(), problem);
     }
     // The old record stays until the new one is complete on disk: a crash or a full disk never
     // leaves a torn or empty file.
-    const std::string temporary = path + TemporaryExtension;
     unsigned char bytes[HighScoreRecordSize];
     EncodeHighScore({score, rank, clearMark}, bytes);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            return Fail(temporary, "cannot be created");
-        }
-        file.write(reinterpret_cast<const char*>(bytes), HighScoreRecordSize);
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary, error);
-            return Fail(temporary, "cannot be written");
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        const std::string reason = error.message();
-        std::filesystem::remove(temporary, error);
-        return Fail(path, reason.c_str());
+    std::string why;
+    if (!ReplaceFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes), HighScoreRecordSize), why)) {
+        return Fail(why, problem);
     }
     return true;
+}
+
+void RemoveStaleHighScoreFiles() {
+    RemoveStaleTemporaryFiles(PointFolder, RecordSuffix);
 }

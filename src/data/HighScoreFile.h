@@ -18,7 +18,12 @@ std::string HighScorePath(const char* title, int difficulty);
 // A record from the bytes of a file; none when there are fewer than 12 (bytes after 12 are ignored).
 std::optional<HighScoreRecord> DecodeHighScore(const unsigned char* bytes, std::size_t size);
 void EncodeHighScore(const HighScoreRecord& record, unsigned char bytes[HighScoreRecordSize]);
-// None when the file is missing, unreadable or short.
+// None when the file is missing, unreadable or short; something that is not a small regular file is
+// not read (one line on stderr names it).
 std::optional<HighScoreRecord> ReadHighScore(const std::string& path);
-// Replaces the record atomically; false (and a line on stderr) when it could not be written.
-bool WriteHighScore(const char* title, int difficulty, int score, int rank, int clearMark);
+// Replaces the record atomically; false (a line on stderr, and the reason in `problem` when given)
+// when it could not be written.
+bool WriteHighScore(const char* title, int difficulty, int score, int rank, int clearMark,
+                    std::string* problem = nullptr);
+// Removes the temporary files an interrupted save left in dat/point.
+void RemoveStaleHighScoreFiles();

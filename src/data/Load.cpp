@@ -1,23 +1,38 @@
 #include "data/Data.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
+#include "data/chart/ChartLeadIn.h"
 #include "data/chart/ChartReader.h"
 #include "platform/platform.h"
 
+#include <string>
+
 namespace {
 constexpr const char* Caption = "caution";
+constexpr std::size_t MessageLines = 10;
 } // namespace
 
 void Data::LoadSongList() {
     songs.clear();
+    std::string message;
+    std::size_t failures = 0;
     SongFolderScan scan;
     while (scan.Next()) {
         if (scan.Result() == SongFolderScan::Outcome::Added) {
             songs.push_back(scan.Song());
-        } else {
-            // One bad folder must not take the songs after it out of the catalogue.
-            ShowMessageBox(scan.Message(settings.language).c_str(), Caption);
+            continue;
         }
+        // One bad folder must not take the songs after it out of the catalogue, and many bad
+        // folders must not mean many boxes to click away at every start.
+        if (++failures <= MessageLines) {
+            message += (message.empty() ? "" : "\n") + scan.Message(settings.language);
+        }
+    }
+    if (failures > MessageLines) {
+        message += "\n… and " + std::to_string(failures - MessageLines) + " more";
+    }
+    if (failures > 0) {
+        ShowMessageBox(message.c_str(), Caption);
     }
 }
 
@@ -43,5 +58,9 @@ void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
         if (ChartReader::ToNote(row, song.offsetFrames, speedFactor, note)) {
             notes.push_back(note);
         }
+    }
+    if (ChartLeadIn(notes) > LongestChartLeadIn) {
+        notes.clear();
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
     }
 }

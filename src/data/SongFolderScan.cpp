@@ -3,9 +3,7 @@
 #include "data/SongPaths.h"
 #include "data/SongTitle.h"
 
-#include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace {
 constexpr double FramesPerSecond = 60.0;
@@ -47,11 +45,18 @@ void SongFolderScan::Judge() {
         outcome = Outcome::BadTitle;
         return;
     }
-    // The play counts the song's length in whole frames of a 32-bit counter.
+    // A play runs for the song's length in frames; longer than an hour is no song but a trap.
     const double frames = scratch.lengthSeconds * FramesPerSecond;
-    if (!(frames > 0.0) || !(frames < std::numeric_limits<std::int32_t>::max())) {
+    if (!(frames > 0.0) || !(scratch.lengthSeconds <= LongestSongSeconds)) {
         outcome = Outcome::BadLength;
-        problem = "lengthSeconds is not a usable length";
+        problem = "lengthSeconds is not a usable length (above 0, at most " +
+                  std::to_string(static_cast<int>(LongestSongSeconds)) + " seconds)";
+        return;
+    }
+    if (scratch.offsetFrames < -FarthestOffsetFrames || scratch.offsetFrames > FarthestOffsetFrames) {
+        outcome = Outcome::BadOffset;
+        problem = "offsetFrames " + std::to_string(scratch.offsetFrames) + " lies beyond " +
+                  std::to_string(FarthestOffsetFrames) + " frames (ten minutes) either way";
         return;
     }
     for (const std::int32_t level : scratch.level) {
@@ -78,9 +83,12 @@ std::string SongFolderScan::Message(Language language) const {
     case Outcome::BadLength:
         text = TextId::BadSongLength;
         break;
+    case Outcome::BadOffset:
+        text = TextId::SongOffsetTooFar;
+        break;
     case Outcome::NoDifficulty:
         text = TextId::NoPlayableDifficulty;
         break;
     }
-    return std::string(GameText(text, language)) + MessageTag + "\n" + folder;
+    return std::string(GameText(text, language)) + MessageTag + " [" + folder + "]";
 }

@@ -18,7 +18,8 @@ public:
         Added,       // the song joins the catalogue
         Unreadable,  // info.txt could not be opened; the record is unchanged
         BadTitle,    // the title cannot name the song's files
-        BadLength,   // lengthSeconds is not a usable positive length
+        BadLength,   // lengthSeconds is not a usable positive length of at most an hour
+        BadOffset,   // offsetFrames lies beyond ten minutes either way
         NoDifficulty // every level is UnavailableLevel or more
     };
 
@@ -33,8 +34,11 @@ public:
     const SongInfo& Song() const { return scratch; }
     // What the reader noticed in this folder's info.txt (meaningful unless Unreadable).
     const InfoReader& Info() const { return reader; }
-    // The message box text that tells the player a folder was left out.
+    // The line of the start-up message box that tells the player this folder was left out.
     std::string Message(Language language) const;
+
+    static constexpr double LongestSongSeconds = 60.0 * 60.0;
+    static constexpr int FarthestOffsetFrames = 10 * 60 * 60; // ten minutes
 
 private:
     void Judge();

@@ -147,13 +147,16 @@ void Input::LoadKeyConfig() {
     }
 }
 
-void Input::SaveKeyConfig() {
+bool Input::SaveKeyConfig() {
     const std::string path = SystemIniPath();
+    bool saved = true;
     for (int lane = 0; lane < LaneCount; ++lane) {
         char value[16];
         std::snprintf(value, sizeof value, "%d", laneKey[lane]);
-        WritePrivateProfileString(systemIniSection, laneKeyNames[lane], value, path.c_str());
+        saved = WritePrivateProfileString(systemIniSection, laneKeyNames[lane], value, path.c_str()) != 0 &&
+                saved;
     }
+    return saved;
 }
 
 int Input::OnTouch(int pointCount, std::intptr_t touchHandle) {

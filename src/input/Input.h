@@ -62,7 +62,7 @@ public:
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);
     void LoadKeyConfig();
-    void SaveKeyConfig();
+    bool SaveKeyConfig(); // false when system.ini could not be written
     int OnTouch(int pointCount, std::intptr_t touchHandle);
 
 private:

@@ -88,6 +88,17 @@ int NoteLong::Judge(double distance) {
     return NoJudge;
 }
 
+// Body copies nearer the head than this show nothing: faded to no opacity, or, while held, past the
+// edge. Skipping them keeps the cost of a hold to what is on screen however long it is.
+int NoteLong::FirstVisibleCopy(int copies) const {
+    double first = alpha > 0 ? 0.0 : static_cast<double>(-alpha / BodyAlphaStep + 1);
+    if (holdState == Holding) {
+        // Copy i lies i * speed px behind the head; one copy of slack for rounding, checked exactly.
+        first = std::max(first, std::floor(PastEdge(x) / speed) - 1.0);
+    }
+    return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(std::max(copies, 0))));
+}
+
 void NoteLong::Draw() {
     if (!IsLane(lane)) {
         SetDrawBrightness(255, 255, 255);
@@ -108,7 +119,7 @@ void NoteLong::Draw() {
     if (copies <= 0) {
         SetBlendMode(BlendAlpha, alpha);
     }
-    for (int i = 0; i < copies; ++i) {
+    for (int i = FirstVisibleCopy(copies); i < copies; ++i) {
         SetBlendMode(BlendAlpha, std::min(alpha + BodyAlphaStep * i, 255));
         tailX = static_cast<float>(x + stepX * i);
         tailY = static_cast<float>(y + stepY * i);
@@ -116,6 +127,10 @@ void NoteLong::Draw() {
             continue;
         }
         DrawLaneQuad(tailX, tailY);
+    }
+    if (copies > 0) {
+        tailX = static_cast<float>(x + stepX * (copies - 1));
+        tailY = static_cast<float>(y + stepY * (copies - 1));
     }
     if (holdState != Failed) {
         SetDrawBrightness(255, 255, 255);

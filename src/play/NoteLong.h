@@ -24,6 +24,7 @@ public:
 private:
     double TailOffset() const; // px from the head back to the tail, along x
     double TailX() const;
+    int FirstVisibleCopy(int copies) const;
 
     std::int32_t holdLength; // frames
     std::int32_t holdState;

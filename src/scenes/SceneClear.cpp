@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
 constexpr int LabelNewRecord = 8;
+constexpr const char* NotSavedText = "RECORD NOT SAVED";
+constexpr unsigned NotSavedColour = 0xFF6060;
+constexpr const char* Caption = "caution";
 constexpr int DetailsRevealStep = 9; // between the score and the rank
 constexpr unsigned DetailColour = 0xFFFFFF;
 constexpr unsigned FastColour = 0x66CCFF;
@@ -50,7 +54,7 @@ int Bonus(int score, double factor) {
 
 SceneClear::SceneClear(Context* context)
     : context(context), sceneId(SceneIdClear), phase(ResultFadeIn), timer(0), musicIndex(0), difficulty(0),
-      score(0), rank(0), maxScore(0), clearMark(0), bgmVolume(255) {}
+      score(0), rank(0), maxScore(0), clearMark(0), bgmVolume(255), recordNotSaved(false) {}
 
 void SceneClear::Initialize() {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
@@ -62,6 +66,7 @@ void SceneClear::Initialize() {
     timer = 0;
     clearMark = 0;
     bgmVolume = 255;
+    recordNotSaved = false;
 }
 
 void SceneClear::Finalize() {}
@@ -84,10 +89,19 @@ int SceneClear::RankOf(int score, int maxScore) {
     return 4;
 }
 
+// A chart without notes was not played: it earns no mark and no record.
+bool SceneClear::HasNotes() const {
+    return !context->GetData()->notes.empty();
+}
+
 void SceneClear::Evaluate() {
     SceneGameAccesser* game = context->GetSceneGameAccesser();
     const Data* data = context->GetData();
     const auto records = static_cast<std::int32_t>(data->notes.size());
+    if (!HasNotes()) {
+        rank = RankOf(score, maxScore);
+        return;
+    }
     if (game->GetJudgeCount(GradePerfect) == records) {
         clearMark = 2;
         score = Bonus(score, 1.5);
@@ -103,7 +117,14 @@ void SceneClear::Evaluate() {
 }
 
 void SceneClear::SaveScore() {
-    WriteHighScore(context->GetData()->songs[musicIndex].title, difficulty, score, rank, clearMark);
+    std::string problem;
+    if (!WriteHighScore(context->GetData()->songs[musicIndex].title, difficulty, score, rank, clearMark,
+                        &problem)) {
+        recordNotSaved = true;
+        ShowMessageBox(
+            (std::string(context->GetData()->settings.Text(TextId::RecordNotSaved)) + problem).c_str(),
+            Caption);
+    }
 }
 
 int SceneClear::ResultMusic() {
@@ -209,7 +230,7 @@ void SceneClear::DrawResults() {
             DrawNumber(280, 148 + 40 * grade, game->GetJudgeCount(grade));
         }
     }
-    if (k >= 6) {
+    if (k >= 6 && HasNotes()) {
         int mark = -1;
         if (game->GetJudgeCount(GradePerfect) == static_cast<std::int32_t>(data->notes.size())) {
             mark = LabelAllPerfect;
@@ -237,7 +258,9 @@ void SceneClear::DrawResults() {
     }
     if (k >= 10) {
         DrawImageRotated(480, 278, 1.0, 0.0, data->imgResult[shownRank], 1, 0);
-        if (data->songs[musicIndex].highScore[difficulty] < score) {
+        if (recordNotSaved) {
+            DrawTextAt(372, 188, NotSavedText, NotSavedColour, 0);
+        } else if (HasNotes() && data->songs[musicIndex].highScore[difficulty] < score) {
             DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
         }
     }

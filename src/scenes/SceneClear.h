@@ -19,7 +19,7 @@ public:
     void Draw() override;
     int GetSceneId() override;
 
-    // Writes this result as the best of its song and difficulty.
+    // Writes this result as the best of its song and difficulty; a failure is told to the player.
     void SaveScore();
     // Right-aligned digits: the last one with its top-left at (x, y), the others 24 px apart leftwards.
     void DrawNumber(int x, int y, int value);
@@ -30,6 +30,7 @@ private:
     friend class SceneClearProbe; // read-only view for the scene tests
 
     void Evaluate();
+    bool HasNotes() const;
     int ResultMusic();
     void DrawWipe(int n);
     void DrawResults();
@@ -46,4 +47,5 @@ private:
     std::int32_t maxScore;
     std::int32_t clearMark; // 0 none, 1 full combo, 2 all perfect
     std::int32_t bgmVolume;
+    bool recordNotSaved; // a new best that could not be written
 };

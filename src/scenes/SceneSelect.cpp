@@ -470,12 +470,13 @@ bool SceneSelect::UpdateKeyConfig() {
         keysCaptured += 1;
         if (keysCaptured == LaneCount) {
             phaseCount = 0;
+            // Saved before the confirmation shows, so it can say whether the save worked.
+            keyConfigSaved = input.SaveKeyConfig();
         }
     }
     if (keysCaptured == LaneCount && phaseCount > KeyConfirmFrames) {
         ChangePhase(Choosing);
         idleFrames = 0;
-        input.SaveKeyConfig();
         return true;
     }
     phaseCount += 1;

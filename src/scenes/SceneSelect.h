@@ -113,4 +113,5 @@ private:
     Spectrum* spectrum;
     std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
     SongFinder finder;
+    bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
 };

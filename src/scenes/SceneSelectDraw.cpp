@@ -199,7 +199,9 @@ void SceneSelect::DrawKeyConfig() {
         DrawImage(laneX(keysCaptured), laneY(keysCaptured), data->imgNote[keysCaptured], 1);
         NoBlend();
     } else {
-        DrawTextAt(220, 230, data->settings.Text(TextId::KeyConfigSaved), White, Black);
+        DrawTextAt(220, 230,
+                   data->settings.Text(keyConfigSaved ? TextId::KeyConfigSaved : TextId::KeyConfigNotSaved),
+                   White, Black);
     }
     SetDrawBrightness(255, 60, 60);
     SetBlendMode(BlendAlpha, 128);

@@ -40,10 +40,11 @@ void ApplyClearBonus(PlayResult& result) {
     const int maxScore = result.notes * 1000;
     double score = result.score;
     result.clearMark = 0;
-    if (result.counts[0] == result.notes) {
+    // A chart without notes earns no mark.
+    if (result.notes > 0 && result.counts[0] == result.notes) {
         result.clearMark = 2;
         score *= 1.5;
-    } else if (result.counts[3] + result.counts[4] == 0) {
+    } else if (result.notes > 0 && result.counts[3] + result.counts[4] == 0) {
         result.clearMark = 1;
         score *= 1.2;
     }
@@ -114,6 +115,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
         return Fail("unknown difficulty (0..3 or easy, normal, hard, expert): ", words[1]);
     }
 
+    ReadFilesLikeTheGame();
     InstallBackend(std::make_unique<HeadlessBackend>());
     InitPlatform();
     Input::GetInstance() = Input(); // the demo plays from untouched counters and the folder's keys

@@ -2,24 +2,22 @@
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPaths.h"
+#include "data/chart/ChartLeadIn.h"
 #include "data/chart/ChartReader.h"
-#include "platform/files/ArchiveKey.h"
+#include "platform/audio/OggFile.h"
+#include "platform/files/DataFiles.h"
+#include "platform/files/PictureFile.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-// Song files may come from the packed archive, as they do in the game.
-void ReadFilesLikeTheGame() {
-    UseArchives(1);
-    SetArchiveExtension("vrq");
-    SetArchiveKey(ArchiveKey());
-}
-
 constexpr double FramesPerSecond = 60.0;
 constexpr int HoldKind = 1;
 constexpr int KindCount = 3; // 0 tap, 1 hold, 2 tap of the second colour
@@ -43,13 +41,37 @@ std::string Number(double value) {
     return text;
 }
 
-bool DataFileExists(const std::string& path) {
-    const int file = OpenDataFile(path.c_str());
-    if (file == -1) {
-        return false;
+constexpr int ThumbnailWidth = 160;
+constexpr int ThumbnailHeight = 120;
+
+void CheckThumbnail(const std::string& folder, const SongInfo& song, ProblemList& problems) {
+    const std::string path = SongThumbnailPath(song.title);
+    int width = 0;
+    int height = 0;
+    const std::string problem = PictureFileProblem(path, width, height);
+    if (!problem.empty()) {
+        problems.Add(folder, path + " " + problem);
+    } else if (width != ThumbnailWidth || height != ThumbnailHeight) {
+        problems.Add(folder, path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " px, not " + std::to_string(ThumbnailWidth) + " x " +
+                                 std::to_string(ThumbnailHeight));
     }
-    CloseDataFile(file);
-    return true;
+}
+
+// The music's length in seconds when it opens as Ogg Vorbis within the game's limits.
+std::optional<double> CheckOgg(const std::string& folder, const std::string& path, ProblemList& problems) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadDataFile(path, bytes)) {
+        problems.Add(folder, path + " is missing or cannot be read");
+        return std::nullopt;
+    }
+    OggInfo info;
+    const std::string problem = OggProblem(bytes, info);
+    if (!problem.empty()) {
+        problems.Add(folder, path + " " + problem);
+        return std::nullopt;
+    }
+    return static_cast<double>(info.frames) / info.sampleRate;
 }
 
 void CheckInfo(const SongFolderScan& scan, ProblemList& problems) {
@@ -70,11 +92,24 @@ void CheckInfo(const SongFolderScan& scan, ProblemList& problems) {
     }
 }
 
+// Why a row makes no note in a play at speed factor 1; "" when it makes one.
+std::string DroppedRowProblem(const ChartRow& row) {
+    const auto lane = static_cast<std::int8_t>(row.lane & 0xFF);
+    if (lane < 0 || lane >= LaneCount) {
+        return "lane " + std::to_string(row.lane) + " is outside 0..3";
+    }
+    if (!(row.speed > 0.0) || !std::isfinite(row.speed)) {
+        return "speed " + Number(row.speed) + " is not above 0";
+    }
+    return "speed " + Number(row.speed) + " is so slow that the note would travel longer than " +
+           Number(ChartReader::LongestLeadFrames) + " frames";
+}
+
 void CheckChart(const std::string& folder, const SongInfo& song, int difficulty, ProblemList& problems) {
     const std::string name = ChartFileNames[difficulty];
     const int file = OpenDataFile(SongChartPath(song.title, difficulty).c_str());
     if (file == -1) {
-        problems.Add(folder, name + " is missing");
+        problems.Add(folder, name + " is missing or cannot be read");
         return;
     }
     ChartReader reader;
@@ -82,44 +117,70 @@ void CheckChart(const std::string& folder, const SongInfo& song, int difficulty,
     }
     CloseDataFile(file);
 
-    const long long endFrame = static_cast<long long>(song.lengthSeconds * FramesPerSecond);
-    int number = 0;
+    // The play as the game runs it at speed factor 1: the lead-in comes from the first note, the play
+    // clock counts from the first play frame and the song ends when it reaches endFrame.
+    std::vector<ChartNote> notes;
+    std::vector<bool> kept;
     for (const ChartRow& row : reader.Rows()) {
-        const std::string where = name + " row " + std::to_string(++number) + ": ";
-        if (row.lane < 0 || row.lane >= LaneCount) {
-            problems.Add(folder, where + "lane " + std::to_string(row.lane) + " is outside 0..3");
+        ChartNote note;
+        kept.push_back(ChartReader::ToNote(row, song.offsetFrames, 1.0, note));
+        if (kept.back()) {
+            notes.push_back(note);
         }
+    }
+    const long long leadIn = ChartLeadIn(notes);
+    const long long endFrame = static_cast<long long>(song.lengthSeconds * FramesPerSecond);
+    if (leadIn > LongestChartLeadIn) {
+        problems.Add(folder, name + " needs a lead-in of " + std::to_string(leadIn) + " frames, more than " +
+                                 std::to_string(LongestChartLeadIn) + "; the chart does not start");
+    }
+    std::size_t noteIndex = 0;
+    for (std::size_t number = 0; number < reader.Rows().size(); ++number) {
+        const ChartRow& row = reader.Rows()[number];
+        const std::string where = name + " row " + std::to_string(number + 1) + ": ";
         if (row.kind < 0 || row.kind >= KindCount) {
-            problems.Add(folder, where + "unknown kind " + std::to_string(row.kind));
-        }
-        if (!(row.speed > 0.0) || !std::isfinite(row.speed)) {
-            problems.Add(folder, where + "speed " + Number(row.speed) + " is not above 0");
+            problems.Add(folder, where + "unknown kind " + std::to_string(row.kind) + ", never judged");
         }
         if (row.kind == HoldKind && row.holdLength <= 0) {
             problems.Add(folder, where + "hold length " + std::to_string(row.holdLength) + " is not above 0");
         }
-        const long long hitFrame = static_cast<long long>(row.hitFrame) + song.offsetFrames;
-        if (hitFrame > endFrame) {
-            problems.Add(folder, where + "hit frame " + std::to_string(hitFrame) +
-                                     " lies past the song's end at frame " + std::to_string(endFrame));
+        if (!kept[number]) {
+            problems.Add(folder, where + DroppedRowProblem(row) + "; the row is dropped");
+            continue;
+        }
+        const ChartNote& note = notes[noteIndex++];
+        const long long spawnClock = static_cast<long long>(note.spawnFrame) + leadIn;
+        const long long hitClock = static_cast<long long>(row.hitFrame) + song.offsetFrames + leadIn;
+        if (spawnClock < 0) {
+            problems.Add(folder, where + "spawns before the play starts and never appears");
+        } else if (hitClock > endFrame) {
+            problems.Add(folder, where + "hit at play-clock frame " + std::to_string(hitClock) +
+                                     ", after the song's end at frame " + std::to_string(endFrame));
+        } else if (row.kind == HoldKind && hitClock + row.holdLength > endFrame) {
+            problems.Add(folder, where + "hold runs to play-clock frame " +
+                                     std::to_string(hitClock + row.holdLength) +
+                                     ", past the song's end at frame " + std::to_string(endFrame));
         }
     }
     if (reader.DroppedFields() > 0) {
         problems.Add(folder, name + " ends in an incomplete row of " +
                                  std::to_string(reader.DroppedFields()) + " fields, which is dropped");
     }
-    if (reader.Rows().empty()) {
+    if (notes.empty()) {
         problems.Add(folder, name + " has no notes");
     }
 }
 
 void CheckSong(const std::string& folder, const SongInfo& song, ProblemList& problems) {
-    for (const std::string& path :
-         {SongThumbnailPath(song.title), SongMusicPath(song.title), SongPreviewPath(song.title)}) {
-        if (!DataFileExists(path)) {
-            problems.Add(folder, path + " is missing");
-        }
+    CheckThumbnail(folder, song, problems);
+    const std::string musicPath = SongMusicPath(song.title);
+    if (const auto seconds = CheckOgg(folder, musicPath, problems);
+        seconds && *seconds < song.lengthSeconds) {
+        problems.Add(folder, musicPath + " lasts " + Number(*seconds) +
+                                 " s, shorter than the song's length of " + Number(song.lengthSeconds) +
+                                 " s");
     }
+    CheckOgg(folder, SongPreviewPath(song.title), problems);
     for (int difficulty = 0; difficulty < DifficultyCount; ++difficulty) {
         if (song.level[difficulty] < UnavailableLevel) {
             CheckChart(folder, song, difficulty, problems);

@@ -1,7 +1,6 @@
 #include "data/Data.h"
 #include "data/SongPaths.h"
 #include "data/chart/ChartLeadIn.h"
-#include "platform/files/ArchiveKey.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
@@ -14,13 +13,6 @@
 #include <memory>
 
 namespace {
-// Song files may come from the packed archive, as they do in the game.
-void ReadFilesLikeTheGame() {
-    UseArchives(1);
-    SetArchiveExtension("vrq");
-    SetArchiveKey(ArchiveKey());
-}
-
 constexpr int UsageError = 2;
 
 int Refuse(const char* message, const std::string& detail) {

@@ -8,3 +8,6 @@ int RunCheckSongs(const std::vector<std::string>& args); // --check-songs
 int RunDumpChart(const std::vector<std::string>& args);  // --dump-chart TITLE DIFFICULTY [SPEED]
 int RunAutoplay(const std::vector<std::string>& args);   // --autoplay TITLE DIFFICULTY [--speed F]
 int RunPack(const std::vector<std::string>& args);       // --pack DIR [OUT]
+
+// Song files may come from the packed archive beside dat/, as they do in the game.
+void ReadFilesLikeTheGame();

@@ -86,12 +86,13 @@ const ChartCase chartCases[] = {
      1.0,
      {{INT_MAX, 0, 0, 0, 640.0}},
      0},
-    {"a very slow note spawns as early as the counter allows",
-     "0,0,0,0,1e-300\n",
+    {"notes travelling longer than ten minutes are dropped",
+     "0,0,0,0,1e-300\n0,1,0,0,0.00888\n36000,2,0,0,0.0088889\n",
      0,
      1.0,
-     {{INT_MIN, 0, 0, 0, 1e-300}},
+     {{1, 2, 0, 0, 0.0088889}},
      0},
+    {"the ten minutes count at the play's speed factor", "100,0,0,0,0.0115\n", 0, 0.75, {}, 0},
 };
 
 class ChartReaderCases : public testing::TestWithParam<ChartCase> {};

@@ -1,6 +1,10 @@
 #include "SongFolderTest.h"
 #include "data/HighScoreFile.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -97,12 +101,69 @@ TEST_F(HighScores, CreateTheFolderWhenMissing) {
 TEST_F(HighScores, AFailedWriteLeavesTheOldRecordAndSaysSo) {
     ASSERT_TRUE(WriteHighScore("Song", 0, 1000, 3, 0));
     const std::string old = folder.ReadFile("dat/point/Song_E.sco");
-    std::filesystem::create_directory("dat/point/Song_E.sco.tmp"); // the new record cannot be written
 
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(WriteHighScore("Song", 0, 2000, 2, 1));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Song_E.sco"), std::string::npos);
+    // A full disk: no file of this process may grow (checked on the write, also for root).
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{0, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    std::string problem;
+    const bool written = WriteHighScore("Song", 0, 2000, 2, 1, &problem);
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_FALSE(written);
+    EXPECT_NE(problem.find("Song_E.sco"), std::string::npos) << problem;
     EXPECT_EQ(folder.ReadFile("dat/point/Song_E.sco"), old);
+    for (const auto& entry : std::filesystem::directory_iterator("dat/point")) {
+        EXPECT_EQ(entry.path().filename(), "Song_E.sco") << "nothing left behind";
+    }
+}
+
+TEST_F(HighScores, APlantedTemporaryLinkIsNeverWrittenThrough) {
+    folder.WriteFile("outside", "keep");
+    std::filesystem::create_symlink(folder.Path() + "/outside", "dat/point/Song_E.sco.tmp");
+
+    ASSERT_TRUE(WriteHighScore("Song", 0, 700, 4, 0));
+
+    EXPECT_EQ(folder.ReadFile("outside"), "keep");
+    EXPECT_EQ(folder.ReadFile("dat/point/Song_E.sco"), Bytes({0xBC, 2, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
+    RemoveStaleHighScoreFiles();
+    EXPECT_FALSE(std::filesystem::is_symlink("dat/point/Song_E.sco.tmp"));
+    EXPECT_EQ(folder.ReadFile("outside"), "keep");
+}
+
+TEST_F(HighScores, StaleTemporaryFilesOfRecordsAreRemovedAndNothingElse) {
+    const char* const stale[] = {"A_E.sco.tmp", "A_N.sco.tmp-0123456789abcdef"};
+    const char* const kept[] = {"A_E.sco", "notes.txt.tmp", "A_E.sco.tmp-xyz",
+                                "A_E.sco.tmp-0123456789abcdeff"};
+    for (const char* name : stale) {
+        folder.WriteFile(std::string("dat/point/") + name, "x");
+    }
+    for (const char* name : kept) {
+        folder.WriteFile(std::string("dat/point/") + name, "x");
+    }
+    RemoveStaleHighScoreFiles();
+    for (const char* name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(std::string("dat/point/") + name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(std::string("dat/point/") + name)) << name;
+    }
+}
+
+TEST_F(HighScores, WhatIsNotASmallFileReadsAsNoRecord) {
+    std::filesystem::create_directories("dat/point/Dir_E.sco");
+    ASSERT_EQ(::mkfifo("dat/point/Fifo_E.sco", 0644), 0);
+    folder.WriteFile("dat/point/Big_E.sco", std::string(5000, 'x'));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadHighScore("dat/point/Dir_E.sco").has_value());
+    EXPECT_FALSE(ReadHighScore("dat/point/Fifo_E.sco").has_value()); // and does not wait for a writer
+    EXPECT_FALSE(ReadHighScore("dat/point/Big_E.sco").has_value());
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* name : {"Dir_E.sco", "Fifo_E.sco", "Big_E.sco"}) {
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+    }
 }
 
 TEST_F(HighScores, AFolderInTheWayIsReportedAndNothingIsLeftBehind) {

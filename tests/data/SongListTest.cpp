@@ -1,6 +1,8 @@
 #include "SongFolderTest.h"
 #include "TestName.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,35 @@ TEST_F(SongList, AnUnreadableFolderIsNamedAndSkipped) {
     EXPECT_EQ(Titles(data), (std::vector<std::string>{"A", "C"}));
     EXPECT_STREQ(data.songs[1].message, "from A");
     ASSERT_EQ(backend->MessageBoxes().size(), 1u);
-    EXPECT_EQ(backend->MessageBoxes()[0].text, unreadableInfo + "\nB");
+    EXPECT_EQ(backend->MessageBoxes()[0].text, unreadableInfo + " [B]");
     EXPECT_EQ(backend->MessageBoxes()[0].caption, "caution");
+}
+
+TEST_F(SongList, AllFailuresShareOneBoxOfAtMostTenLines) {
+    const struct {
+        int badFolders;
+        int lines;
+        const char* last;
+    } rows[] = {{2, 2, "[bad1]"}, {10, 10, "[bad9]"}, {11, 11, "… and 1 more"}, {25, 11, "… and 15 more"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.badFolders);
+        std::filesystem::remove_all("dat/music");
+        const std::size_t boxesBefore = backend->MessageBoxes().size();
+        for (int i = 0; i < row.badFolders; ++i) {
+            const std::string name = "bad" + std::to_string(i);
+            AddInfo(name, Info(name, "0"));
+        }
+        AddInfo("zz", Info("zz"));
+
+        data.LoadSongList();
+
+        EXPECT_EQ(Titles(data), std::vector<std::string>{"zz"});
+        ASSERT_EQ(backend->MessageBoxes().size(), boxesBefore + 1);
+        const std::string& text = backend->MessageBoxes().back().text;
+        EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1, row.lines) << text;
+        EXPECT_TRUE(text.starts_with("曲の長さが正しくありません。From:Load [bad0]\n")) << text;
+        EXPECT_TRUE(text.ends_with(row.last)) << text;
+    }
 }
 
 TEST_F(SongList, MessagesInEnglishKeepTheirTagAndFolder) {
@@ -73,7 +102,7 @@ TEST_F(SongList, MessagesInEnglishKeepTheirTagAndFolder) {
     data.settings.language = Language::English;
     data.LoadSongList();
     ASSERT_EQ(backend->MessageBoxes().size(), 1u);
-    EXPECT_EQ(backend->MessageBoxes()[0].text, "info.txt could not be read. From:Load\nB");
+    EXPECT_EQ(backend->MessageBoxes()[0].text, "info.txt could not be read. From:Load [B]");
     data.LoadChart(5, 0, 1.0);
     ASSERT_EQ(backend->MessageBoxes().size(), 2u);
     EXPECT_EQ(backend->MessageBoxes()[1].text, "The chart could not be read. From:Load");
@@ -95,6 +124,7 @@ struct RefusalCase {
 const char* const badTitle = "曲名をファイル名に使えません。From:Load";
 const char* const badLength = "曲の長さが正しくありません。From:Load";
 const char* const noDifficulty = "遊べる難易度がありません。From:Load";
+const char* const badOffset = "曲のオフセットが大きすぎます。From:Load";
 
 const RefusalCase refusalCases[] = {
     {"empty title", "song", Info(""), badTitle},
@@ -121,6 +151,13 @@ const RefusalCase refusalCases[] = {
     {"length not a number", "song", Info("song", "nan"), badLength},
     {"length infinite", "song", Info("song", "inf"), badLength},
     {"length too long for the frame counter", "song", Info("song", "4e7"), badLength},
+    {"length of one hour", "song", Info("song", "3600"), nullptr},
+    {"length above one hour", "song", Info("song", "3600.01"), badLength},
+    {"offset of ten minutes", "song", Info("song", "60", "36000"), nullptr},
+    {"offset of minus ten minutes", "song", Info("song", "60", "-36000"), nullptr},
+    {"offset beyond ten minutes", "song", Info("song", "60", "36001"), badOffset},
+    {"offset beyond minus ten minutes", "song", Info("song", "60", "-36001"), badOffset},
+    {"offset beyond 32 bits", "song", Info("song", "60", "-99999999999"), badOffset},
     {"short length", "song", Info("song", "0.5"), nullptr},
     {"no level below 100", "song", Info("song", "60", "0", "100;100;250;100"), noDifficulty},
     {"one level below 100", "song", Info("song", "60", "0", "100;100;100;99"), nullptr},
@@ -142,7 +179,7 @@ TEST_P(SongRefusal, LeavesOutSongsThatCannotBePlayedSafely) {
     }
     EXPECT_EQ(Titles(data), std::vector<std::string>{"zz"});
     ASSERT_EQ(backend->MessageBoxes().size(), 1u);
-    EXPECT_EQ(backend->MessageBoxes()[0].text, std::string(c.message) + "\n" + c.folderName);
+    EXPECT_EQ(backend->MessageBoxes()[0].text, std::string(c.message) + " [" + c.folderName + "]");
     EXPECT_EQ(backend->MessageBoxes()[0].caption, "caution");
 }
 

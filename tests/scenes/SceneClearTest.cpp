@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +127,7 @@ TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
         {{10, {7, 3, 0, 0, 0}, 12345, -1}, 14814, 0, 1, true},  // full combo, truncated
         {{10, {10, 0, 0, 0, 0}, 10000, -1}, 15000, 0, 2, true}, // all perfect wins over full combo
         {{10, {0, 0, 5, 5, 0}, 500, -1}, 500, 4, 0, false},
-        {{0, {0, 0, 0, 0, 0}, 0, -1}, 0, 4, 2, true}, // no records: "all perfect" of nothing
+        {{0, {0, 0, 0, 0, 0}, 0, -1}, 0, 4, 0, true}, // no records: nothing was played, no mark
     };
     for (const auto& row : table) {
         backend = &menus::InstallHeadless();
@@ -150,6 +153,44 @@ TEST_F(SceneClearTest, NewBestIsSavedAsTwelveBytesAndMarked) {
     EXPECT_EQ(context->data.songs[0].highScore[1], 9000) << "the catalogue keeps the old best";
     Step(149);
     EXPECT_TRUE(DrawnImage(context->data.imgJudge2[8])) << "new-record mark";
+}
+
+TEST_F(SceneClearTest, AChartWithoutNotesEarnsNoMarkAndWritesNoRecord) {
+    Show({0, {0, 0, 0, 0, 0}, 0, -1});
+    Step(149);
+    EXPECT_EQ(P::ClearMark(*scene), 0);
+    EXPECT_FALSE(std::filesystem::exists("dat/point/Song_N.sco"));
+    EXPECT_FALSE(DrawnImage(context->data.imgJudge2[5])) << "all-perfect mark";
+    EXPECT_FALSE(DrawnImage(context->data.imgJudge2[6])) << "full-combo mark";
+    EXPECT_FALSE(DrawnImage(context->data.imgJudge2[8])) << "new-record mark";
+}
+
+TEST_F(SceneClearTest, AFailedSaveIsShownInsteadOfTheNewRecordAndTheOldOneStays) {
+    const unsigned char old[12] = {0x28, 0x23, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}; // 9000
+    std::ofstream("dat/point/Song_N.sco", std::ios::binary).write(reinterpret_cast<const char*>(old), 12);
+    std::filesystem::permissions("dat/point",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::signal(SIGXFSZ, SIG_IGN); // and a full disk, which also stops root
+    const rlimit full{0, RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    Show({10, {10, 0, 0, 0, 0}, 10000, 9000});
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+    std::filesystem::permissions("dat/point", std::filesystem::perms::owner_all);
+
+    EXPECT_EQ(Record(), std::string(reinterpret_cast<const char*>(old), 12));
+    ASSERT_EQ(backend->MessageBoxes().size(), 1u);
+    EXPECT_TRUE(backend->MessageBoxes()[0].text.starts_with("ハイスコアを保存できませんでした。"))
+        << backend->MessageBoxes()[0].text;
+    EXPECT_NE(backend->MessageBoxes()[0].text.find("Song_N.sco"), std::string::npos);
+    Step(149);
+    EXPECT_FALSE(DrawnImage(context->data.imgJudge2[8])) << "new-record mark";
+    bool told = false;
+    for (const DrawCall& call : backend->Draws()) {
+        told = told || call.text == "RECORD NOT SAVED";
+    }
+    EXPECT_TRUE(told);
 }
 
 TEST_F(SceneClearTest, EqualScoreIsNotSavedAndShowsNoMark) {

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -386,13 +389,13 @@ TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
         text << file.rdbuf();
         return text.str();
     };
-    // The message shows from the capture update on; the keys are saved once it has shown 91 times.
+    // The keys are saved with the fourth, so the message that shows from then on can say whether the
+    // save worked; the overlay closes once it has shown 91 times.
+    const std::string saved = ini();
     Step(89);
     EXPECT_EQ(P::Phase(*scene), Phase::KeyConfig);
-    EXPECT_NE(ini().find("KEY_2=32"), std::string::npos);
     Step();
     EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
-    const std::string saved = ini();
     EXPECT_NE(saved.find("KEY_0=33"), std::string::npos) << saved;
     EXPECT_NE(saved.find("KEY_1=33"), std::string::npos) << saved;
     EXPECT_NE(saved.find("KEY_2=36"), std::string::npos) << saved;
@@ -574,6 +577,32 @@ TEST_F(SceneSelectTest, KeyConfigOverlayTintsCapturedLanesAndPulsesTheNext) {
         }
     }
     EXPECT_EQ(red, 2);
+}
+
+TEST_F(SceneSelectTest, KeyConfigTellsWhenItsSaveFailed) {
+    const struct {
+        bool diskFull;
+        const char* text;
+    } rows[] = {{false, "コンフィグを保存しました"}, {true, "コンフィグを保存できませんでした"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EnterChoosing();
+        Tap(KeyEscape);
+        Step(3);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{row.diskFull ? 0 : RLIM_INFINITY, RLIM_INFINITY};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        for (int key : {KeyF, KeyJ, KeyD, KeyK}) {
+            Tap(key);
+        }
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, SIG_DFL);
+        Step();
+        EXPECT_NE(FindText(Drawn(), row.text), nullptr);
+        Step(91);
+        ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
+    }
 }
 
 TEST_F(SceneSelectTest, WheelDrawsFiveSlotsAndTheBackdropOnlyWhileChoosing) {

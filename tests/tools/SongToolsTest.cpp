@@ -1,4 +1,5 @@
 #include "SongFolderTest.h"
+#include "TestAssets.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 
@@ -31,26 +32,33 @@ protected:
         std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/data/songs", folder.Path(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+        // Alpha's files are checked inside, so they are real: a thumbnail, 12 s of music, a preview.
+        WriteTestPng("dat/music/Alpha/Alpha/thum.png", 160, 120);
+        WriteTestOgg("dat/bgm/Alpha.ogg", 12500);
+        WriteTestOgg("dat/intro/Alpha.ogg", 1000);
     }
 };
 
 TEST_F(SongTools, CheckSongsListsEveryProblem) {
     const ToolRun run = RunTool(RunCheckSongs, {});
-    EXPECT_EQ(run.out, "Alpha: normal.csv row 1: lane 5 is outside 0..3\n"
-                       "Alpha: normal.csv row 2: unknown kind 7\n"
-                       "Alpha: normal.csv row 3: speed 0 is not above 0\n"
-                       "Alpha: normal.csv row 4: hold length 0 is not above 0\n"
-                       "Alpha: normal.csv row 5: hit frame 700 lies past the song's end at frame 600\n"
-                       "Alpha: normal.csv ends in an incomplete row of 2 fields, which is dropped\n"
-                       "Beta: left out of the catalogue: the title \"Gamma\" differs from the folder name\n"
-                       "Delta: info.txt cannot be read\n"
-                       "Echo: info.txt has 10 of 11 fields; the others keep the previous song's values\n"
-                       "Echo: info.txt ends in a field without its ';', which is dropped\n"
-                       "Echo: dat/music/Echo/Echo/thum.png is missing\n"
-                       "Echo: dat/bgm/Echo.ogg is missing\n"
-                       "Echo: dat/intro/Echo.ogg is missing\n"
-                       "Echo: easy.csv is missing\n"
-                       "2 songs, 14 problems\n");
+    EXPECT_EQ(run.out,
+              // The lead-in of 70 frames moves the last note past the end of the play clock.
+              "Alpha: easy.csv row 2: hit at play-clock frame 670, after the song's end at frame 600\n"
+              "Alpha: normal.csv row 1: lane 5 is outside 0..3; the row is dropped\n"
+              "Alpha: normal.csv row 2: unknown kind 7, never judged\n"
+              "Alpha: normal.csv row 3: speed 0 is not above 0; the row is dropped\n"
+              "Alpha: normal.csv row 4: hold length 0 is not above 0\n"
+              "Alpha: normal.csv row 5: hit at play-clock frame 700, after the song's end at frame 600\n"
+              "Alpha: normal.csv ends in an incomplete row of 2 fields, which is dropped\n"
+              "Beta: left out of the catalogue: the title \"Gamma\" differs from the folder name\n"
+              "Delta: info.txt cannot be read\n"
+              "Echo: info.txt has 10 of 11 fields; the others keep the previous song's values\n"
+              "Echo: info.txt ends in a field without its ';', which is dropped\n"
+              "Echo: dat/music/Echo/Echo/thum.png is missing or cannot be read\n"
+              "Echo: dat/bgm/Echo.ogg is missing or cannot be read\n"
+              "Echo: dat/intro/Echo.ogg is missing or cannot be read\n"
+              "Echo: easy.csv is missing or cannot be read\n"
+              "2 songs, 15 problems\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(backend->MessageBoxes().empty());
 }
@@ -59,7 +67,7 @@ TEST_F(SongTools, CheckSongsPassesACleanFolder) {
     for (const char* path : {"dat/music/Beta", "dat/music/Delta", "dat/music/Echo"}) {
         std::filesystem::remove_all(path);
     }
-    folder.WriteFile("dat/music/Alpha/Alpha/info.txt", Info("Alpha", "10", "0", "3;100;100;100"));
+    folder.WriteFile("dat/music/Alpha/Alpha/info.txt", Info("Alpha", "12", "0", "3;100;100;100"));
 
     const ToolRun run = RunTool(RunCheckSongs, {});
 
@@ -90,8 +98,38 @@ TEST_F(SongTools, ToolsReadSongFilesFromThePackedArchive) {
     const ToolRun dump = RunTool(RunDumpChart, {"Alpha", "0"});
     EXPECT_EQ(dump.out, "lead-in: 70\nnotes: 2\n-40,1,1,90,8\n520,2,0,0,4\n");
     const ToolRun check = RunTool(RunCheckSongs, {});
-    EXPECT_EQ(check.out.find("Alpha: easy.csv"), std::string::npos);
-    EXPECT_NE(check.out.find("2 songs, 14 problems"), std::string::npos);
+    EXPECT_EQ(check.out.find("Alpha: easy.csv is missing"), std::string::npos);
+    EXPECT_NE(check.out.find("2 songs, 15 problems"), std::string::npos);
+
+    // --autoplay reads the archive too.
+    const ToolRun play = RunTool(RunAutoplay, {"Alpha", "0"});
+    EXPECT_EQ(play.exitCode, 0) << play.err;
+    EXPECT_NE(play.out.find("\"notes\":2"), std::string::npos) << play.out;
+}
+
+TEST_F(SongTools, CheckSongsLooksInsideTheFiles) {
+    for (const char* path : {"dat/music/Beta", "dat/music/Delta", "dat/music/Echo"}) {
+        std::filesystem::remove_all(path);
+    }
+    folder.WriteFile("dat/music/Alpha/Alpha/info.txt", Info("Alpha", "20", "0", "3;5;100;100"));
+    WriteTestPng("dat/music/Alpha/Alpha/thum.png", 200, 120);
+    folder.WriteFile("dat/intro/Alpha.ogg", "not an ogg");
+    folder.WriteFile("dat/music/Alpha/Alpha/score/easy.csv", "0,1,1,90,8\n600,2,1,700,4\n100,3,0,0,0.005\n"
+                                                             "-200,0,0,0,4\n");
+    folder.WriteFile("dat/music/Alpha/Alpha/score/normal.csv", "// nothing\n");
+
+    const ToolRun run = RunTool(RunCheckSongs, {});
+
+    EXPECT_EQ(run.out,
+              "Alpha: dat/music/Alpha/Alpha/thum.png is 200 x 120 px, not 160 x 120\n"
+              "Alpha: dat/bgm/Alpha.ogg lasts 12.5 s, shorter than the song's length of 20 s\n"
+              "Alpha: dat/intro/Alpha.ogg is not an Ogg Vorbis stream\n"
+              "Alpha: easy.csv row 2: hold runs to play-clock frame 1370, past the song's end at frame 1200\n"
+              "Alpha: easy.csv row 3: speed 0.005 is so slow that the note would travel longer than 36000 "
+              "frames; the row is dropped\n"
+              "Alpha: easy.csv row 4: spawns before the play starts and never appears\n"
+              "Alpha: normal.csv has no notes\n"
+              "1 songs, 7 problems\n");
 }
 
 TEST_F(SongTools, DumpChartRefusesWhatItCannotLoad) {

@@ -81,9 +81,11 @@ bool ChartReader::ToNote(const ChartRow& row, int offsetFrames, double speedFact
     if (lane < 0 || lane >= LaneCount || !(speed > 0.0) || !std::isfinite(speed)) {
         return false;
     }
-    // A very slow note's lead would not fit the frame counter; the sum is clamped instead.
-    constexpr double longestLead = static_cast<double>(std::numeric_limits<std::int32_t>::max()) * 4;
-    const double lead = std::max(std::trunc(-HitDistance / speed), -longestLead);
+    // A note that would be on its way for more than ten minutes is too slow to be a note.
+    const double lead = std::trunc(-HitDistance / speed);
+    if (lead < -LongestLeadFrames) {
+        return false;
+    }
     const long long spawn =
         static_cast<long long>(row.hitFrame) + offsetFrames + static_cast<long long>(lead);
     note.spawnFrame = static_cast<std::int32_t>(std::clamp<long long>(

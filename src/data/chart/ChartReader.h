@@ -21,8 +21,12 @@ public:
     // Fields of the incomplete row dropped at the end of the file (0 when every row was complete).
     int DroppedFields() const { return ended ? column : 0; }
 
+    // Frames a note may travel from its spawn to its hit position: ten minutes.
+    static constexpr double LongestLeadFrames = 10 * 60 * 60;
+
     // The note a row becomes in a play with this offset and speed factor; false when the row makes
-    // no playable note (lane byte outside 0..3, speed not above 0 or not finite).
+    // no playable note (lane byte outside 0..3, speed not above 0 or not finite, or so slow that the
+    // note would travel longer than LongestLeadFrames).
     static bool ToNote(const ChartRow& row, int offsetFrames, double speedFactor, ChartNote& note);
 
 private:

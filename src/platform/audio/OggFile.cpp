@@ -48,6 +48,20 @@ long TellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryStream*>(source)->position);
 }
 
+std::int64_t LongestFrames(long rate) {
+    return static_cast<std::int64_t>(rate) * LongestSoundSeconds;
+}
+
+// Room taken before decoding: the length a stream claims is not trusted for more than this.
+constexpr std::size_t MostReservedSamples = std::size_t{4} * 1024 * 1024;
+
+bool Refuse(const char* name, const std::string& problem) {
+    if (name != nullptr) {
+        std::fprintf(stderr, "%s: %s; read as missing\n", name, problem.c_str());
+    }
+    return false;
+}
+
 // An open vorbisfile over a memory buffer, closed when it goes out of scope.
 class VorbisReader {
 public:
@@ -63,19 +77,42 @@ public:
     VorbisReader(const VorbisReader&) = delete;
     VorbisReader& operator=(const VorbisReader&) = delete;
 
-    bool Info(OggInfo& info) {
+    // False, with the reason in `problem`, when the stream is unreadable or outside the limits.
+    bool Info(OggInfo& info, std::string& problem) {
         if (!open) {
+            problem = "is not an Ogg Vorbis stream";
             return false;
         }
         const vorbis_info* vi = ov_info(&file, -1);
         const ogg_int64_t frames = ov_pcm_total(&file, -1);
-        if (vi == nullptr || vi->channels <= 0 || vi->rate <= 0 || frames < 0) {
+        if (vi == nullptr || frames < 0) {
+            problem = "is not an Ogg Vorbis stream";
+            return false;
+        }
+        if (vi->rate < LowestSampleRate || vi->rate > HighestSampleRate) {
+            problem = "has a sample rate of " + std::to_string(vi->rate) + " Hz, outside " +
+                      std::to_string(LowestSampleRate) + ".." + std::to_string(HighestSampleRate);
+            return false;
+        }
+        if (vi->channels < 1 || vi->channels > MostChannels) {
+            problem = "has " + std::to_string(vi->channels) + " channels, outside 1.." +
+                      std::to_string(MostChannels);
+            return false;
+        }
+        if (frames > LongestFrames(vi->rate)) {
+            problem = "claims to last longer than " + std::to_string(LongestSoundSeconds) + " seconds";
             return false;
         }
         info.sampleRate = static_cast<int>(vi->rate);
         info.channels = vi->channels;
         info.frames = frames;
         return true;
+    }
+
+    // The stream's own rate and channels at `section` (a chained stream may change them).
+    bool SameFormat(int section, const OggInfo& info) {
+        const vorbis_info* vi = ov_info(&file, section);
+        return vi != nullptr && vi->rate == info.sampleRate && vi->channels == info.channels;
     }
 
     OggVorbis_File* File() { return &file; }
@@ -88,20 +125,31 @@ private:
 
 } // namespace
 
-bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info) {
+std::string OggProblem(const std::vector<std::uint8_t>& bytes, OggInfo& info) {
     VorbisReader reader(bytes);
-    return reader.Info(info);
+    std::string problem;
+    reader.Info(info, problem);
+    return problem;
 }
 
-bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm) {
+bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info, const char* name) {
+    const std::string problem = OggProblem(bytes, info);
+    return problem.empty() || Refuse(name, problem);
+}
+
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name) {
     pcm = OggPcm{};
     VorbisReader reader(bytes);
     OggInfo info;
-    if (!reader.Info(info)) {
-        return false;
+    std::string problem;
+    if (!reader.Info(info, problem)) {
+        return Refuse(name, problem);
     }
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const std::size_t mostSamples = static_cast<std::size_t>(LongestFrames(info.sampleRate)) * channels;
     std::vector<std::int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    samples.reserve(
+        std::min({static_cast<std::size_t>(info.frames) * channels, mostSamples, MostReservedSamples}));
     constexpr int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
     constexpr int wordBytes = 2;
     constexpr int isSigned = 1;
@@ -117,9 +165,15 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm) {
             continue; // a gap in the stream: skip it as players do
         }
         if (read < 0) {
-            return false;
+            return Refuse(name, "cannot be decoded");
+        }
+        if (!reader.SameFormat(section, info)) {
+            return Refuse(name, "changes its sample rate or channels part way");
         }
         const std::size_t count = static_cast<std::size_t>(read) / sizeof(std::int16_t);
+        if (count > mostSamples - samples.size()) {
+            return Refuse(name, "lasts longer than " + std::to_string(LongestSoundSeconds) + " seconds");
+        }
         const std::size_t start = samples.size();
         samples.resize(start + count);
         std::memcpy(samples.data() + start, buffer, count * sizeof(std::int16_t));

@@ -2,6 +2,7 @@
 // Ogg Vorbis files held in memory (as ReadDataFile returns them), read with vorbisfile.
 // Both backends use this: the headless one to learn a sound's length, the SDL one to decode it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct OggInfo {
@@ -17,9 +18,20 @@ struct OggPcm {
     std::vector<std::int16_t> samples; // interleaved, info.channels per frame, native byte order
 };
 
-// Reads the headers only; false when the bytes are not a playable Ogg Vorbis stream.
-bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info);
+// What the game plays: anything outside is refused rather than decoded into memory.
+constexpr int LowestSampleRate = 8000;
+constexpr int HighestSampleRate = 192000;
+constexpr int MostChannels = 8;
+constexpr int LongestSoundSeconds = 30 * 60;
 
-// Decodes the whole stream to signed 16-bit PCM; false when the bytes are not Ogg Vorbis or decoding
-// fails part way (then `pcm` holds nothing).
-bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm);
+// Reads the headers only; false when the bytes are not a playable Ogg Vorbis stream within the
+// limits above (its rate, channels and the length its last page claims). A refused stream is named
+// on stderr when `name` is given.
+bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info, const char* name = nullptr);
+// The same check in words: why the stream is refused, or "" when `info` was filled.
+std::string OggProblem(const std::vector<std::uint8_t>& bytes, OggInfo& info);
+
+// Decodes the whole stream to signed 16-bit PCM; false when the bytes are not Ogg Vorbis within the
+// limits, decoding fails part way, or the decoded sound runs longer than the limit whatever the
+// stream claimed (then `pcm` holds nothing).
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name = nullptr);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +40,7 @@ struct OpenArchive {
 } // namespace
 
 bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, const std::string& entryName,
-                      std::vector<std::uint8_t>& contents) {
+                      std::vector<std::uint8_t>& contents, std::size_t maxBytes) {
     // The platform's one cache of open archives, keyed by path and key: start-up reads hundreds of
     // files and each would otherwise re-read the ZIP directory. A broken archive stays cached too,
     // so it is reported once. Entries live until the process ends; the game is single-threaded.
@@ -56,7 +57,7 @@ bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, co
         OpenArchive opened{*stamp, std::make_unique<ArchiveReader>(archivePath, key)};
         found = openArchives.insert_or_assign(cacheKey, std::move(opened)).first;
     }
-    return found->second.reader->Read(entryName, contents);
+    return found->second.reader->Read(entryName, contents, std::min(maxBytes, ArchiveEntryLimit));
 }
 
 bool IsSafeEntryName(const std::string& entryName) {

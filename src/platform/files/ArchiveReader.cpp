@@ -32,7 +32,8 @@ ArchiveReader::~ArchiveReader() {
     }
 }
 
-bool ArchiveReader::Read(const std::string& entryName, std::vector<std::uint8_t>& contents) {
+bool ArchiveReader::Read(const std::string& entryName, std::vector<std::uint8_t>& contents,
+                         std::size_t maxBytes) {
     if (archive == nullptr || !IsSafeEntryName(entryName)) {
         return false;
     }
@@ -50,6 +51,13 @@ bool ArchiveReader::Read(const std::string& entryName, std::vector<std::uint8_t>
     // Only the packer's own entries are trusted: a plain entry could have been slipped in by anyone.
     if (stat.encryption_method != ZIP_EM_AES_256) {
         Report("entry \"" + entryName + "\" is not AES-256 encrypted");
+        return false;
+    }
+    // The recorded size is checked now and the data against it as it arrives, so an entry that
+    // inflates beyond the limit costs no more than the limit.
+    if (stat.size > maxBytes) {
+        std::fprintf(stderr, "%s: entry \"%s\" is larger than %zu bytes; read as missing\n", path.c_str(),
+                     entryName.c_str(), maxBytes);
         return false;
     }
     zip_file_t* file = zip_fopen_index_encrypted(archive, index, 0, key.c_str());

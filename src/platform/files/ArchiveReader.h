@@ -1,5 +1,6 @@
 #pragma once
 // One open packed archive: the ZIP directory is read once, entries are decrypted when asked for.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // False when the entry is absent, unsafe, not AES-256 encrypted, or fails to decrypt.
-    bool Read(const std::string& entryName, std::vector<std::uint8_t>& contents);
+    // False when the entry is absent, unsafe, not AES-256 encrypted, larger than `maxBytes` (checked
+    // before anything is inflated), or fails to decrypt.
+    bool Read(const std::string& entryName, std::vector<std::uint8_t>& contents, std::size_t maxBytes);
 
 private:
     // Prints the archive's one line on stderr; later problems of the same archive stay quiet.

@@ -1,8 +1,10 @@
 #include "platform/files/DataFiles.h"
 
 #include "platform/files/Archive.h"
+#include "platform/files/RegularFile.h"
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,13 +31,24 @@ int nextFileHandle = 1;
 
 constexpr std::string_view dataFolder = "dat/";
 
+constexpr std::size_t KiB = 1024;
+constexpr std::size_t MiB = 1024 * KiB;
+constexpr std::size_t TextLimit = 64 * KiB;
+constexpr std::size_t MusicLimit = 256 * MiB;
+constexpr std::size_t OtherLimit = 16 * MiB;
+
+// Read, or missing; what lies there but cannot be read is told once per read and counts as missing.
 bool ReadDiskFile(const std::string& path, std::vector<std::uint8_t>& contents) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string problem;
+    switch (ReadRegularFile(path, DataFileLimit(path), contents, problem)) {
+    case RegularFileRead::Read:
+        return true;
+    case RegularFileRead::Refused:
+        std::fprintf(stderr, "%s: %s; read as missing\n", path.c_str(), problem.c_str());
+        return false;
+    default:
         return false;
     }
-    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 } // namespace
@@ -50,6 +63,13 @@ std::string ToDiskPath(const char* gamePath) {
     return path;
 }
 
+std::size_t DataFileLimit(const std::string& path) {
+    if (path.ends_with(".txt")) {
+        return TextLimit;
+    }
+    return path.ends_with(".ogg") ? MusicLimit : OtherLimit;
+}
+
 bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) {
     std::string diskPath = ToDiskPath(path.c_str());
     if (ReadDiskFile(diskPath, contents)) {
@@ -62,7 +82,8 @@ bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) 
         return false;
     }
     const std::string archivePath = "dat." + archiveSettings.extension;
-    return ReadArchiveEntry(archivePath, archiveSettings.key, diskPath.substr(dataFolder.size()), contents);
+    return ReadArchiveEntry(archivePath, archiveSettings.key, diskPath.substr(dataFolder.size()), contents,
+                            DataFileLimit(diskPath));
 }
 
 bool DataFileExists(const std::string& path) {

@@ -4,6 +4,7 @@
 // song texts and charts come through here; the .sco records do not (they are read and written
 // directly). OpenDataFile, ReadDataByte, CloseDataFile, UseArchives, SetArchiveExtension and
 // SetArchiveKey of platform.h are implemented on top of this.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,13 @@
 // The game writes paths with backslashes; on disk they are '/'.
 std::string ToDiskPath(const char* gamePath);
 
-// The whole file at `path` (game or disk form); false when neither the disk nor the archive has it.
+// The most bytes a data file of this path may hold, by its kind: song texts 64 KiB, music 256 MiB,
+// charts, pictures and anything else 16 MiB.
+std::size_t DataFileLimit(const std::string& path);
+
+// The whole file at `path` (game or disk form), within DataFileLimit; false when neither the disk nor
+// the archive has it. Something at the path that is not a regular file within the limit counts as
+// missing, with one line on stderr naming it.
 bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents);
 
 // Whether ReadDataFile would find the file, without reading it from disk.

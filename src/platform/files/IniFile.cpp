@@ -1,9 +1,12 @@
 #include "platform/files/IniFile.h"
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/RegularFile.h"
+
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -63,15 +66,37 @@ std::optional<KeyValue> ParseKeyValue(std::string_view line) {
     return KeyValue{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
+// A settings file never comes near this; anything larger is not ours.
+constexpr std::size_t IniLimit = 1024 * 1024;
+
 // Lines without their '\n'; a '\r' before it stays part of the line and is trimmed where compared.
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
+// False, with a line on stderr, when something that is not a regular file within the limit lies at
+// `path`; a missing file has no lines.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    switch (ReadRegularFile(path, IniLimit, bytes, problem)) {
+    case RegularFileRead::Refused:
+        std::fprintf(stderr, "%s: %s; read as missing\n", path.c_str(), problem.c_str());
+        return false;
+    case RegularFileRead::Missing:
+        return true;
+    default:
+        break;
+    }
     std::string line;
-    while (std::getline(file, line)) {
+    for (const std::uint8_t byte : bytes) {
+        if (byte == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    if (!line.empty()) {
         lines.push_back(line);
     }
-    return lines;
+    return true;
 }
 
 std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view section,
@@ -130,7 +155,8 @@ int ParseIntLikeAtoi(std::string_view text) {
 
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key,
                int defaultValue) {
-    const std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
     const std::optional<std::string> value = FindValue(lines, section, key);
     if (!value || value->empty()) {
         return defaultValue;
@@ -140,12 +166,18 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue) {
-    return FindValue(ReadLines(path), section, key).value_or(defaultValue);
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
+    return FindValue(lines, section, key).value_or(defaultValue);
 }
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines;
+    // Writing over what could not be read would lose it.
+    if (!ReadLines(path, lines)) {
+        return false;
+    }
     // New lines follow the file's own line ending.
     const bool crlf = !lines.empty() && !lines.front().empty() && lines.front().back() == '\r';
     const std::string entry = key + "=" + value + (crlf ? "\r" : "");
@@ -185,18 +217,15 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
         lines.push_back(entry);
     }
 
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            return false;
-        }
-        for (const std::string& line : lines) {
-            file << line << '\n';
-        }
-        if (!file.flush()) {
-            return false;
-        }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    std::string problem;
+    if (!ReplaceFileAtomically(path, text, problem)) {
+        std::fprintf(stderr, "settings not saved: %s\n", problem.c_str());
+        return false;
+    }
+    return true;
 }

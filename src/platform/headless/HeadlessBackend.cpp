@@ -2,9 +2,8 @@
 
 #include "platform/audio/OggFile.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/PictureFile.h"
 #include "platform/keys/PadMapping.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,23 +36,6 @@ std::string Format(const char* name, double value) {
     char text[96];
     std::snprintf(text, sizeof text, "%s %g", name, value);
     return text;
-}
-
-// Width and height of the picture in `path`, decoded from the data file; false when it is missing
-// or not a picture.
-bool ReadImageSize(const std::string& path, int& width, int& height) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadDataFile(path, bytes) || bytes.empty()) {
-        return false;
-    }
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (surface == nullptr) {
-        return false;
-    }
-    width = surface->w;
-    height = surface->h;
-    SDL_FreeSurface(surface);
-    return true;
 }
 
 void SetCorners(DrawCall& call, float left, float top, float right, float bottom) {
@@ -291,7 +273,7 @@ int HeadlessBackend::SetDrawBrightness(int r, int g, int b) {
 
 int HeadlessBackend::LoadImageFile(const char* path) {
     Image image{path, 0, 0};
-    if (!ReadImageSize(image.path, image.width, image.height)) {
+    if (!ReadPictureFileSize(image.path, image.width, image.height)) {
         return -1;
     }
     const int handle = nextImage++;
@@ -304,7 +286,7 @@ int HeadlessBackend::LoadImageGrid(const char* path, int total, int columns, int
     int width = 0;
     int height = 0;
     const bool fits = total > 0 && columns > 0 && rows > 0 && total <= columns * rows &&
-                      ReadImageSize(path, width, height) && columns * cellWidth <= width &&
+                      ReadPictureFileSize(path, width, height) && columns * cellWidth <= width &&
                       rows * cellHeight <= height;
     for (int i = 0; i < total; ++i) {
         if (!fits) {
@@ -502,7 +484,7 @@ int HeadlessBackend::LoadSound(const char* path, int buffers) {
     OggInfo info;
     int handle = -1;
     // The samples would only be thrown away: the length is all the mixer needs to keep time.
-    if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info)) {
+    if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info, path)) {
         const int added = mixer.AddUnheard(info.FramesAt(MixerRate), buffers);
         if (added >= 0) {
             handle = added + SoundHandleBase;
@@ -563,7 +545,7 @@ int HeadlessBackend::DeleteSound(int sound) {
 int HeadlessBackend::LoadSampleBuffer(const char* path) {
     std::vector<std::uint8_t> bytes;
     auto pcm = std::make_shared<OggPcm>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm)) {
+    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm, path)) {
         return -1;
     }
     return sampleBuffers.Add(std::move(pcm)) + SampleBufferHandleBase;

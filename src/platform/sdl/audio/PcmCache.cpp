@@ -18,7 +18,7 @@ std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path) {
     }
     std::vector<std::uint8_t> bytes;
     auto pcm = std::make_shared<OggPcm>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm) || pcm->info.frames <= 0) {
+    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm, path.c_str()) || pcm->info.frames <= 0) {
         decoded.erase(path);
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "platform/sdl/video/ImageStore.h"
 
-#include "platform/files/DataFiles.h"
+#include "platform/files/PictureFile.h"
 #include "platform/sdl/video/SdlRenderer.h"
 
 ImageStore::~ImageStore() {
@@ -9,7 +9,9 @@ ImageStore::~ImageStore() {
 
 Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
-    if (renderer.Renderer() == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
+    int width = 0;
+    int height = 0;
+    if (renderer.Renderer() == nullptr || !ReadPictureFile(path, bytes, width, height)) {
         return {};
     }
     SDL_Surface* surface = DecodeArgbPicture(bytes, opaque);
@@ -86,7 +88,9 @@ void ImageStore::Want(int image) {
     }
     // Reading stays on this thread (the archive reader is not shared); only decoding moves away.
     std::vector<std::uint8_t> bytes;
-    if (!ReadDataFile(onDemand.Path(image), bytes)) {
+    int width = 0;
+    int height = 0;
+    if (!ReadPictureFile(onDemand.Path(image), bytes, width, height)) {
         onDemand.Finished(image, false);
         return;
     }
