@@ -340,7 +340,7 @@ void HeadlessBackend::FinishDecodes() {
         const int handle = it->first;
         it = decodeDue.erase(it);
         Image& image = images[handle];
-        onDemand.Finished(handle, ReadImageSize(image.path, image.width, image.height));
+        onDemand.Finished(handle, ReadPictureFileSize(image.path, image.width, image.height));
     }
 }
 

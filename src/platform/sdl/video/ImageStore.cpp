@@ -1,5 +1,6 @@
 #include "platform/sdl/video/ImageStore.h"
 
+#include "platform/files/DataFiles.h"
 #include "platform/files/PictureFile.h"
 #include "platform/sdl/video/SdlRenderer.h"
 
