@@ -1,0 +1,124 @@
+// Screenshots of the title, the select screen, a play, the pause menu and the result, taken with the
+// real SDL backend on a clock that advances 1000/60 ms per frame, so that two runs (two builds, two
+// renderers) draw the same frames and can be compared pixel by pixel. Run it in a game folder:
+//   cd game && ../build-check/bench/bench_screens OUTDIR
+// Keys are scripted; music positions follow the same clock; the random numbers have a fixed seed.
+#include "ScriptedSdl.h"
+#include "app/AppMain.h"
+#include "core/SafeDelete.h"
+#include "core/Scene.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int KeyEscape = 0x01;
+constexpr int KeyZ = 0x2C;
+constexpr int KeyDown = 0xD0;
+
+class SteadyClockSdl : public menus::ScriptedSdl {
+public:
+    int NowMilliseconds() override { return static_cast<int>(ticks * 1000 / 60); }
+    void Sleep(int) override {}
+    int RandomUpTo(int max) override {
+        return max <= 0 ? 0 : std::uniform_int_distribution<int>(0, max)(seeded);
+    }
+    int StartSound(int sound, int playType, int fromTop) override {
+        if (fromTop != 0 || started.count(sound) == 0) {
+            started[sound] = NowMilliseconds();
+        }
+        return ScriptedSdl::StartSound(sound, playType, fromTop);
+    }
+    int SoundPositionMs(int sound) override {
+        const auto it = started.find(sound);
+        return it == started.end() ? ScriptedSdl::SoundPositionMs(sound) : NowMilliseconds() - it->second;
+    }
+    void Tick() { ++ticks; }
+
+private:
+    long ticks = 0;
+    std::mt19937 seeded{12345};
+    std::map<int, int> started;
+};
+
+class Script {
+public:
+    Script(SteadyClockSdl& backend, AppMain& app, std::filesystem::path folder)
+        : backend(backend), app(app), folder(std::move(folder)) {}
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            app.RunFrame();
+            backend.Tick();
+        }
+    }
+    void Press(int key) {
+        backend.SetKeyDown(key, true);
+        Step();
+        backend.SetKeyDown(key, false);
+        Step();
+    }
+    int Top() const { return app.SceneStack().empty() ? -1 : app.SceneStack().back()->GetSceneId(); }
+    bool StepUntilTop(int id, int limit) {
+        for (int i = 0; i < limit && Top() != id; ++i) {
+            Step();
+        }
+        return Top() == id;
+    }
+    bool Save(const std::string& name) {
+        const bool saved = backend.SaveScreenshot((folder / name).string());
+        std::printf("%s %s\n", name.c_str(), saved ? "saved" : "NOT SAVED");
+        return saved;
+    }
+
+private:
+    SteadyClockSdl& backend;
+    AppMain& app;
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_screens OUTDIR   (run in a game folder)\n");
+        return 2;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(folder);
+    auto owned = std::make_unique<SteadyClockSdl>();
+    SteadyClockSdl& backend = *owned;
+    InstallBackend(std::move(owned));
+    AppMain* app = new AppMain();
+    app->Startup(0);
+    Script script(backend, *app, folder);
+    script.Step(90);
+    script.Save("title.png");
+    for (int i = 0; i < 300 && script.Top() != SceneIdSelect; ++i) {
+        script.Press(KeyZ);
+    }
+    script.Step(200);
+    script.Save("select.png");
+    script.Press(KeyDown);
+    script.Step(40);
+    script.Save("select-turned.png");
+    script.Press(KeyZ);
+    script.Press(KeyZ);
+    const bool playing = script.StepUntilTop(SceneIdGame, 400);
+    script.Step(400);
+    script.Save("play.png");
+    script.Step(900);
+    script.Save("play-later.png");
+    script.Press(KeyEscape);
+    script.Save("pause.png");
+    app->ClearScenes();
+    ShutdownPlatform();
+    SafeDelete<AppMain>::GetInstance()(app);
+    return playing ? 0 : 1;
+}
