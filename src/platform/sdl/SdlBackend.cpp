@@ -4,6 +4,7 @@
 #include "platform/sdl/input/KeyTable.h"
 #include "platform/sdl/text/TextDecoder.h"
 #include "platform/sdl/video/Letterbox.h"
+#include "platform/sdl/video/RendererChoice.h"
 #include "platform/sdl/video/VideoDriver.h"
 #include "platform/sdl/video/WindowIcon.h"
 
@@ -27,7 +28,7 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
-    return renderer.SaveFrame(path);
+    return renderer != nullptr && renderer->SaveFrame(path);
 }
 
 int SdlBackend::InitPlatform() {
@@ -47,7 +48,8 @@ int SdlBackend::InitPlatform() {
         SDL_Surface* icon = iconId == WindowIcon::ResourceId ? WindowIcon::Create() : nullptr;
         const int width = static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX));
         const int height = static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY));
-        windowOpen = renderer.Open(title, width, height, !windowed, icon);
+        renderer = RendererChoice::Open(title, width, height, !windowed, icon);
+        windowOpen = renderer != nullptr;
         if (icon != nullptr) {
             SDL_FreeSurface(icon);
         }
@@ -76,7 +78,7 @@ int SdlBackend::ShutdownPlatform() {
     samples.Clear();
     touches.Clear();
     joypad.Close();
-    renderer.Close();
+    renderer.reset();
     SDL_QuitSubSystem(subsystems);
     subsystems = 0;
     initialized = false;
@@ -87,8 +89,8 @@ int SdlBackend::ShutdownPlatform() {
 TouchInput SdlBackend::ContactOf(const SDL_TouchFingerEvent& finger) const {
     int width = Letterbox::ClientWidth;
     int height = Letterbox::ClientHeight;
-    if (renderer.Window() != nullptr) {
-        SDL_GetWindowSize(renderer.Window(), &width, &height);
+    if (renderer != nullptr) {
+        SDL_GetWindowSize(renderer->Window(), &width, &height);
     }
     unsigned flags = TOUCHEVENTF_MOVE;
     if (finger.type == SDL_FINGERDOWN) {
@@ -162,12 +164,12 @@ int SdlBackend::PumpMessages() {
 }
 
 int SdlBackend::ClearScreen() {
-    return renderer.Clear() ? 0 : -1;
+    return renderer != nullptr && renderer->Clear() ? 0 : -1;
 }
 
 int SdlBackend::PresentFrame() {
     // Texts let go only once the frame that may still draw them is out.
-    const bool presented = renderer.Present();
+    const bool presented = renderer != nullptr && renderer->Present();
     texts.EndFrame();
     return presented ? 0 : -1;
 }
@@ -203,8 +205,8 @@ int SdlBackend::SetWindowScale(double x, double y) {
 
 int SdlBackend::SetWindowTitle(const char* text) {
     title = TextDecoder::ToUtf8(text == nullptr ? "" : text);
-    if (renderer.Window() != nullptr) {
-        SDL_SetWindowTitle(renderer.Window(), title.c_str());
+    if (renderer != nullptr) {
+        SDL_SetWindowTitle(renderer->Window(), title.c_str());
     }
     return 0;
 }
@@ -214,9 +216,9 @@ int SdlBackend::SetWindowIcon(int resourceId) {
         return -1;
     }
     iconId = resourceId;
-    if (renderer.Window() != nullptr) {
+    if (renderer != nullptr) {
         if (SDL_Surface* icon = WindowIcon::Create()) {
-            SDL_SetWindowIcon(renderer.Window(), icon);
+            SDL_SetWindowIcon(renderer->Window(), icon);
             SDL_FreeSurface(icon);
         }
     }
@@ -234,7 +236,7 @@ int SdlBackend::SetLogEnabled(int) {
 }
 
 WindowHandle SdlBackend::GetMainWindow() {
-    return renderer.Window() != nullptr ? MainWindow : 0;
+    return renderer != nullptr ? MainWindow : 0;
 }
 
 int SdlBackend::SetWindowHook(WindowHook newHook) {
@@ -248,24 +250,26 @@ int SdlBackend::SetTextStyle(int style) {
 }
 
 int SdlBackend::SetFilterMode(int mode) {
-    return renderer.SetFilterMode(mode);
+    return renderer != nullptr ? renderer->SetFilterMode(mode) : -1;
 }
 
 int SdlBackend::SetBlendMode(int mode, int param) {
-    return renderer.SetBlendMode(mode, param);
+    return renderer != nullptr ? renderer->SetBlendMode(mode, param) : -1;
 }
 
 int SdlBackend::SetDrawBrightness(int r, int g, int b) {
-    return renderer.SetBrightness(r, g, b);
+    return renderer != nullptr ? renderer->SetBrightness(r, g, b) : -1;
 }
 
 int SdlBackend::LoadImageFile(const char* path) {
-    return images.Load(renderer, path);
+    return renderer != nullptr ? images.Load(*renderer, path) : -1;
 }
 
 int SdlBackend::LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
                               int cellHeight, int* handles) {
-    return images.LoadGrid(renderer, path, total, columns, rows, cellWidth, cellHeight, handles);
+    return renderer != nullptr
+               ? images.LoadGrid(*renderer, path, total, columns, rows, cellWidth, cellHeight, handles)
+               : -1;
 }
 
 int SdlBackend::GetImageSize(int image, int* width, int* height) {
@@ -284,7 +288,7 @@ int SdlBackend::GetImageSize(int image, int* width, int* height) {
 
 int SdlBackend::DrawImage(int x, int y, int image, int transparent) {
     const ImageCell* cell = images.Find(image);
-    return cell == nullptr ? -1 : renderer.DrawImage(*cell, x, y, transparent != 0);
+    return cell == nullptr ? -1 : renderer->DrawImage(*cell, x, y, transparent != 0);
 }
 
 int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -292,27 +296,27 @@ int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle,
     const ImageCell* cell = images.Find(image);
     return cell == nullptr
                ? -1
-               : renderer.DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
+               : renderer->DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
 }
 
 int SdlBackend::DrawImageQuad(const float xs[4], const float ys[4], int image, int transparent) {
     const ImageCell* cell = images.Find(image);
-    return cell == nullptr ? -1 : renderer.DrawImageQuad(*cell, xs, ys, transparent != 0);
+    return cell == nullptr ? -1 : renderer->DrawImageQuad(*cell, xs, ys, transparent != 0);
 }
 
 int SdlBackend::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
-    return renderer.DrawRectangle(x1, y1, x2, y2, color, filled != 0);
+    return renderer != nullptr ? renderer->DrawRectangle(x1, y1, x2, y2, color, filled != 0) : -1;
 }
 
 int SdlBackend::DrawText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
-    if (renderer.Renderer() == nullptr || text == nullptr) {
+    if (renderer == nullptr || text == nullptr) {
         return -1;
     }
-    const RenderedText rendered = texts.Get(renderer, text, color, edgeColor, textStyle);
+    const RenderedText rendered = texts.Get(*renderer, text, color, edgeColor, textStyle);
     if (rendered.picture.Empty()) {
         return 0; // an empty text, or no font: nothing to draw
     }
-    return renderer.DrawPicture(rendered.picture, x - rendered.offset, y - rendered.offset);
+    return renderer->DrawPicture(rendered.picture, x - rendered.offset, y - rendered.offset);
 }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {
@@ -451,8 +455,11 @@ int SdlBackend::ScreenToClient(WindowHandle window, Point* point) {
     if (window != MainWindow || point == nullptr) {
         return 0;
     }
-    const SDL_Point client = renderer.WindowToClient(point->x, point->y);
-    *point = Point{client.x, client.y};
+    // Without a window the client is the whole 640 x 480 and points stay as they are.
+    if (renderer != nullptr) {
+        const SDL_Point client = renderer->WindowToClient(point->x, point->y);
+        *point = Point{client.x, client.y};
+    }
     return 1;
 }
 

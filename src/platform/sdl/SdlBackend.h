@@ -10,7 +10,7 @@
 #include "platform/sdl/input/Joypad.h"
 #include "platform/sdl/text/TextCache.h"
 #include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/Renderer.h"
 
 #include <array>
 #include <memory>
@@ -118,7 +118,7 @@ private:
     // still reads as down for one frame.
     std::array<bool, SDL_NUM_SCANCODES> keysWentDown{};
 
-    SdlRenderer renderer;
+    std::unique_ptr<Renderer> renderer; // null while no window is open
     ImageStore images;
     TextCache texts;
     AudioOutput audio;

@@ -1,7 +1,7 @@
 #include "platform/sdl/video/ImageStore.h"
 
 #include "platform/files/DataFiles.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/Renderer.h"
 
 #include <SDL_image.h>
 
@@ -26,9 +26,9 @@ bool IsOpaque(const SDL_Surface* argb) {
 
 } // namespace
 
-Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
+Picture ImageStore::LoadPicture(Renderer& renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
-    if (renderer.Renderer() == nullptr || !ReadDataFile(path, bytes) || bytes.empty()) {
+    if (!ReadDataFile(path, bytes) || bytes.empty()) {
         return {};
     }
     SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -56,7 +56,7 @@ int ImageStore::AddCell(const Picture& picture, SDL_Rect source, bool opaque) {
     return handle;
 }
 
-int ImageStore::Load(SdlRenderer& renderer, const std::string& path) {
+int ImageStore::Load(Renderer& renderer, const std::string& path) {
     bool opaque = false;
     const Picture picture = LoadPicture(renderer, path, opaque);
     if (picture.Empty()) {
@@ -65,7 +65,7 @@ int ImageStore::Load(SdlRenderer& renderer, const std::string& path) {
     return AddCell(picture, SDL_Rect{0, 0, picture.width, picture.height}, opaque);
 }
 
-int ImageStore::LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
+int ImageStore::LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows,
                          int cellWidth, int cellHeight, int* handles) {
     if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || total > columns * rows ||
         cellWidth <= 0 || cellHeight <= 0) {

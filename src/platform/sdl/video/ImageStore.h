@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class SdlRenderer;
+class Renderer;
 
 struct ImageCell {
     Picture picture;
@@ -24,15 +24,15 @@ public:
     ImageStore(const ImageStore&) = delete;
     ImageStore& operator=(const ImageStore&) = delete;
 
-    int Load(SdlRenderer& renderer, const std::string& path);
+    int Load(Renderer& renderer, const std::string& path);
     // Cells numbered row by row; all or nothing: -1 leaves `handles` untouched.
-    int LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
-                 int cellWidth, int cellHeight, int* handles);
+    int LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows, int cellWidth,
+                 int cellHeight, int* handles);
     const ImageCell* Find(int image) const;
     void Clear();
 
 private:
-    Picture LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque);
+    Picture LoadPicture(Renderer& renderer, const std::string& path, bool& opaque);
     int AddCell(const Picture& picture, SDL_Rect source, bool opaque);
 
     std::vector<Picture> pictures;
