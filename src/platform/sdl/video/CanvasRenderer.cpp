@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -53,10 +54,34 @@ bool CanvasRenderer::Clear() {
 }
 
 bool CanvasRenderer::Present() {
+    if (PresentUnscaled()) {
+        return true;
+    }
     if (SDL_UpdateTexture(frame, nullptr, canvas.Pixels(), SoftwareCanvas::Width * 4) != 0) {
         return false;
     }
     return ShowFrame();
+}
+
+bool CanvasRenderer::PresentUnscaled() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w != SoftwareCanvas::Width || surface->h != SoftwareCanvas::Height ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+         surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+        return false;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    const Uint32* pixels = canvas.Pixels();
+    for (int y = 0; y < SoftwareCanvas::Height; ++y) {
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch,
+                    pixels + y * SoftwareCanvas::Width, SoftwareCanvas::Width * 4);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return SDL_UpdateWindowSurface(window) == 0;
 }
 
 bool CanvasRenderer::ReadFrame(std::vector<Uint32>& pixels) {

@@ -27,6 +27,9 @@ private:
     int PaintRectangle(const SDL_Rect& rectangle, unsigned color, bool filled) override;
     int PaintPicture(const Picture& picture, int x, int y) override;
 
+    // A window of exactly the frame's size, in a format of the same layout, takes the canvas's
+    // pixels as they are, without the texture and the copy that scaling needs; false otherwise.
+    bool PresentUnscaled();
     // The canvas's paint for the current blend, opacity and brightness.
     CanvasPaint Paint(bool ownAlpha) const;
     int Copy(const Picture& picture, const SDL_Rect& source, const SDL_FPoint corners[4], bool ownAlpha);
