@@ -138,6 +138,12 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
     return ParseIntLikeAtoi(*value);
 }
 
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultValue) {
+    const std::optional<std::string> value = FindValue(ReadLines(path), section, key);
+    return value && !value->empty() ? *value : defaultValue;
+}
+
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
     std::vector<std::string> lines = ReadLines(path);

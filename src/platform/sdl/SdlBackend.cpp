@@ -1,8 +1,11 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/files/IniFile.h"
 #include "platform/keys/PadMapping.h"
+#include "platform/platform.h"
 #include "platform/sdl/input/KeyTable.h"
 #include "platform/sdl/text/TextDecoder.h"
+#include "platform/sdl/video/GlProbe.h"
 #include "platform/sdl/video/Letterbox.h"
 #include "platform/sdl/video/RendererChoice.h"
 #include "platform/sdl/video/VideoDriver.h"
@@ -31,10 +34,18 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     return renderer != nullptr && renderer->SaveFrame(path);
 }
 
+// RENDERER in the game folder's system.ini, where the game keeps its other settings.
+RendererChoice::Wish SdlBackend::RendererWish() {
+    const std::string path = GetCurrentDirectoryPath() + "/system.ini";
+    return RendererChoice::WishOf(ReadIniString(path, "Config", "RENDERER", "auto"));
+}
+
 int SdlBackend::InitPlatform() {
     if (initialized) {
         return 0;
     }
+    const RendererChoice::Wish wish = RendererWish();
+    const std::string glRenderer = wish == RendererChoice::Auto ? GlProbe::AskRendererName() : "";
     for (Uint32 part : {SDL_INIT_VIDEO, SDL_INIT_AUDIO, SDL_INIT_GAMECONTROLLER}) {
         if (SDL_InitSubSystem(part) == 0) {
             subsystems |= part;
@@ -48,7 +59,7 @@ int SdlBackend::InitPlatform() {
         SDL_Surface* icon = iconId == WindowIcon::ResourceId ? WindowIcon::Create() : nullptr;
         const int width = static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX));
         const int height = static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY));
-        renderer = RendererChoice::Open(title, width, height, !windowed, icon);
+        renderer = RendererChoice::Open(title, width, height, !windowed, icon, wish, glRenderer);
         windowOpen = renderer != nullptr;
         if (icon != nullptr) {
             SDL_FreeSurface(icon);

@@ -11,6 +11,7 @@
 #include "platform/sdl/text/TextCache.h"
 #include "platform/sdl/video/ImageStore.h"
 #include "platform/sdl/video/Renderer.h"
+#include "platform/sdl/video/RendererChoice.h"
 
 #include <array>
 #include <memory>
@@ -96,6 +97,7 @@ private:
     void HandleEvent(const SDL_Event& event, std::vector<TouchInput>& contacts);
     TouchInput ContactOf(const SDL_TouchFingerEvent& finger) const;
     DialogControls* Dialog(WindowHandle handle);
+    static RendererChoice::Wish RendererWish();
 
     // Window settings, fixed once the window is open.
     bool windowed = true;

@@ -31,7 +31,7 @@ class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        renderer = RendererChoice::Open("quad", Width, Height, false, nullptr);
+        renderer = RendererChoice::Open("quad", Width, Height, false, nullptr, RendererChoice::Auto, "");
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
         folder = std::filesystem::temp_directory_path() /
                  ("zelvonia-quad-" + std::to_string(SDL_GetPerformanceCounter()));

@@ -15,7 +15,7 @@ protected:
             GTEST_SKIP() << "no Japanese font installed";
         }
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        renderer = RendererChoice::Open("text", 640, 480, false, nullptr);
+        renderer = RendererChoice::Open("text", 640, 480, false, nullptr, RendererChoice::Auto, "");
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
     }
     void TearDown() override {
