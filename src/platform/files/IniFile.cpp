@@ -140,8 +140,7 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue) {
-    const std::optional<std::string> value = FindValue(ReadLines(path), section, key);
-    return value && !value->empty() ? *value : defaultValue;
+    return FindValue(ReadLines(path), section, key).value_or(defaultValue);
 }
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,

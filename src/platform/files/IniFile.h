@@ -9,8 +9,8 @@
 // empty value, gives `defaultValue`.
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key, int defaultValue);
 
-// The value of `key` in `section` without the blanks around it (and without quotes around it); a
-// missing file, section or key, or an empty value, gives `defaultValue`.
+// The value of `key` in `section` as written, without surrounding blanks or quotes; `defaultValue` for a
+// missing file, section or key.
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue);
 

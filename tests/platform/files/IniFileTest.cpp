@@ -59,13 +59,24 @@ TEST_F(IniFileTest, StringsAreReadTrimmedAndUnquoted) {
         {"[Config]\nRENDERER=canvas\n", "canvas"},
         {"[config]\r\n  renderer =  gpu  \r\n", "gpu"},
         {"[Config]\nRENDERER='Canvas'\n", "Canvas"},
-        {"[Config]\nRENDERER=\n", "auto"},
         {"[Other]\nRENDERER=gpu\n[Config]\nKEY_0=3\n", "auto"},
     };
     for (const Case& c : cases) {
         folder.WriteFile("settings.ini", c.file);
         EXPECT_EQ(ReadIniString(path, "Config", "RENDERER", "auto"), c.expected) << c.file;
     }
+}
+
+TEST_F(IniFileTest, StringValuesAreTrimmedAndUnquoted) {
+    folder.WriteFile("settings.ini", "[Config]\nLANGUAGE =  en \r\nNAME='a b'\nEMPTY=\n");
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {{"LANGUAGE", "en"}, {"language", "en"}, {"NAME", "a b"}, {"EMPTY", ""}, {"MISSING", "-"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadIniString(path, "Config", c.key, "-"), c.value) << c.key;
+    }
+    EXPECT_EQ(ReadIniString(folder.Path() + "/none.ini", "Config", "LANGUAGE", "ja"), "ja");
 }
 
 TEST_F(IniFileTest, WriteCreatesFileAndSection) {
