@@ -211,7 +211,7 @@ int SdlBackend::RandomUpTo(int max) {
 // Before the window opens these choose how it opens; afterwards they change the open window.
 int SdlBackend::SetWindowed(int on) {
     windowed = on != 0;
-    if (SDL_Window* window = renderer.Window()) {
+    if (SDL_Window* window = renderer != nullptr ? renderer->Window() : nullptr) {
         return SDL_SetWindowFullscreen(window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
     }
     return 0;
@@ -223,7 +223,8 @@ int SdlBackend::SetWindowScale(double x, double y) {
     }
     scaleX = x;
     scaleY = y < 0 ? x : y;
-    if (SDL_Window* window = renderer.Window(); window != nullptr && windowed) {
+    if (SDL_Window* window = renderer != nullptr ? renderer->Window() : nullptr;
+        window != nullptr && windowed) {
         SDL_SetWindowSize(window, static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX)),
                           static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY)));
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
