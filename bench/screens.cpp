@@ -1,143 +1,124 @@
-// Photographs the title, the music select and a play through the real SDL renderer, driven by
-// scripted keys on a simulated clock, so that two builds can be compared picture by picture.
-//   cd game && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=none ../build-check/bench/bench_screens OUTDIR
-// writes OUTDIR/title.png, OUTDIR/select.png and OUTDIR/play.png; compare two runs with
-// `compare -metric AE`. The game folder's own songs and pictures are used; nothing is written there.
+// Screenshots of the title, the select screen, a play, the pause menu and the result, taken with the
+// real SDL backend on a clock that advances 1000/60 ms per frame, so that two runs (two builds, two
+// renderers) draw the same frames and can be compared pixel by pixel. Run it in a game folder:
+//   cd game && ../build-check/bench/bench_screens OUTDIR
+// Keys are scripted; music positions follow the same clock; the random numbers have a fixed seed.
+#include "ScriptedSdl.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
-#include "input/Input.h"
-#include "platform/backend.h"
-#include "platform/keys/PadMapping.h"
 #include "platform/platform.h"
-#include "platform/sdl/SdlBackend.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
+#include <random>
 #include <string>
 
 namespace {
 
-// Time is the frames' own schedule, sound positions count on it from each start, and chance is
-// always the first choice: nothing in a picture depends on the machine's speed.
-class ClockedSdl : public SdlBackend {
+constexpr int KeyEscape = 0x01;
+constexpr int KeyZ = 0x2C;
+constexpr int KeyDown = 0xD0;
+
+class SteadyClockSdl : public menus::ScriptedSdl {
 public:
-    void SetKeyDown(int keyCode, bool down) {
-        if (down) {
-            held.insert(keyCode);
-        } else {
-            held.erase(keyCode);
-        }
+    int NowMilliseconds() override { return static_cast<int>(ticks * 1000 / 60); }
+    void Sleep(int) override {}
+    int RandomUpTo(int max) override {
+        return max <= 0 ? 0 : std::uniform_int_distribution<int>(0, max)(seeded);
     }
-    int GetAllKeyStates(unsigned char states[256]) override {
-        SdlBackend::GetAllKeyStates(states);
-        for (int key : held) {
-            states[key] = 1;
-        }
-        return 0;
-    }
-    int GetPadState(int selector) override {
-        unsigned char states[256] = {};
-        for (int key : held) {
-            states[key] = 1;
-        }
-        return (selector & 0x1000) != 0 ? PadBitsFromKeys(states) : 0;
-    }
-    int NowMilliseconds() override { return now; }
-    void Sleep(int milliseconds) override { now += std::max(milliseconds, 0); }
-    int RandomUpTo(int) override { return 0; }
     int StartSound(int sound, int playType, int fromTop) override {
         if (fromTop != 0 || started.count(sound) == 0) {
-            started[sound] = now;
+            started[sound] = NowMilliseconds();
         }
-        return SdlBackend::StartSound(sound, playType, fromTop);
+        return ScriptedSdl::StartSound(sound, playType, fromTop);
     }
     int SoundPositionMs(int sound) override {
-        const auto found = started.find(sound);
-        return found == started.end() ? 0 : now - found->second;
+        const auto it = started.find(sound);
+        return it == started.end() ? ScriptedSdl::SoundPositionMs(sound) : NowMilliseconds() - it->second;
     }
+    void Tick() { ++ticks; }
 
 private:
-    std::set<int> held;
+    long ticks = 0;
+    std::mt19937 seeded{12345};
     std::map<int, int> started;
-    int now = 0;
 };
 
-class Run {
+class Script {
 public:
-    explicit Run(ClockedSdl& sdl) : backend(sdl), app(new AppMain()) { app->Startup(0); }
-    ~Run() {
-        app->ClearScenes();
-        ShutdownPlatform();
-        SafeDelete<AppMain>::GetInstance()(app);
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
+    Script(SteadyClockSdl& backend, AppMain& app, std::filesystem::path folder)
+        : backend(backend), app(app), folder(std::move(folder)) {}
 
-    int Top() const { return app->SceneStack().empty() ? -1 : app->SceneStack().back()->GetSceneId(); }
-    void Step(int frames) {
+    void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            app->RunFrame();
+            app.RunFrame();
+            backend.Tick();
         }
     }
     void Press(int key) {
         backend.SetKeyDown(key, true);
-        Step(1);
+        Step();
         backend.SetKeyDown(key, false);
-        Step(1);
+        Step();
     }
-    bool PressUntilTop(int key, int id) {
-        for (int i = 0; i < 300 && Top() != id; ++i) {
-            Press(key);
+    int Top() const { return app.SceneStack().empty() ? -1 : app.SceneStack().back()->GetSceneId(); }
+    bool StepUntilTop(int id, int limit) {
+        for (int i = 0; i < limit && Top() != id; ++i) {
+            Step();
         }
         return Top() == id;
     }
-    bool StepUntilTop(int id) {
-        for (int i = 0; i < 600 && Top() != id; ++i) {
-            Step(1);
-        }
-        return Top() == id;
-    }
-    bool Save(const std::string& path) {
-        const bool saved = backend.SaveScreenshot(path);
-        std::printf("%s %s\n", saved ? "wrote" : "could not write", path.c_str());
+    bool Save(const std::string& name) {
+        const bool saved = backend.SaveScreenshot((folder / name).string());
+        std::printf("%s %s\n", name.c_str(), saved ? "saved" : "NOT SAVED");
         return saved;
     }
 
 private:
-    ClockedSdl& backend;
-    AppMain* app;
+    SteadyClockSdl& backend;
+    AppMain& app;
+    std::filesystem::path folder;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_screens OUTDIR (run in a game folder)\n");
+        std::fprintf(stderr, "usage: bench_screens OUTDIR   (run in a game folder)\n");
         return 2;
     }
-    const std::string out = argv[1];
-    auto owned = std::make_unique<ClockedSdl>();
-    ClockedSdl& backend = *owned;
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(folder);
+    auto owned = std::make_unique<SteadyClockSdl>();
+    SteadyClockSdl& backend = *owned;
     InstallBackend(std::move(owned));
-    Input::GetInstance() = Input();
-    bool ok = true;
-    {
-        Run run(backend);
-        run.Step(150);
-        ok = run.Save(out + "/title.png") && ok;
-        ok = ok && run.PressUntilTop(KeyZ, SceneIdSelect);
-        run.Step(200);
-        ok = ok && run.Save(out + "/select.png");
-        run.Press(KeyZ);
-        run.Press(KeyZ);
-        ok = ok && run.StepUntilTop(SceneIdGame);
-        run.Step(31 + 161 + 1200);
-        ok = ok && run.Save(out + "/play.png");
+    AppMain* app = new AppMain();
+    app->Startup(0);
+    Script script(backend, *app, folder);
+    script.Step(90);
+    script.Save("title.png");
+    for (int i = 0; i < 300 && script.Top() != SceneIdSelect; ++i) {
+        script.Press(KeyZ);
     }
-    InstallBackend(nullptr);
-    return ok ? 0 : 1;
+    script.Step(200);
+    script.Save("select.png");
+    script.Press(KeyDown);
+    script.Step(40);
+    script.Save("select-turned.png");
+    script.Press(KeyZ);
+    script.Press(KeyZ);
+    const bool playing = script.StepUntilTop(SceneIdGame, 400);
+    script.Step(400);
+    script.Save("play.png");
+    script.Step(900);
+    script.Save("play-later.png");
+    script.Press(KeyEscape);
+    script.Save("pause.png");
+    app->ClearScenes();
+    ShutdownPlatform();
+    SafeDelete<AppMain>::GetInstance()(app);
+    return playing ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/files/IniFile.h"
 #include "platform/keys/PadMapping.h"
+#include "platform/platform.h"
 #include "platform/sdl/input/KeyTable.h"
 #include "platform/sdl/text/TextDecoder.h"
+#include "platform/sdl/video/GlProbe.h"
 #include "platform/sdl/video/Letterbox.h"
+#include "platform/sdl/video/RendererChoice.h"
 #include "platform/sdl/video/VideoDriver.h"
 #include "platform/sdl/video/WindowIcon.h"
 
@@ -29,13 +33,21 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
-    return renderer.SaveFrame(path);
+    return renderer != nullptr && renderer->SaveFrame(path);
+}
+
+// RENDERER in the game folder's system.ini, where the game keeps its other settings.
+RendererChoice::Wish SdlBackend::RendererWish() {
+    const std::string path = GetCurrentDirectoryPath() + "/system.ini";
+    return RendererChoice::WishOf(ReadIniString(path, "Config", "RENDERER", "auto"));
 }
 
 int SdlBackend::InitPlatform() {
     if (initialized) {
         return 0;
     }
+    const RendererChoice::Wish wish = RendererWish();
+    const std::string glRenderer = wish == RendererChoice::Auto ? GlProbe::AskRendererName() : "";
     for (Uint32 part : {SDL_INIT_VIDEO, SDL_INIT_AUDIO, SDL_INIT_GAMECONTROLLER}) {
         if (SDL_InitSubSystem(part) == 0) {
             subsystems |= part;
@@ -49,7 +61,8 @@ int SdlBackend::InitPlatform() {
         SDL_Surface* icon = iconId == WindowIcon::ResourceId ? WindowIcon::Create() : nullptr;
         const int width = static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX));
         const int height = static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY));
-        windowOpen = renderer.Open(title, width, height, !windowed, icon);
+        renderer = RendererChoice::Open(title, width, height, !windowed, icon, wish, glRenderer);
+        windowOpen = renderer != nullptr;
         if (icon != nullptr) {
             SDL_FreeSurface(icon);
         }
@@ -78,7 +91,7 @@ int SdlBackend::ShutdownPlatform() {
     samples.Clear();
     touches.Clear();
     joypad.Close();
-    renderer.Close();
+    renderer.reset();
     SDL_QuitSubSystem(subsystems);
     subsystems = 0;
     initialized = false;
@@ -89,8 +102,8 @@ int SdlBackend::ShutdownPlatform() {
 TouchInput SdlBackend::ContactOf(const SDL_TouchFingerEvent& finger) const {
     int width = Letterbox::ClientWidth;
     int height = Letterbox::ClientHeight;
-    if (renderer.Window() != nullptr) {
-        SDL_GetWindowSize(renderer.Window(), &width, &height);
+    if (renderer != nullptr) {
+        SDL_GetWindowSize(renderer->Window(), &width, &height);
     }
     unsigned flags = TOUCHEVENTF_MOVE;
     if (finger.type == SDL_FINGERDOWN) {
@@ -156,7 +169,9 @@ int SdlBackend::PumpMessages() {
     }
     keysWentDown.fill(false);
     joypad.BeginFrame();
-    images.BeginFrame(renderer);
+    if (renderer != nullptr) {
+        images.BeginFrame(*renderer);
+    }
     std::vector<TouchInput> contacts;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -176,12 +191,12 @@ int SdlBackend::PumpMessages() {
 }
 
 int SdlBackend::ClearScreen() {
-    return renderer.Clear() ? 0 : -1;
+    return renderer != nullptr && renderer->Clear() ? 0 : -1;
 }
 
 int SdlBackend::PresentFrame() {
     // Texts let go only once the frame that may still draw them is out.
-    const bool presented = renderer.Present();
+    const bool presented = renderer != nullptr && renderer->Present();
     texts.EndFrame();
     return presented ? 0 : -1;
 }
@@ -204,7 +219,7 @@ int SdlBackend::RandomUpTo(int max) {
 // Before the window opens these choose how it opens; afterwards they change the open window.
 int SdlBackend::SetWindowed(int on) {
     windowed = on != 0;
-    if (SDL_Window* window = renderer.Window()) {
+    if (SDL_Window* window = renderer != nullptr ? renderer->Window() : nullptr) {
         return SDL_SetWindowFullscreen(window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
     }
     return 0;
@@ -216,7 +231,8 @@ int SdlBackend::SetWindowScale(double x, double y) {
     }
     scaleX = x;
     scaleY = y < 0 ? x : y;
-    if (SDL_Window* window = renderer.Window(); window != nullptr && windowed) {
+    if (SDL_Window* window = renderer != nullptr ? renderer->Window() : nullptr;
+        window != nullptr && windowed) {
         SDL_SetWindowSize(window, static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX)),
                           static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY)));
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -226,8 +242,8 @@ int SdlBackend::SetWindowScale(double x, double y) {
 
 int SdlBackend::SetWindowTitle(const char* text) {
     title = TextDecoder::ToUtf8(text == nullptr ? "" : text);
-    if (renderer.Window() != nullptr) {
-        SDL_SetWindowTitle(renderer.Window(), title.c_str());
+    if (renderer != nullptr) {
+        SDL_SetWindowTitle(renderer->Window(), title.c_str());
     }
     return 0;
 }
@@ -237,9 +253,9 @@ int SdlBackend::SetWindowIcon(int resourceId) {
         return -1;
     }
     iconId = resourceId;
-    if (renderer.Window() != nullptr) {
+    if (renderer != nullptr) {
         if (SDL_Surface* icon = WindowIcon::Create()) {
-            SDL_SetWindowIcon(renderer.Window(), icon);
+            SDL_SetWindowIcon(renderer->Window(), icon);
             SDL_FreeSurface(icon);
         }
     }
@@ -257,7 +273,7 @@ int SdlBackend::SetLogEnabled(int) {
 }
 
 WindowHandle SdlBackend::GetMainWindow() {
-    return renderer.Window() != nullptr ? MainWindow : 0;
+    return renderer != nullptr ? MainWindow : 0;
 }
 
 int SdlBackend::SetWindowHook(WindowHook newHook) {
@@ -271,24 +287,26 @@ int SdlBackend::SetTextStyle(int style) {
 }
 
 int SdlBackend::SetFilterMode(int mode) {
-    return renderer.SetFilterMode(mode);
+    return renderer != nullptr ? renderer->SetFilterMode(mode) : -1;
 }
 
 int SdlBackend::SetBlendMode(int mode, int param) {
-    return renderer.SetBlendMode(mode, param);
+    return renderer != nullptr ? renderer->SetBlendMode(mode, param) : -1;
 }
 
 int SdlBackend::SetDrawBrightness(int r, int g, int b) {
-    return renderer.SetBrightness(r, g, b);
+    return renderer != nullptr ? renderer->SetBrightness(r, g, b) : -1;
 }
 
 int SdlBackend::LoadImageFile(const char* path) {
-    return images.Load(renderer, path);
+    return renderer != nullptr ? images.Load(*renderer, path) : -1;
 }
 
 int SdlBackend::LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth,
                               int cellHeight, int* handles) {
-    return images.LoadGrid(renderer, path, total, columns, rows, cellWidth, cellHeight, handles);
+    return renderer != nullptr
+               ? images.LoadGrid(*renderer, path, total, columns, rows, cellWidth, cellHeight, handles)
+               : -1;
 }
 
 int SdlBackend::LoadImageOnDemand(const char* path) {
@@ -300,7 +318,7 @@ int SdlBackend::PrefetchImage(int image) {
 }
 
 int SdlBackend::GetImageSize(int image, int* width, int* height) {
-    const ImageCell* cell = images.FindNow(renderer, image);
+    const ImageCell* cell = renderer != nullptr ? images.FindNow(*renderer, image) : images.Find(image);
     if (cell == nullptr) {
         return -1;
     }
@@ -315,7 +333,7 @@ int SdlBackend::GetImageSize(int image, int* width, int* height) {
 
 int SdlBackend::DrawImage(int x, int y, int image, int transparent) {
     const ImageCell* cell = images.FindForDraw(image);
-    return cell == nullptr ? -1 : renderer.DrawImage(*cell, x, y, transparent != 0);
+    return cell == nullptr ? -1 : renderer->DrawImage(*cell, x, y, transparent != 0);
 }
 
 int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent,
@@ -323,27 +341,27 @@ int SdlBackend::DrawImageRotated(double x, double y, double scale, double angle,
     const ImageCell* cell = images.FindForDraw(image);
     return cell == nullptr
                ? -1
-               : renderer.DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
+               : renderer->DrawImageRotated(*cell, x, y, scale, angle, transparent != 0, flip != 0);
 }
 
 int SdlBackend::DrawImageQuad(const float xs[4], const float ys[4], int image, int transparent) {
     const ImageCell* cell = images.FindForDraw(image);
-    return cell == nullptr ? -1 : renderer.DrawImageQuad(*cell, xs, ys, transparent != 0);
+    return cell == nullptr ? -1 : renderer->DrawImageQuad(*cell, xs, ys, transparent != 0);
 }
 
 int SdlBackend::DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
-    return renderer.DrawRectangle(x1, y1, x2, y2, color, filled != 0);
+    return renderer != nullptr ? renderer->DrawRectangle(x1, y1, x2, y2, color, filled != 0) : -1;
 }
 
 int SdlBackend::DrawText(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
-    if (renderer.Renderer() == nullptr || text == nullptr) {
+    if (renderer == nullptr || text == nullptr) {
         return -1;
     }
-    const RenderedText rendered = texts.Get(renderer, text, color, edgeColor, textStyle);
+    const RenderedText rendered = texts.Get(*renderer, text, color, edgeColor, textStyle);
     if (rendered.picture.Empty()) {
         return 0; // an empty text, or no font: nothing to draw
     }
-    return renderer.DrawPicture(rendered.picture, x - rendered.offset, y - rendered.offset);
+    return renderer->DrawPicture(rendered.picture, x - rendered.offset, y - rendered.offset);
 }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {
@@ -504,8 +522,11 @@ int SdlBackend::ScreenToClient(WindowHandle window, Point* point) {
     if (window != MainWindow || point == nullptr) {
         return 0;
     }
-    const SDL_Point client = renderer.WindowToClient(point->x, point->y);
-    *point = Point{client.x, client.y};
+    // Without a window the client is the whole 640 x 480 and points stay as they are.
+    if (renderer != nullptr) {
+        const SDL_Point client = renderer->WindowToClient(point->x, point->y);
+        *point = Point{client.x, client.y};
+    }
     return 1;
 }
 

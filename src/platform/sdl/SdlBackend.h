@@ -10,7 +10,8 @@
 #include "platform/sdl/input/Joypad.h"
 #include "platform/sdl/text/TextCache.h"
 #include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/Renderer.h"
+#include "platform/sdl/video/RendererChoice.h"
 
 #include <array>
 #include <memory>
@@ -102,6 +103,7 @@ private:
     void HandleEvent(const SDL_Event& event, std::vector<TouchInput>& contacts);
     TouchInput ContactOf(const SDL_TouchFingerEvent& finger) const;
     DialogControls* Dialog(WindowHandle handle);
+    static RendererChoice::Wish RendererWish();
 
     // Window settings, fixed once the window is open.
     bool windowed = true;
@@ -127,7 +129,7 @@ private:
     bool textInput = false;
     std::string typedText; // since the last TakeTypedText
 
-    SdlRenderer renderer;
+    std::unique_ptr<Renderer> renderer; // null while no window is open
     ImageStore images;
     TextCache texts;
     AudioOutput audio;

@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IniFileTest, MissingFileGivesDefault) {
     EXPECT_EQ(ReadIniInt(path, "Config", "KEY_0", 42), 42);
+    EXPECT_EQ(ReadIniString(path, "Config", "RENDERER", "auto"), "auto");
+}
+
+TEST_F(IniFileTest, StringsAreReadTrimmedAndUnquoted) {
+    struct Case {
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[Config]\nRENDERER=canvas\n", "canvas"},
+        {"[config]\r\n  renderer =  gpu  \r\n", "gpu"},
+        {"[Config]\nRENDERER='Canvas'\n", "Canvas"},
+        {"[Other]\nRENDERER=gpu\n[Config]\nKEY_0=3\n", "auto"},
+    };
+    for (const Case& c : cases) {
+        folder.WriteFile("settings.ini", c.file);
+        EXPECT_EQ(ReadIniString(path, "Config", "RENDERER", "auto"), c.expected) << c.file;
+    }
 }
 
 TEST_F(IniFileTest, StringValuesAreTrimmedAndUnquoted) {

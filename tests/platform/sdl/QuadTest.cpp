@@ -1,6 +1,7 @@
 #include "platform/platform.h"
+#include "platform/sdl/video/CanvasRenderer.h"
 #include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/RendererChoice.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,8 @@ class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(renderer.Open("quad", Width, Height, false, nullptr)) << SDL_GetError();
+        renderer = RendererChoice::Open("quad", Width, Height, false, nullptr, RendererChoice::Auto, "");
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
         folder = std::filesystem::temp_directory_path() /
                  ("zelvonia-quad-" + std::to_string(SDL_GetPerformanceCounter()));
         std::filesystem::create_directories(folder);
@@ -51,8 +54,8 @@ protected:
         gradient = SDL_CreateTextureFromSurface(referenceRenderer, surface);
         SDL_FreeSurface(surface);
         ASSERT_NE(gradient, nullptr) << SDL_GetError();
-        ASSERT_TRUE(renderer.DrawsItself());
-        const int handle = images.Load(renderer, path);
+        ASSERT_NE(dynamic_cast<CanvasRenderer*>(renderer.get()), nullptr);
+        const int handle = images.Load(*renderer, path);
         ASSERT_NE(images.Find(handle), nullptr);
         cell = *images.Find(handle);
     }
@@ -63,30 +66,30 @@ protected:
         }
         SDL_FreeSurface(reference);
         images.Clear();
-        renderer.Close();
+        renderer.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         std::filesystem::remove_all(folder);
     }
 
     // A grey frame, so that what the picture lets through shows too.
     void Background() {
-        renderer.Clear();
-        renderer.SetBlendMode(BlendNone, 0);
-        renderer.SetBrightness(255, 255, 255);
-        renderer.DrawRectangle(0, 0, Width, Height, 0x305070, 1);
+        renderer->Clear();
+        renderer->SetBlendMode(BlendNone, 0);
+        renderer->SetBrightness(255, 255, 255);
+        renderer->DrawRectangle(0, 0, Width, Height, 0x305070, 1);
     }
 
     std::vector<Uint32> Pixels() {
         std::vector<Uint32> pixels;
-        EXPECT_TRUE(renderer.ReadFrame(pixels));
+        EXPECT_TRUE(renderer->ReadFrame(pixels));
         return pixels;
     }
 
     std::vector<Uint32> Drawn(const Quad& quad, SDL_Color light) {
         Background();
-        renderer.SetBlendMode(BlendAlpha, light.a);
-        renderer.SetBrightness(light.r, light.g, light.b);
-        EXPECT_EQ(renderer.DrawImageQuad(cell, quad.xs, quad.ys, true), 0) << quad.name;
+        renderer->SetBlendMode(BlendAlpha, light.a);
+        renderer->SetBrightness(light.r, light.g, light.b);
+        EXPECT_EQ(renderer->DrawImageQuad(cell, quad.xs, quad.ys, true), 0) << quad.name;
         return Pixels();
     }
 
@@ -118,7 +121,7 @@ protected:
     SDL_Surface* reference = nullptr;
     SDL_Renderer* referenceRenderer = nullptr;
     SDL_Texture* gradient = nullptr;
-    SdlRenderer renderer;
+    std::unique_ptr<Renderer> renderer;
     ImageStore images;
     ImageCell cell{};
 };
@@ -221,13 +224,13 @@ TEST_F(QuadTest, FlatOrBrokenQuadsDrawNothingAndSlantedOnesStayQuads) {
     Background();
     const std::vector<Uint32> before = Pixels();
     for (const Quad& quad : flat) {
-        EXPECT_EQ(renderer.DrawImageQuad(cell, quad.xs, quad.ys, true), 0) << quad.name;
+        EXPECT_EQ(renderer->DrawImageQuad(cell, quad.xs, quad.ys, true), 0) << quad.name;
     }
     EXPECT_EQ(Pixels(), before);
     // A diamond covers its centre but not the corners of the rectangle around it.
     const float xs[4] = {320, 380, 320, 260};
     const float ys[4] = {180, 240, 300, 240};
-    EXPECT_EQ(renderer.DrawImageQuad(cell, xs, ys, true), 0);
+    EXPECT_EQ(renderer->DrawImageQuad(cell, xs, ys, true), 0);
     const std::vector<Uint32> after = Pixels();
     EXPECT_NE(after[240 * Width + 320], before[240 * Width + 320]);
     EXPECT_EQ(after[185 * Width + 265], before[185 * Width + 265]);

@@ -2,7 +2,7 @@
 
 #include "platform/sdl/text/FontLocator.h"
 #include "platform/sdl/text/TextDecoder.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/Renderer.h"
 
 #include <cstdio>
 
@@ -88,8 +88,8 @@ SDL_Surface* TextCache::Render(const std::string& utf8, unsigned color, unsigned
     return edge;
 }
 
-RenderedText TextCache::Get(SdlRenderer& renderer, const std::string& text, unsigned color,
-                            unsigned edgeColor, int style) {
+RenderedText TextCache::Get(Renderer& renderer, const std::string& text, unsigned color, unsigned edgeColor,
+                            int style) {
     const bool withEdge = (style & EdgeStyleBit) != 0;
     Key key{text, color, withEdge ? edgeColor : 0u, style};
     if (auto it = entries.find(key); it != entries.end()) {
@@ -97,9 +97,6 @@ RenderedText TextCache::Get(SdlRenderer& renderer, const std::string& text, unsi
         return it->second.rendered;
     }
     RenderedText rendered{Picture{}, withEdge ? EdgePixels : 0};
-    if (renderer.Renderer() == nullptr) {
-        return rendered;
-    }
     if (!text.empty() && OpenFonts()) {
         if (SDL_Surface* surface = Render(TextDecoder::ToUtf8(text), color, edgeColor, style)) {
             rendered.picture = renderer.MakePicture(surface);

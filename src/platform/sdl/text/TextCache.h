@@ -15,7 +15,7 @@ struct RenderedText {
     int offset;      // the edge reaches this far left of and above the text's own corner
 };
 
-class SdlRenderer;
+class Renderer;
 
 class TextCache {
 public:
@@ -30,7 +30,7 @@ public:
     // frame late); false, reported once on stderr, when there is none.
     bool OpenFonts();
     // Style bit 0 draws the edge, bit 1 smooths the glyphs; colours are 0xRRGGBB.
-    RenderedText Get(SdlRenderer& renderer, const std::string& text, unsigned color, unsigned edgeColor,
+    RenderedText Get(Renderer& renderer, const std::string& text, unsigned color, unsigned edgeColor,
                      int style);
     // Called once per presented frame.
     void EndFrame();

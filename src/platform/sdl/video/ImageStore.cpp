@@ -2,17 +2,17 @@
 
 #include "platform/files/DataFiles.h"
 #include "platform/files/PictureFile.h"
-#include "platform/sdl/video/SdlRenderer.h"
+#include "platform/sdl/video/Renderer.h"
 
 ImageStore::~ImageStore() {
     Clear();
 }
 
-Picture ImageStore::LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque) {
+Picture ImageStore::LoadPicture(Renderer& renderer, const std::string& path, bool& opaque) {
     std::vector<std::uint8_t> bytes;
     int width = 0;
     int height = 0;
-    if (renderer.Renderer() == nullptr || !ReadPictureFile(path, bytes, width, height)) {
+    if (!ReadPictureFile(path, bytes, width, height)) {
         return {};
     }
     SDL_Surface* surface = DecodeArgbPicture(bytes, opaque);
@@ -32,7 +32,7 @@ int ImageStore::AddCell(const Picture& picture, SDL_Rect source, bool opaque) {
     return handle;
 }
 
-int ImageStore::Load(SdlRenderer& renderer, const std::string& path) {
+int ImageStore::Load(Renderer& renderer, const std::string& path) {
     bool opaque = false;
     const Picture picture = LoadPicture(renderer, path, opaque);
     if (picture.Empty()) {
@@ -41,7 +41,7 @@ int ImageStore::Load(SdlRenderer& renderer, const std::string& path) {
     return AddCell(picture, SDL_Rect{0, 0, picture.width, picture.height}, opaque);
 }
 
-int ImageStore::LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
+int ImageStore::LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows,
                          int cellWidth, int cellHeight, int* handles) {
     if (handles == nullptr || total <= 0 || columns <= 0 || rows <= 0 || total > columns * rows ||
         cellWidth <= 0 || cellHeight <= 0) {
@@ -116,7 +116,7 @@ const ImageCell* ImageStore::FindForDraw(int image) {
     return Find(image);
 }
 
-const ImageCell* ImageStore::FindNow(SdlRenderer& renderer, int image) {
+const ImageCell* ImageStore::FindNow(Renderer& renderer, int image) {
     if (onDemand.Contains(image) && onDemand.StateOf(image) != OnDemandImages::State::Ready) {
         Want(image);
         decoder.WaitIdle();
@@ -125,12 +125,12 @@ const ImageCell* ImageStore::FindNow(SdlRenderer& renderer, int image) {
     return FindForDraw(image);
 }
 
-void ImageStore::BeginFrame(SdlRenderer& renderer) {
+void ImageStore::BeginFrame(Renderer& renderer) {
     onDemand.EndFrame();
     CollectDecoded(renderer);
 }
 
-void ImageStore::CollectDecoded(SdlRenderer& renderer) {
+void ImageStore::CollectDecoded(Renderer& renderer) {
     for (const PictureDecoder::Decoded& decoded : decoder.TakeDecoded()) {
         // A picture whose handle was cleared meanwhile is not wanted any more.
         if (!onDemand.Contains(decoded.handle) ||

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class SdlRenderer;
+class Renderer;
 
 struct ImageCell {
     Picture picture;
@@ -27,9 +27,9 @@ public:
     ImageStore(const ImageStore&) = delete;
     ImageStore& operator=(const ImageStore&) = delete;
 
-    int Load(SdlRenderer& renderer, const std::string& path);
+    int Load(Renderer& renderer, const std::string& path);
     // Cells numbered row by row; all or nothing: -1 leaves `handles` untouched.
-    int LoadGrid(SdlRenderer& renderer, const std::string& path, int total, int columns, int rows,
+    int LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows,
                  int cellWidth, int cellHeight, int* handles);
     // A picture loaded whole, or an on-demand one only when it is decoded now.
     const ImageCell* Find(int image) const;
@@ -39,16 +39,16 @@ public:
     // The cell to draw. An on-demand picture that is not decoded yet is asked for and gives null.
     const ImageCell* FindForDraw(int image);
     // The cell, decoding an on-demand picture at once if need be.
-    const ImageCell* FindNow(SdlRenderer& renderer, int image);
+    const ImageCell* FindNow(Renderer& renderer, int image);
     // At the start of every frame: pictures the worker has finished become drawable.
-    void BeginFrame(SdlRenderer& renderer);
+    void BeginFrame(Renderer& renderer);
     void Clear();
 
 private:
-    Picture LoadPicture(SdlRenderer& renderer, const std::string& path, bool& opaque);
+    Picture LoadPicture(Renderer& renderer, const std::string& path, bool& opaque);
     int AddCell(const Picture& picture, SDL_Rect source, bool opaque);
     void Want(int image);
-    void CollectDecoded(SdlRenderer& renderer);
+    void CollectDecoded(Renderer& renderer);
 
     std::vector<Picture> pictures;
     std::map<int, ImageCell> cells;
