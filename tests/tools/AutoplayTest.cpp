@@ -1,3 +1,4 @@
+#include "TestAssets.h"
 #include "TestGame.h"
 #include "tools/Tools.h"
 
@@ -64,6 +65,19 @@ TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {
         EXPECT_EQ(Run(args, out), 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_EQ(out, "");
     }
+}
+
+TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelAHoldStartingOnTheSameFrame) {
+    // The hold in lane 3 ends on frame 120, where the hold in lane 0 begins; a tap in lane 1 follows.
+    folder.WriteFile("dat/music/Handover/Handover/info.txt",
+                     "Title:Handover;\nExtra:;\nComposer:Test;\nBPM:120;\nLength:6;\nOffset:0;\n"
+                     "Easy:1;\nNormal:100;\nHard:100;\nExpert:100;\nMessage:x;\n");
+    folder.WriteFile("dat/music/Handover/Handover/score/easy.csv",
+                     "60,3,1,60,8\n120,0,1,30,8\n180,1,0,0,8\n");
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/dat/bgm/Handover.ogg", 4000));
+    std::string out;
+    EXPECT_EQ(Run({"Handover", "0"}, out), 0);
+    EXPECT_NE(out.find(R"("notes":3,"perfect":3,)"), std::string::npos) << out;
 }
 
 } // namespace
