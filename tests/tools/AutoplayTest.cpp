@@ -67,13 +67,15 @@ TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {
     }
 }
 
-TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelAHoldStartingOnTheSameFrame) {
-    // The hold in lane 3 ends on frame 120, where the hold in lane 0 begins; a tap in lane 1 follows.
+TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelPressesOnTheSameFrame) {
+    // The hold in lane 3 ends on frame 120, where a hold in lane 0 and a tap in lane 1 begin. At 10 px a
+    // frame the demo has a single frame for the tap; the hold would survive a lost press, as the demo
+    // presses a lane it holds again on the next frame.
     folder.WriteFile("dat/music/Handover/Handover/info.txt",
                      "Title:Handover;\nExtra:;\nComposer:Test;\nBPM:120;\nLength:6;\nOffset:0;\n"
                      "Easy:1;\nNormal:100;\nHard:100;\nExpert:100;\nMessage:x;\n");
     folder.WriteFile("dat/music/Handover/Handover/score/easy.csv",
-                     "60,3,1,60,8\n120,0,1,30,8\n180,1,0,0,8\n");
+                     "60,3,1,60,10\n120,0,1,30,10\n120,1,0,0,10\n");
     ASSERT_TRUE(WriteTestOgg(folder.Path() + "/dat/bgm/Handover.ogg", 4000));
     std::string out;
     EXPECT_EQ(Run({"Handover", "0"}, out), 0);
