@@ -76,6 +76,16 @@ void Importer::Skip(const std::string& source, const std::string& reason) {
 }
 
 void Importer::ImportPath(const std::string& path) {
+    try {
+        ImportPathAs(path);
+    } catch (const std::bad_alloc&) {
+        Skip(path, "out of memory");
+    } catch (const std::exception& error) {
+        Skip(path, error.what());
+    }
+}
+
+void Importer::ImportPathAs(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {

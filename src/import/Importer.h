@@ -18,6 +18,7 @@ public:
     bool SkippedAny() const { return skippedAny; }
 
 private:
+    void ImportPathAs(const std::string& path);
     void ImportFolder(const std::filesystem::path& folder, const std::string& source, bool mayBePack);
     void ImportSmFile(const std::filesystem::path& folder, const std::string& fileName,
                       const std::string& source);
