@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     Importer importer(lines);
     std::vector<double> times;
     const Clock::time_point start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < songs; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "pack/Song %03d", i + 1);
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
         times.push_back(std::chrono::duration<double>(Clock::now() - before).count());
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
+    // Processor time as well: on a shared machine the wall time also holds the waits for a core.
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::fclose(lines);
     const bool ok = !importer.SkippedAny();
     std::sort(times.begin(), times.end());
@@ -101,8 +105,9 @@ int main(int argc, char** argv) {
     std::printf("imported %d songs of %.0f s MP3 (44.1 kHz stereo) %s\n", songs, seconds,
                 ok ? "without a skip" : "WITH SKIPS (see import.log)");
     std::printf(
-        "per song: mean %.3f s, median %.3f s, p90 %.3f s, max %.3f s; total %.1f s; peak RSS %ld MiB\n",
-        total / songs, at(0.5), at(0.9), times.back(), total, PeakRssMiB());
+        "per song: mean %.3f s, median %.3f s, p90 %.3f s, max %.3f s, processor time %.3f s; total %.1f s; "
+        "peak RSS %ld MiB\n",
+        total / songs, at(0.5), at(0.9), times.back(), cpu / songs, total, PeakRssMiB());
     fs::current_path(fs::temp_directory_path());
     std::error_code ignored;
     fs::remove_all(game, ignored);
