@@ -105,6 +105,18 @@ void RankChime(const std::filesystem::path& path) {
     Finish(mix, EffectPeakDb, path);
 }
 
+// One loop of the calibration metronome: a short click, then silence up to exactly half a second,
+// so that looping it plays 120 clicks a minute.
+void Click(const std::filesystem::path& path) {
+    Synth synth(7);
+    MixBus mix(0.5);
+    Instrument tick = Instrument::Bell();
+    tick.decay = 0.02;
+    tick.release = 0.02;
+    mix.Add(synth.Tone(tick, 2093.0, 0.03, 1.0), 0.0, 0.8, 0.0);
+    Finish(mix, EffectPeakDb, path);
+}
+
 void Theme(SongStyle style, const std::filesystem::path& path) {
     const Song song = SongComposer(std::move(style)).Compose();
     VorbisWriter(ThemeQuality).Write(SongRenderer::Render(song, true), path);
@@ -164,6 +176,7 @@ std::vector<std::function<void()>> SoundEffects::Jobs(const std::filesystem::pat
             Enter(folder / "enter.ogg");
             FullCombo(folder / "full.ogg");
             RankChime(folder / "piron.ogg");
+            Click(folder / "click.ogg");
         },
     };
 }

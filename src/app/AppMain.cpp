@@ -11,9 +11,11 @@
 #include "input/Input.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/platform.h"
+#include "scenes/SceneCalibration.h"
 #include "scenes/SceneClear.h"
 #include "scenes/SceneGame.h"
 #include "scenes/SceneLoading.h"
+#include "scenes/SceneOptions.h"
 #include "scenes/ScenePause.h"
 #include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
@@ -24,13 +26,18 @@ constexpr int framesPerSecond = 60;
 constexpr int fpsTextX = 530;
 constexpr int fpsTextY = 460;
 constexpr unsigned white = 0xFFFFFF;
+constexpr int keyReturn = 0x1C;
+constexpr int keyLeftAlt = 0x38;
+constexpr int keyRightAlt = 0xB8;
+constexpr int keyF11 = 0x57;
 
 } // namespace
 
 AppMain::AppMain()
     : fps(new FPS{0, 0, 0.0f}), data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)),
       select(new SceneSelect(this)), game(new SceneGame(this)), loading(new SceneLoading(this)),
-      pause(new ScenePause(this)), clear(new SceneClear(this)) {}
+      pause(new ScenePause(this)), clear(new SceneClear(this)), calibration(new SceneCalibration(this)),
+      options(new SceneOptions(this)) {}
 
 AppMain::~AppMain() {
     SafeDelete<FPS>::GetInstance()(fps);
@@ -42,12 +49,15 @@ AppMain::~AppMain() {
     SafeDelete<SceneLoading>::GetInstance()(loading);
     SafeDelete<ScenePause>::GetInstance()(pause);
     SafeDelete<SceneClear>::GetInstance()(clear);
+    SafeDelete<SceneCalibration>::GetInstance()(calibration);
+    SafeDelete<SceneOptions>::GetInstance()(options);
 }
 
 int AppMain::Startup(int) {
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();
+    data->settings = LoadSettings();
     if (windowStyleAsking != 0) {
         ShowDialog(IDD_SELECT_SCREEN, ScreenDialogProc);
     }
@@ -66,8 +76,11 @@ int AppMain::Startup(int) {
         SetWindowScale(2.0, -1.0);
         break;
     default:
-        ShowMessageBox("WindowStyleの値が不正 #AppMain", "caution");
+        ShowMessageBox(data->settings.Text(TextId::InvalidWindowStyle), "caution");
         ExitProgram(-1);
+    }
+    if (windowStyle != FullScreenStyle) {
+        windowedStyle = windowStyle;
     }
     SetWindowTitle("ZELVONIA");
     SetLogEnabled(0);
@@ -88,6 +101,7 @@ int AppMain::Startup(int) {
     data->LoadSongList();
     data->LoadImages();
     data->LoadSounds();
+    data->ApplyEffectVolume();
 
     sceneStack.push_back(title);
     title->Initialize();
@@ -102,6 +116,7 @@ void AppMain::Run() {
 bool AppMain::RunFrame() {
     bool running = PumpMessages() == 0 && ClearScreen() == 0;
     if (running) {
+        CheckFullScreenKeys();
         fps->Measure();
         running = !sceneStack.empty();
     }
@@ -119,6 +134,23 @@ bool AppMain::RunFrame() {
 }
 
 // Frame k of a 60-frame window may end no earlier than k * 1000 / 60 ms after the window began.
+void AppMain::CheckFullScreenKeys() {
+    unsigned char keys[256] = {};
+    GetAllKeyStates(keys);
+    const bool alt = keys[keyLeftAlt] != 0 || keys[keyRightAlt] != 0;
+    const bool down = keys[keyF11] != 0 || (alt && keys[keyReturn] != 0);
+    if (down && !fullScreenKeysDown) {
+        if (windowStyle == FullScreenStyle) {
+            ApplyWindowStyle(windowedStyle);
+        } else {
+            windowedStyle = windowStyle;
+            ApplyWindowStyle(FullScreenStyle);
+        }
+        SaveWindowSettings();
+    }
+    fullScreenKeysDown = down;
+}
+
 void AppMain::PaceFrame() {
     const int wait = fps->frameCount * 1000 / framesPerSecond - (NowMilliseconds() - fps->startTime);
     if (wait > 0) {
@@ -134,7 +166,13 @@ int AppMain::RenderFrame() {
     SetFilterMode(FilterBilinear);
     effects->DrawEffects();
     SetFilterMode(FilterNearest);
-    DrawFormattedTextAt(fpsTextX, fpsTextY, white, "FPS：%.2f", static_cast<double>(fps->fps));
+    if (data->settings.showFps) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        DrawFormattedTextAt(fpsTextX, fpsTextY, white, data->settings.Text(TextId::FrameRate),
+                            static_cast<double>(fps->fps));
+#pragma GCC diagnostic pop
+    }
     PresentFrame();
     return 0;
 }
@@ -153,6 +191,10 @@ Scene* AppMain::SceneById(int id) {
         return pause;
     case SceneIdClear:
         return clear;
+    case SceneIdCalibration:
+        return calibration;
+    case SceneIdOptions:
+        return options;
     default:
         return nullptr;
     }
@@ -185,7 +227,7 @@ void AppMain::ReturnScene(int id) {
     while (sceneStack.empty() || sceneStack.back()->GetSceneId() != id) {
         PopScene();
         if (sceneStack.empty()) {
-            ShowMessageBox("From AppMain::ReturnScene\n指定されたシーンが見つかりませんでした。", "caution");
+            ShowMessageBox(data->settings.Text(TextId::SceneNotFound), "caution");
             return;
         }
         sceneStack.back()->Initialize();

@@ -12,6 +12,8 @@ class SceneGame;
 class SceneLoading;
 class ScenePause;
 class SceneClear;
+class SceneCalibration;
+class SceneOptions;
 
 // The application object: owns the frame-rate meter, the data, the effects and the six scenes, runs
 // the scene stack and the main loop. Only the top scene of the stack updates and draws.
@@ -53,6 +55,8 @@ public:
 private:
     Scene* SceneById(int id);
     void PaceFrame();
+    // Alt+Enter or F11, on any screen: desktop full screen and back to the window, saved at once.
+    void CheckFullScreenKeys();
 
     FPS* fps = nullptr;
     Data* data = nullptr;
@@ -64,4 +68,8 @@ private:
     SceneLoading* loading = nullptr;
     ScenePause* pause = nullptr;
     SceneClear* clear = nullptr;
+    SceneCalibration* calibration = nullptr;
+    SceneOptions* options = nullptr;
+    bool fullScreenKeysDown = false;
+    int windowedStyle = 3; // the window style that leaving full screen returns to
 };

@@ -1,6 +1,7 @@
 #include "app/ScreenDialog.h"
 
 #include "app/WindowSettings.h"
+#include "core/Settings.h"
 
 namespace {
 
@@ -13,11 +14,30 @@ void SaveChoices(WindowHandle dialog) {
     SaveWindowSettings();
 }
 
+// The dialog is made with the game's own texts; LANGUAGE en replaces them.
+void SetEnglishTexts(WindowHandle dialog) {
+    static constexpr struct {
+        int id;
+        TextId text;
+    } Controls[] = {
+        {DialogPrompt, TextId::DialogPrompt},         {DialogFullScreen, TextId::DialogFullScreen},
+        {DialogWindow640, TextId::DialogWindow640},   {DialogWindow960, TextId::DialogWindow960},
+        {DialogWindow1280, TextId::DialogWindow1280}, {DialogAskEveryStart, TextId::DialogAskEveryStart},
+        {DialogStartButton, TextId::DialogStart},
+    };
+    for (const auto& control : Controls) {
+        SetDlgItemText(dialog, control.id, GameText(control.text, Language::English));
+    }
+}
+
 } // namespace
 
 int ScreenDialogProc(WindowHandle dialog, unsigned message, std::uintptr_t wParam, std::intptr_t) {
     switch (message) {
     case WM_INITDIALOG:
+        if (LoadSettings().language == Language::English) {
+            SetEnglishTexts(dialog);
+        }
         if (windowStyleAsking != 0) {
             CheckDlgButton(dialog, DialogAskEveryStart, BST_CHECKED);
         }

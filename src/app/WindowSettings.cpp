@@ -21,3 +21,13 @@ void SaveWindowSettings() {
     WritePrivateProfileString(systemIniSection, "WIN_STYLE_ASKING", std::to_string(windowStyleAsking).c_str(),
                               path.c_str());
 }
+
+void ApplyWindowStyle(int style) {
+    static constexpr double Scales[] = {1.0, 1.0, 1.5, 2.0}; // styles 2..5
+    if (style < FullScreenStyle || style > FullScreenStyle + 3) {
+        return;
+    }
+    windowStyle = style;
+    SetWindowed(style == FullScreenStyle ? 0 : 1);
+    SetWindowScale(Scales[style - FullScreenStyle], -1.0);
+}

@@ -8,3 +8,7 @@ extern int windowStyleAsking; // WIN_STYLE_ASKING: non-zero shows the dialog at 
 void LoadWindowSettings();
 // Writes both keys.
 void SaveWindowSettings();
+
+constexpr int FullScreenStyle = 2;
+// Switches the open window to a style (2..5) at once; other values change nothing. Not saved.
+void ApplyWindowStyle(int style);

@@ -8,6 +8,8 @@ enum SceneId : int {
     SceneIdLoading = 3,
     SceneIdPause = 4,
     SceneIdClear = 5,
+    SceneIdCalibration = 6,
+    SceneIdOptions = 7,
 };
 
 // No virtual destructor on purpose: AppMain deletes every scene through its concrete type.

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 constexpr std::size_t initialNoteCount = 1024;
 constexpr std::size_t initialSongCount = 32;
 constexpr int soundBuffers = 3; // one sound effect may overlap itself three times
+constexpr int FullVolume = 255;
 
 struct ImageGrid {
     const char* path;
@@ -28,7 +30,7 @@ Data::Data()
       imgLoading(0), imgReady(0), imgEffect1(0), imgSphere(0),
       imgWave(0), imgFonts{}, imgNote{}, imgJudge{}, imgJudge2{}, imgNum{}, imgNum2{}, imgNum3{},
       imgDifficulty{}, imgLoadCircle{}, imgFade{}, imgPause{}, imgResult{}, imgMeter{}, seChi(0), seSelect(0),
-      seCancel(0), seEnter(0), seFull(0), sePiron(0), seSa(0), seBcd(0), seTitleBGM(0),
+      seCancel(0), seEnter(0), seFull(0), sePiron(0), seSa(0), seBcd(0), seTitleBGM(0), seClick(0),
       notes(initialNoteCount), songs(initialSongCount) {}
 
 Data::~Data() = default;
@@ -100,9 +102,16 @@ void Data::LoadSounds() {
         {seChi, "dat/se/chi.ogg"},           {seSelect, "dat/se/select.ogg"}, {seCancel, "dat/se/cancel.ogg"},
         {seEnter, "dat/se/enter.ogg"},       {seSa, "dat/se/sa.ogg"},         {seBcd, "dat/se/bcd.ogg"},
         {seTitleBGM, "dat/se/titleBGM.ogg"}, {seFull, "dat/se/full.ogg"},     {sePiron, "dat/se/piron.ogg"},
+        {seClick, "dat/se/click.ogg"},
     };
     for (const auto& sound : sounds) {
         sound.handle = LoadSound(sound.path, soundBuffers, -1);
+    }
+}
+
+void Data::ApplyEffectVolume() {
+    for (const std::int32_t sound : {seChi, seSelect, seCancel, seEnter, seFull, sePiron, seClick}) {
+        SetSoundVolume(sound, settings.SeLevel(FullVolume));
     }
 }
 

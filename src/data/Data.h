@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Settings.h"
 #include "data/DataLoader.h"
 #include "data/SongInfo.h"
 #include "data/chart/ChartNote.h"
@@ -6,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// Every image and sound handle of the game, the song catalogue and the loaded chart.
+// Every image and sound handle of the game, the song catalogue, the loaded chart and the player's settings.
 // Handles belong to the platform; -1 means the load failed and drawing or playing it does nothing.
 class Data : public DataLoader {
 public:
@@ -19,6 +20,8 @@ public:
     void LoadChart(int songIndex, int difficulty, double speedFactor) override;
     void ClearChart() override;
     void LoadHighScores() override;
+    // Gives every sound effect the level of the effect volume setting.
+    void ApplyEffectVolume();
 
     std::int32_t imgBackTitle;
     std::int32_t imgBackSelect;
@@ -62,7 +65,9 @@ public:
     std::int32_t seSa;
     std::int32_t seBcd;
     std::int32_t seTitleBGM;
+    std::int32_t seClick; // the calibration metronome: one click and silence, 500 ms, looped
 
     std::vector<ChartNote> notes;
     std::vector<SongInfo> songs;
+    Settings settings; // read from system.ini at start-up, changed by the options screen
 };

@@ -6,7 +6,6 @@
 
 namespace {
 constexpr const char* Caption = "caution";
-constexpr const char* ChartFailure = "譜面データの読み取りに失敗しました。From:Load";
 } // namespace
 
 void Data::LoadSongList() {
@@ -17,7 +16,7 @@ void Data::LoadSongList() {
             songs.push_back(scan.Song());
         } else {
             // One bad folder must not take the songs after it out of the catalogue.
-            ShowMessageBox(scan.Message().c_str(), Caption);
+            ShowMessageBox(scan.Message(settings.language).c_str(), Caption);
         }
     }
 }
@@ -26,13 +25,13 @@ void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
     notes.clear();
     if (songIndex < 0 || songIndex >= static_cast<int>(songs.size()) || difficulty < 0 ||
         difficulty >= DifficultyCount) {
-        ShowMessageBox(ChartFailure, Caption);
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
         return;
     }
     const SongInfo song = songs[songIndex];
     const int file = OpenDataFile(SongChartPath(song.title, difficulty).c_str());
     if (file == -1) {
-        ShowMessageBox(ChartFailure, Caption);
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
         return;
     }
     ChartReader reader;

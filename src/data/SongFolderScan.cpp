@@ -64,23 +64,23 @@ void SongFolderScan::Judge() {
         "every level is " + std::to_string(UnavailableLevel) + " or more, so no difficulty can be played";
 }
 
-std::string SongFolderScan::Message() const {
-    const char* text = "";
+std::string SongFolderScan::Message(Language language) const {
+    TextId text = TextId::InfoUnreadable;
     switch (outcome) {
     case Outcome::Added:
         return "";
     case Outcome::Unreadable:
-        text = "info.txtの読み込みに失敗しました。";
+        text = TextId::InfoUnreadable;
         break;
     case Outcome::BadTitle:
-        text = "曲名をファイル名に使えません。";
+        text = TextId::TitleNotAFileName;
         break;
     case Outcome::BadLength:
-        text = "曲の長さが正しくありません。";
+        text = TextId::BadSongLength;
         break;
     case Outcome::NoDifficulty:
-        text = "遊べる難易度がありません。";
+        text = TextId::NoPlayableDifficulty;
         break;
     }
-    return std::string(text) + MessageTag + "\n" + folder;
+    return std::string(GameText(text, language)) + MessageTag + "\n" + folder;
 }

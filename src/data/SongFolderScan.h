@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GameText.h"
 #include "data/InfoReader.h"
 #include "data/SongInfo.h"
 
@@ -33,7 +34,7 @@ public:
     // What the reader noticed in this folder's info.txt (meaningful unless Unreadable).
     const InfoReader& Info() const { return reader; }
     // The message box text that tells the player a folder was left out.
-    std::string Message() const;
+    std::string Message(Language language) const;
 
 private:
     void Judge();

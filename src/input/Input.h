@@ -28,12 +28,14 @@ constexpr int LaneCount = 4;
 
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
+constexpr int KeyTab = 0x0F;
 constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
 constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
+constexpr int KeyC = 0x2E;
 
 // Per-frame counters of every key and pad bit, and the four lanes fed by them. Tests start afresh
 // with `Input::GetInstance() = Input();`.

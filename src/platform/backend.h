@@ -58,6 +58,7 @@ public:
     virtual int GetAllKeyStates(unsigned char states[256]) = 0;
     virtual int GetPadCount() = 0;
     virtual int GetPadState(int selector) = 0;
+    virtual int KeyPressTimeMs(int keyCode) = 0;
 
     virtual void ShowMessageBox(const char* text, const char* caption) = 0;
     virtual void Sleep(int milliseconds) = 0;
@@ -75,6 +76,7 @@ public:
     virtual int IsDlgButtonChecked(WindowHandle dialog, int id) = 0;
     virtual int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId) = 0;
     virtual int EndDialog(WindowHandle dialog, int result) = 0;
+    virtual int SetDlgItemText(WindowHandle dialog, int id, const char* text) = 0;
 };
 
 // Installs the backend that platform.h forwards to; the previous one is destroyed.

@@ -204,6 +204,9 @@ int IsKeyDown(int keyCode) {
 int GetAllKeyStates(unsigned char states[256]) {
     return Current().GetAllKeyStates(states);
 }
+int KeyPressTimeMs(int keyCode) {
+    return keyCode < 0 || keyCode > 255 ? -1 : Current().KeyPressTimeMs(keyCode);
+}
 int GetPadCount() {
     return Current().GetPadCount();
 }
@@ -221,6 +224,11 @@ int PendingAsyncLoads() {
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {
     return ReadIniInt(ToDiskPath(path), section, key, defaultValue);
+}
+
+std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                    const char* path) {
+    return ReadIniString(ToDiskPath(path), section, key, defaultValue);
 }
 
 int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* path) {
@@ -294,4 +302,8 @@ int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId) 
 
 int EndDialog(WindowHandle dialog, int result) {
     return Current().EndDialog(dialog, result);
+}
+
+int SetDlgItemText(WindowHandle dialog, int id, const char* text) {
+    return Current().SetDlgItemText(dialog, id, text == nullptr ? "" : text);
 }

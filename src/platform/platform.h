@@ -128,6 +128,9 @@ int IsKeyDown(int keyCode);
 int GetAllKeyStates(unsigned char states[256]);
 int GetPadCount();
 int GetPadState(int selector);
+// NowMilliseconds time of the key's last press as the machine stamped its event (not the frame that
+// saw it); -1 when the key has not been pressed.
+int KeyPressTimeMs(int keyCode);
 
 // --- loading ---------------------------------------------------------------------------------
 int SetAsyncLoading(int on);
@@ -138,6 +141,9 @@ int CloseDataFile(int file);
 
 // --- operating-system services ---------------------------------------------------------------
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path);
+// The value as written (trimmed, quotes removed), or `defaultValue` when the key is missing.
+std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                                    const char* path);
 int WritePrivateProfileString(const char* section, const char* key, const char* value, const char* path);
 std::string GetCurrentDirectoryPath();
 // Entries of a folder (not "." and ".."), sorted by name; empty when it cannot be listed.
@@ -158,3 +164,4 @@ int CheckDlgButton(WindowHandle dialog, int id, int state);
 int IsDlgButtonChecked(WindowHandle dialog, int id);
 int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId);
 int EndDialog(WindowHandle dialog, int result);
+int SetDlgItemText(WindowHandle dialog, int id, const char* text); // 1 done, 0 no such control

@@ -10,6 +10,7 @@
 namespace {
 constexpr double FadeStart = 100.0; // px past the edge at which a note starts to fade
 constexpr int FadeStep = 10;        // alpha lost per frame while fading
+constexpr double MsPerFrame = 1000.0 / 60.0;
 } // namespace
 
 Note::Note(Context* context, int lane, double speed)
@@ -31,6 +32,11 @@ double Note::HeadDistance() const {
         return 0.0;
     }
     return IsLeftLane(lane) ? std::abs(x) : std::abs(ScreenWidth - x);
+}
+
+double Note::HitErrorMs() const {
+    // A note that does not move never arrives: no time can be told from its distance.
+    return speed > 0.0 ? EdgeOffset() / speed * MsPerFrame : 0.0;
 }
 
 double Note::PastEdge(double pointX) const {

@@ -38,6 +38,11 @@ public:
     virtual double GetX() { return x; }
     virtual double GetY() { return y; }
     virtual int GetKind() = 0;
+    // How far (px) what a judgement measures has gone past the edge: negative while it is still on
+    // its way. The head of a tap or of a hold not yet held, the tail of a hold being held.
+    virtual double EdgeOffset() const = 0;
+    // The signed hit error of a judgement made now, in ms: negative early, positive late.
+    double HitErrorMs() const;
 
 protected:
     // Moves the outer corner one frame and fades it once it is 100 px past the edge.

@@ -47,6 +47,13 @@ double NoteLong::Move() {
     }
 }
 
+double NoteLong::EdgeOffset() const {
+    if (!IsLane(lane)) {
+        return 0.0;
+    }
+    return holdState == Holding ? PastEdge(TailX()) : PastEdge(x);
+}
+
 int NoteLong::IsOut() {
     return IsLane(lane) && PastEdge(TailX()) > OutDistance ? -1 : 0;
 }

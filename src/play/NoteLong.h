@@ -19,6 +19,7 @@ public:
     double Move() override;
     void Draw() override;
     int GetKind() override { return kind; }
+    double EdgeOffset() const override;
 
 private:
     double TailOffset() const; // px from the head back to the tail, along x

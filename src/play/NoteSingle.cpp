@@ -28,6 +28,10 @@ double NoteSingle::Move() {
     return HeadDistance();
 }
 
+double NoteSingle::EdgeOffset() const {
+    return IsLane(lane) ? PastEdge(x) : 0.0;
+}
+
 void NoteSingle::Draw() {
     SetBlendMode(BlendAlpha, alpha);
     if (kind == TapRed) {

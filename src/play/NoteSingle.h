@@ -11,6 +11,7 @@ public:
     double Move() override;
     void Draw() override;
     int GetKind() override { return kind; }
+    double EdgeOffset() const override;
 
 private:
     std::int32_t kind; // TapRed or TapGreen: only the tint differs

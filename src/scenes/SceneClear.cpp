@@ -9,9 +9,11 @@
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "play/HitStats.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +35,11 @@ constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
 constexpr int LabelNewRecord = 8;
+constexpr int DetailsRevealStep = 9; // between the score and the rank
+constexpr unsigned DetailColour = 0xFFFFFF;
+constexpr unsigned FastColour = 0x66CCFF;
+constexpr unsigned SlowColour = 0xFFAA66;
+constexpr unsigned HintColour = 0xFFEE88;
 
 int Bonus(int score, double factor) {
     const double product = score * factor;
@@ -124,7 +131,7 @@ void SceneClear::Update() {
         const int music = ResultMusic();
         if (IsSoundPlaying(music) == 0) {
             bgmVolume = 255;
-            SetSoundVolume(music, bgmVolume);
+            SetSoundVolume(music, data->settings.MusicLevel(bgmVolume));
             StartSound(music, PlayLoop, 1);
         }
         if (timer > ZAcceptedAfter && Input::GetInstance().GetPadHeld(PadButton1) == 1) {
@@ -138,7 +145,7 @@ void SceneClear::Update() {
     }
     case ResultFadeOut: {
         const int music = IsSoundPlaying(data->seSa) == 1 ? data->seSa : data->seBcd;
-        SetSoundVolume(music, 255 - 9 * timer);
+        SetSoundVolume(music, data->settings.MusicLevel(255 - 9 * timer));
         if (timer == FadeLast) {
             HaltSound(music);
             timer = 0;
@@ -234,8 +241,39 @@ void SceneClear::DrawResults() {
             DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
         }
     }
+    if (k >= DetailsRevealStep) {
+        DrawDetails();
+    }
     if (k >= 12) {
         DrawTextAt(242, 408, "PRESS Z KEY...", 0xEEEEEE, 0);
+    }
+}
+
+// Max combo, accuracy and timing, in the free band under the judgement rows and the rank stamp.
+void SceneClear::DrawDetails() {
+    const Data* data = context->GetData();
+    SceneGameAccesser* game = context->GetSceneGameAccesser();
+    const int notes = static_cast<int>(data->notes.size());
+    const double accuracy = HitStats::AccuracyPercent(game->GetJudgeCount(0), game->GetJudgeCount(1),
+                                                      game->GetJudgeCount(2), notes);
+    // Two rows under the panels, their middle left free for the prompt.
+    DrawFormattedTextAt(20, 388, DetailColour, "MAX COMBO  %d", game->GetMaxCombo());
+    DrawFormattedTextAt(408, 388, DetailColour, "ACCURACY  %.2f%%", accuracy);
+    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", game->GetFastCount());
+    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", game->GetSlowCount());
+    if (game->GetHitCount() > 0) {
+        DrawFormattedTextAt(408, 412, DetailColour, "MEAN  %+.1f ms", game->GetMeanHitErrorMs());
+    } else {
+        DrawTextAt(408, 412, "MEAN  -", DetailColour, 0);
+    }
+    const double mean = game->GetMeanHitErrorMs();
+    if (HitStats::SuggestsOffset(game->GetHitCount(), mean)) {
+        const int current = data->settings.audioOffsetMs;
+        const int suggested = std::clamp(current + static_cast<int>(std::lround(mean)),
+                                         -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
+        DrawFormattedTextAt(
+            20, 440, HintColour, "Your hits are %d ms %s on average: try AUDIO_OFFSET %d (now %d)",
+            static_cast<int>(std::lround(std::abs(mean))), mean > 0 ? "late" : "early", suggested, current);
     }
 }
 

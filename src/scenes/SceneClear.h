@@ -33,6 +33,7 @@ private:
     int ResultMusic();
     void DrawWipe(int n);
     void DrawResults();
+    void DrawDetails();
 
     Context* context;
     std::int32_t sceneId;

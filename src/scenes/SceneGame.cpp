@@ -43,7 +43,7 @@ constexpr GradeRule GradeRules[5] = {{1000, true}, {500, true}, {100, true}, {0,
 SceneGame::SceneGame(Context* context)
     : context(context), sceneId(SceneIdGame), score(0), maxScore(0), combo(0), shownCombo(0), maxCombo(0),
       clock(0), pulse(1.0), music(0), phase(Opening), hitFlash(0), missFlash(0), judgeCounts{},
-      isDemo(0), demoHeld{}, leadIn(0) {}
+      isDemo(0), demoHeld{}, leadIn(0), audioOffsetMs(0), fastSlow{}, fastSlowFrames{} {}
 
 SceneGame::~SceneGame() {
     DeleteNotes();
@@ -62,6 +62,10 @@ void SceneGame::Initialize() {
     isDemo = select != nullptr ? select->IsDemoPlay() : 0;
     std::fill(std::begin(demoHeld), std::end(demoHeld), 0);
     music = select != nullptr ? select->GetBgmHandle() : -1;
+    audioOffsetMs = context->GetData()->settings.audioOffsetMs;
+    hitStats.Reset();
+    std::fill(std::begin(fastSlow), std::end(fastSlow), 0);
+    std::fill(std::begin(fastSlowFrames), std::end(fastSlowFrames), 0);
     DeleteNotes();
 }
 
@@ -176,8 +180,8 @@ void SceneGame::UpdatePlaying() {
     }
 
     const int r = clock - leadIn;
-    const bool spawnNext = SpawnDueNotes(r);
-    CorrectClock(r, end, spawnNext);
+    const Spawns spawns = SpawnDueNotes(r);
+    CorrectClock(r, end, spawns);
     CountMisses();
     int candidates[LaneCount] = {NoCandidate, NoCandidate, NoCandidate, NoCandidate};
     double distances[LaneCount] = {};
@@ -189,26 +193,34 @@ void SceneGame::UpdatePlaying() {
     EndPlayFrame();
 }
 
-bool SceneGame::SpawnDueNotes(int r) {
-    bool spawnNext = false;
+SceneGame::Spawns SceneGame::SpawnDueNotes(int r) {
+    Spawns spawns{false, false};
     for (const ChartNote& record : context->GetData()->notes) {
         if (record.spawnFrame == r) {
             SpawnNote(record);
             pulse = SpawnPulse;
+            spawns.now = true;
         } else if (record.spawnFrame == r + 1) {
-            spawnNext = true;
+            spawns.next = true;
         }
     }
-    return spawnNext;
+    return spawns;
 }
 
-// Catch up with the music, except on frames whose next step must not be skipped.
-void SceneGame::CorrectClock(int r, int end, bool spawnNext) {
-    if (clock + 1 != leadIn && !spawnNext && clock + 1 != end) {
-        const int position = SoundPositionMs(music);
-        if (position - r * FrameMs > FrameMs) {
-            clock += 1;
-        }
+// Catch up with the music the player hears, except on frames whose next step must not be skipped.
+// The clock only waits for the part of the lag that the audio offset adds, never for music that
+// stalls, and never on a step that would then run twice (a spawn or the music's start).
+void SceneGame::CorrectClock(int r, int end, Spawns spawns) {
+    if (clock + 1 == leadIn || spawns.next || clock + 1 == end) {
+        return;
+    }
+    const int position = SoundPositionMs(music);
+    // Before the music starts its position says nothing about what is heard.
+    const int heard = r >= 0 ? position - audioOffsetMs : position;
+    if (heard - r * FrameMs > FrameMs) {
+        clock += 1;
+    } else if (r > 0 && !spawns.now && heard - r * FrameMs < -FrameMs && position - r * FrameMs >= -FrameMs) {
+        clock -= 1;
     }
 }
 
@@ -250,8 +262,11 @@ void SceneGame::JudgeCandidates(const int candidates[], const double distances[]
         if (grade < Perfect || grade > Miss || grade % 2 != 0) {
             continue; // NoJudge; odd codes are never produced and change nothing
         }
+        const double errorMs = note->HitErrorMs();
         SafeDelete<Note>::GetInstance()(note);
         ApplyGrade(lane, grade);
+        hitStats.Add(grade, errorMs);
+        ShowFastSlow(lane, grade, errorMs);
     }
 }
 
@@ -265,6 +280,9 @@ void SceneGame::EndPlayFrame() {
         missFlash -= FlashFade;
     }
     score = std::max(score, 0);
+    for (std::int32_t& frames : fastSlowFrames) {
+        frames = std::max(frames - 1, 0);
+    }
 
     if (isDemo != 0) {
         if (IsKeyDown(KeyZ) != 0 || IsKeyDown(KeyX) != 0) {
@@ -372,6 +390,11 @@ void SceneGame::ApplyGrade(int lane, int grade) {
     }
 }
 
+void SceneGame::ShowFastSlow(int lane, int grade, double errorMs) {
+    fastSlow[lane] = HitStats::FastSlowOf(grade, errorMs);
+    fastSlowFrames[lane] = fastSlow[lane] != 0 ? FastSlowShowFrames : 0;
+}
+
 int SceneGame::GetSceneId() {
     return sceneId;
 }
@@ -387,4 +410,16 @@ std::int32_t SceneGame::GetScore() {
 }
 void SceneGame::SetLeadIn(std::int32_t value) {
     leadIn = value;
+}
+std::int32_t SceneGame::GetFastCount() {
+    return hitStats.Fast();
+}
+std::int32_t SceneGame::GetSlowCount() {
+    return hitStats.Slow();
+}
+std::int32_t SceneGame::GetHitCount() {
+    return hitStats.Hits();
+}
+double SceneGame::GetMeanHitErrorMs() {
+    return hitStats.MeanMs();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Scene.h"
 #include "core/SceneGameAccesser.h"
+#include "play/HitStats.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     std::int32_t GetMaxCombo() override;
     std::int32_t GetScore() override;
     void SetLeadIn(std::int32_t value) override;
+    std::int32_t GetFastCount() override;
+    std::int32_t GetSlowCount() override;
+    std::int32_t GetHitCount() override;
+    double GetMeanHitErrorMs() override;
 
     // Read-only views for tools and tests.
     int GetPhase() const { return phase; }
@@ -45,11 +50,16 @@ public:
 
 private:
     static constexpr int NoCandidate = -1;
+    static constexpr int FastSlowShowFrames = 30; // as long as the judgement word
 
     void UpdatePlaying();
-    int EndFrame() const;      // play-clock value at which the song ends
-    bool SpawnDueNotes(int r); // true when a note spawns on the next frame
-    void CorrectClock(int r, int end, bool spawnNext);
+    int EndFrame() const; // play-clock value at which the song ends
+    struct Spawns {
+        bool now;  // a record spawned on this frame
+        bool next; // a record spawns on the next frame
+    };
+    Spawns SpawnDueNotes(int r);
+    void CorrectClock(int r, int end, Spawns spawns);
     void CountMisses();
     void FindCandidates(int candidates[], double distances[]);
     void JudgeCandidates(const int candidates[], const double distances[]);
@@ -57,6 +67,7 @@ private:
     void SpawnNote(const ChartNote& record);
     void PlayDemo(const int candidates[], const double distances[]);
     void ApplyGrade(int lane, int grade);
+    void ShowFastSlow(int lane, int grade, double errorMs);
     void DeleteNotes();
 
     void DrawNotes();
@@ -64,6 +75,7 @@ private:
     void DrawCombo();
     void DrawMeter();
     void DrawDemoText();
+    void DrawFastSlow();
     void DrawPhaseOverlay();
 
     Context* context;
@@ -84,4 +96,8 @@ private:
     std::int32_t demoHeld[4];
     std::int32_t leadIn;          // play-clock value at which the music starts
     std::vector<Note*> liveNotes; // a deleted note leaves a null slot for the next one
+    std::int32_t audioOffsetMs;   // how late the player hears the music
+    HitStats hitStats;
+    std::int32_t fastSlow[4];       // per lane: -1 FAST, 1 SLOW, 0 nothing shown
+    std::int32_t fastSlowFrames[4]; // play frames the lane's FAST or SLOW still shows
 };

@@ -28,6 +28,10 @@ constexpr int DigitWidth = 32;
 constexpr double LabelX = 320.0;
 constexpr double LabelY = 140.0;
 constexpr double DigitY = 172.0;
+constexpr unsigned FastColour = 0x33BBFF;
+constexpr unsigned SlowColour = 0xFF7733;
+constexpr int FastSlowBelow = 26; // px from the judgement word's centre down to the text's top
+constexpr int FastSlowHalfWidth = 18;
 
 int MeterCell(int segment) {
     if (segment < 24) {
@@ -65,6 +69,7 @@ void SceneGame::Draw() {
     shownCombo = combo;
     DrawMeter();
     DrawFormattedTextAt(10, 0, White, "SCORE %d", score);
+    DrawFastSlow();
     DrawDemoText();
     DrawPhaseOverlay();
     SetFilterMode(FilterNearest);
@@ -129,6 +134,27 @@ void SceneGame::DrawMeter() {
     DrawRectangle(0, flashTop, MeterSegmentHeight, ScreenHeight, White, 1);
     SetBlendMode(BlendAlpha, missFlash);
     DrawRectangle(0, flashTop, MeterSegmentHeight, ScreenHeight, Red, 1);
+    SetBlendMode(BlendNone, 0);
+}
+
+// Under the judgement word of the lane, fading with it.
+void SceneGame::DrawFastSlow() {
+    if (!context->GetData()->settings.fastSlow || phase != Playing) {
+        return;
+    }
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (fastSlowFrames[lane] == 0) {
+            continue;
+        }
+        const int x = static_cast<int>(LaneCentreX(lane)) - FastSlowHalfWidth;
+        const int y = static_cast<int>(LaneCentreY(lane)) + FastSlowBelow;
+        SetBlendMode(BlendAlpha, fastSlowFrames[lane] * 255 / FastSlowShowFrames);
+        if (fastSlow[lane] < 0) {
+            DrawTextAt(x, y, "FAST", FastColour, 0);
+        } else {
+            DrawTextAt(x, y, "SLOW", SlowColour, 0);
+        }
+    }
     SetBlendMode(BlendNone, 0);
 }
 

@@ -93,9 +93,12 @@ bool ScenePause::UpdateMenu() {
 }
 
 void ScenePause::Draw() {
-    static constexpr const char* Captions[ItemCount] = {"ゲームに戻る", "最初から", "曲選択に戻る"};
+    static constexpr TextId Captions[ItemCount] = {TextId::PauseResume, TextId::PauseRestart,
+                                                   TextId::PauseToSelect};
     static constexpr int CaptionX[ItemCount] = {270, 290, 270};
+    static constexpr int EnglishCaptionX[ItemCount] = {256, 292, 240};
     const Data* data = context->GetData();
+    const bool english = data->settings.language == Language::English;
     SetFilterMode(FilterBilinear);
     for (int i = 0; i < ItemCount; ++i) {
         SetBlendMode(BlendAlpha, i == cursor ? 255 : 100);
@@ -103,7 +106,8 @@ void ScenePause::Draw() {
     }
     SetBlendMode(BlendNone, 0);
     DrawTextAt(270, 100, "- PAUSE -", 0xFFFFFF, 0);
-    DrawTextAt(CaptionX[cursor], 380, Captions[cursor], 0xFFFFFF, 0);
+    DrawTextAt(english ? EnglishCaptionX[cursor] : CaptionX[cursor], 380,
+               data->settings.Text(Captions[cursor]), 0xFFFFFF, 0);
     SetBlendMode(BlendAlpha, fadeAlpha);
     DrawRectangle(0, 0, 640, 480, 0, 1);
     SetBlendMode(BlendNone, 0);

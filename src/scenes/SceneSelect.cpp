@@ -40,6 +40,9 @@ void PlaySe(int sound) {
 bool Pressed(int bit) {
     return Input::GetInstance().GetPadHeld(bit) == 1;
 }
+bool KeyPressed(int code) {
+    return Input::GetInstance().GetKeyHeld(code) == 1;
+}
 bool Held(int bit) {
     return Input::GetInstance().GetPadHeld(bit) > 0;
 }
@@ -296,6 +299,14 @@ bool SceneSelect::UpdateChoosing() {
         idleFrames = 0;
         return true;
     }
+    if (KeyPressed(KeyTab) || KeyPressed(KeyC)) {
+        // Both screens want the preview silent; Choosing loads it again once they are left.
+        ReleasePreview();
+        idleFrames = 0;
+        PlaySe(data->seEnter);
+        context->PushScene(KeyPressed(KeyTab) ? SceneIdOptions : SceneIdCalibration);
+        return true;
+    }
     if (hasSongs) {
         idleFrames += 1;
         if (idleFrames > IdleLimit) {
@@ -369,7 +380,7 @@ bool SceneSelect::UpdateSpeedControl() {
 }
 
 bool SceneSelect::UpdateStarting() {
-    SetSoundVolume(spectrum->previewSound, 255 - 6 * phaseCount);
+    SetSoundVolume(spectrum->previewSound, context->GetData()->settings.MusicLevel(255 - 6 * phaseCount));
     if (phaseCount < StartingLast) {
         phaseCount += 1;
         return false;
@@ -404,13 +415,14 @@ void SceneSelect::StartPlay() {
         DeleteSound(bgmHandle);
     }
     bgmHandle = LoadSound(path, MusicBuffers, 0);
+    SetSoundVolume(bgmHandle, data->settings.MusicLevel(255));
     context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
     context->PushScene(SceneIdGame);
     context->PushScene(SceneIdLoading);
 }
 
 bool SceneSelect::UpdateLeaving() {
-    SetSoundVolume(spectrum->previewSound, 255 - 8 * phaseCount);
+    SetSoundVolume(spectrum->previewSound, context->GetData()->settings.MusicLevel(255 - 8 * phaseCount));
     if (phaseCount == LeavingLast) {
         phaseCount = 0;
         ReleasePreview();

@@ -58,7 +58,7 @@ void SceneSelect::Draw() {
     SetBlendMode(BlendAlpha, headerAlpha);
     DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
     NoBlend();
-    DrawFormattedTextAt(180, 460, White, "ESC：キーコンフィグ");
+    DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
 
     if (phase == SpeedControl) {
         DrawSpeedMenu();
@@ -191,12 +191,12 @@ void SceneSelect::DrawKeyConfig() {
     DrawTextAt(5, 5, "-KEY CONFIG-", White, Black);
     DrawImage(0, 0, data->imgHitCircle, 1);
     if (keysCaptured < LaneCount) {
-        DrawTextAt(220, 230, "キーを入力してください", White, Black);
+        DrawTextAt(220, 230, data->settings.Text(TextId::EnterKey), White, Black);
         SetBlendMode(BlendAlpha, Pulse());
         DrawImage(laneX(keysCaptured), laneY(keysCaptured), data->imgNote[keysCaptured], 1);
         NoBlend();
     } else {
-        DrawTextAt(220, 230, "コンフィグを保存しました", White, Black);
+        DrawTextAt(220, 230, data->settings.Text(TextId::KeyConfigSaved), White, Black);
     }
     SetDrawBrightness(255, 60, 60);
     SetBlendMode(BlendAlpha, 128);

@@ -62,7 +62,7 @@ void SceneTitle::UpdateWait() {
     if (phaseCount == 0) {
         // Every arrival here starts the music from its beginning.
         bgmVolume = fullVolume;
-        SetSoundVolume(data->seTitleBGM, fullVolume);
+        SetSoundVolume(data->seTitleBGM, data->settings.MusicLevel(fullVolume));
         StartSound(data->seTitleBGM, PlayLoop, 1);
     }
     Input& input = Input::GetInstance();
@@ -83,7 +83,7 @@ void SceneTitle::UpdateFadeOut() {
     Data* data = context->GetData();
     coverAlpha += fadeStep;
     bgmVolume -= fadeStep;
-    SetSoundVolume(data->seTitleBGM, bgmVolume);
+    SetSoundVolume(data->seTitleBGM, data->settings.MusicLevel(bgmVolume));
     if (phaseCount == fadeSteps) {
         phaseCount = 0;
         HaltSound(data->seTitleBGM);

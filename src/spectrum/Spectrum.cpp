@@ -50,7 +50,7 @@ void Spectrum::LoadPreview(const char* title) {
     previewSound = LoadSound(path, PreviewBuffers, 0);
     sampleBuffer = LoadSampleBuffer(path);
     samplePos = 0;
-    SetSoundVolume(previewSound, FullVolume);
+    SetSoundVolume(previewSound, context->GetData()->settings.MusicLevel(FullVolume));
     for (int i = 0; i < BarCount; ++i) {
         bins[i] = 0.0;
         peaks[i] = 0.0;

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
+#include "play/HitStats.h"
 #include "tools/AutoplayContext.h"
 #include "tools/Tools.h"
 
@@ -27,6 +28,10 @@ struct PlayResult {
     int clearMark;
     int finalScore;
     int rank;
+    int fast;
+    int slow;
+    int hits;
+    double meanOffsetMs;
 };
 
 // The clear bonus and the rank as the result screen works them out.
@@ -149,14 +154,26 @@ int RunAutoplay(const std::vector<std::string>& args) {
     }
     result.maxCombo = game.GetMaxCombo();
     result.score = game.GetScore();
+    result.fast = game.GetFastCount();
+    result.slow = game.GetSlowCount();
+    result.hits = game.GetHitCount();
+    result.meanOffsetMs = game.GetMeanHitErrorMs();
     ApplyClearBonus(result);
+    const double accuracy =
+        HitStats::AccuracyPercent(result.counts[0], result.counts[1], result.counts[2], result.notes);
+    // Nothing judged has no mean.
+    char mean[32] = "null";
+    if (result.hits > 0) {
+        std::snprintf(mean, sizeof mean, "%.2f", result.meanOffsetMs);
+    }
 
-    std::printf("{\"title\":%s,\"difficulty\":%d,\"speed\":%g,\"notes\":%d,\"perfect\":%d,\"great\":%d,"
-                "\"good\":%d,\"bad\":%d,\"miss\":%d,\"maxCombo\":%d,\"score\":%d,\"clearMark\":%d,"
-                "\"finalScore\":%d,\"rank\":%d}\n",
-                JsonString(title).c_str(), difficulty, speed, result.notes, result.counts[0],
-                result.counts[1], result.counts[2], result.counts[3], result.counts[4], result.maxCombo,
-                result.score, result.clearMark, result.finalScore, result.rank);
+    std::printf(
+        "{\"title\":%s,\"difficulty\":%d,\"speed\":%g,\"notes\":%d,\"perfect\":%d,\"great\":%d,"
+        "\"good\":%d,\"bad\":%d,\"miss\":%d,\"maxCombo\":%d,\"score\":%d,\"clearMark\":%d,"
+        "\"finalScore\":%d,\"rank\":%d,\"accuracy\":%.2f,\"fast\":%d,\"slow\":%d,\"meanOffsetMs\":%s}\n",
+        JsonString(title).c_str(), difficulty, speed, result.notes, result.counts[0], result.counts[1],
+        result.counts[2], result.counts[3], result.counts[4], result.maxCombo, result.score, result.clearMark,
+        result.finalScore, result.rank, accuracy, result.fast, result.slow, mean);
     std::fflush(stdout);
     context.reset();
     ShutdownPlatform();

@@ -56,7 +56,7 @@ TEST_F(SceneStackTest, PushPopChangeResetAndClear) {
     app.PushScene(SceneIdPause);
     EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     EXPECT_EQ(game.App().SceneStack().back()->GetSceneId(), 4);
-    app.PushScene(7);
+    app.PushScene(SceneIdOptions + 1);
     app.PushScene(-1);
     EXPECT_EQ(StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     app.ChangeScene(SceneIdClear);

@@ -128,15 +128,15 @@ TEST(StartupTest, LoadsImagesSoundsAndThumbnailsInOrder) {
     EXPECT_EQ(data->imgFonts[255] + 1, data->imgNote[0]);
     EXPECT_LT(data->imgMeter[4], data->imgNum3[0]);
     EXPECT_LT(data->imgNum3[9], data->imgJudge2[0]);
-    // Sounds: chi, select, cancel, enter, sa, bcd, titleBGM, full, piron.
-    const std::vector<int> soundOrder{data->seChi,      data->seSelect, data->seCancel,
-                                      data->seEnter,    data->seSa,     data->seBcd,
-                                      data->seTitleBGM, data->seFull,   data->sePiron};
+    // Sounds: chi, select, cancel, enter, sa, bcd, titleBGM, full, piron, then the metronome click.
+    const std::vector<int> soundOrder{data->seChi,   data->seSelect, data->seCancel,   data->seEnter,
+                                      data->seSa,    data->seBcd,    data->seTitleBGM, data->seFull,
+                                      data->sePiron, data->seClick};
     for (std::size_t i = 1; i < soundOrder.size(); ++i) {
         EXPECT_EQ(soundOrder[i], soundOrder[i - 1] + 1);
     }
     EXPECT_EQ(backend.SoundPath(data->seTitleBGM), "dat/se/titleBGM.ogg");
-    EXPECT_EQ(backend.LiveSoundCount(), 9);
+    EXPECT_EQ(backend.LiveSoundCount(), 10);
 }
 
 TEST(StartupTest, MissingFilesLeaveFailureHandlesAndTheGameRuns) {

@@ -68,6 +68,17 @@ TEST_F(SongList, AnUnreadableFolderIsNamedAndSkipped) {
     EXPECT_EQ(backend->MessageBoxes()[0].caption, "caution");
 }
 
+TEST_F(SongList, MessagesInEnglishKeepTheirTagAndFolder) {
+    folder.WriteFile("dat/music/B/info.txt", Info("B"));
+    data.settings.language = Language::English;
+    data.LoadSongList();
+    ASSERT_EQ(backend->MessageBoxes().size(), 1u);
+    EXPECT_EQ(backend->MessageBoxes()[0].text, "info.txt could not be read. From:Load\nB");
+    data.LoadChart(5, 0, 1.0);
+    ASSERT_EQ(backend->MessageBoxes().size(), 2u);
+    EXPECT_EQ(backend->MessageBoxes()[1].text, "The chart could not be read. From:Load");
+}
+
 TEST_F(SongList, NoMusicFolderGivesAnEmptyCatalogueWithoutMessage) {
     data.LoadSongList();
     EXPECT_TRUE(data.songs.empty());

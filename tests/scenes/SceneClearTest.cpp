@@ -276,3 +276,78 @@ TEST_F(SceneClearTest, FadeInWipeShrinksTowardTheTop) {
 }
 
 } // namespace
+
+namespace {
+
+bool TextShown(const HeadlessBackend& backend, const std::string& text) {
+    return menus::FindText(backend.Draws(), text) != nullptr;
+}
+
+TEST_F(SceneClearTest, DetailsFollowTheScoreWithoutCoveringIt) {
+    context->game.maxCombo = 57;
+    context->game.fast = 4;
+    context->game.slow = 9;
+    context->game.hits = 60;
+    context->game.meanMs = 3.26;
+    Show({80, {60, 10, 6, 2, 2}, 0, -1});
+    Step(133); // timer 134: the score is out, the details not yet
+    EXPECT_FALSE(TextShown(*backend, "MAX COMBO  57"));
+    Step(1);
+    EXPECT_TRUE(TextShown(*backend, "MAX COMBO  57"));
+    // (60 * 1000 + 10 * 500 + 6 * 100) / 80000
+    EXPECT_TRUE(TextShown(*backend, "ACCURACY  82.00%"));
+    EXPECT_TRUE(TextShown(*backend, "FAST  4"));
+    EXPECT_TRUE(TextShown(*backend, "SLOW  9"));
+    EXPECT_TRUE(TextShown(*backend, "MEAN  +3.3 ms"));
+    for (const DrawCall& call : backend->Draws()) {
+        if (call.kind != DrawCall::Kind::Text || call.text.rfind("PRESS", 0) == 0 || call.y < 100) {
+            continue;
+        }
+        // Below the judgement rows, the clear mark and the rank stamp, clear of the prompt's place.
+        EXPECT_GE(call.y, 372) << call.text;
+        EXPECT_TRUE(call.y >= 432 || call.x < 200 || call.x >= 400) << call.text;
+    }
+    EXPECT_FALSE(TextShown(*backend, "Your hits are 3 ms late on average: try AUDIO_OFFSET 3 (now 0)"));
+}
+
+TEST_F(SceneClearTest, SuggestsAnOffsetOnlyForAClearLeaning) {
+    const struct {
+        int hits;
+        double meanMs;
+        int currentOffset;
+        const char* suggestion; // nullptr: none
+    } table[] = {
+        {50, 23.4, 0, "Your hits are 23 ms late on average: try AUDIO_OFFSET 23 (now 0)"},
+        {50, -15.0, 40, "Your hits are 15 ms early on average: try AUDIO_OFFSET 25 (now 40)"},
+        {200, 30.0, 490, "Your hits are 30 ms late on average: try AUDIO_OFFSET 500 (now 490)"},
+        {49, 80.0, 0, nullptr},
+        {300, 10.0, 0, nullptr},
+    };
+    for (const auto& row : table) {
+        backend = &menus::InstallHeadless();
+        context->data.LoadImages();
+        context->data.LoadSounds();
+        context->game.hits = row.hits;
+        context->game.meanMs = row.meanMs;
+        context->data.settings.audioOffsetMs = row.currentOffset;
+        Show({80, {80, 0, 0, 0, 0}, 80000, -1});
+        Step(140);
+        bool suggested = false;
+        for (const DrawCall& call : backend->Draws()) {
+            suggested =
+                suggested || (call.kind == DrawCall::Kind::Text && call.text.rfind("Your hits", 0) == 0);
+        }
+        EXPECT_EQ(suggested, row.suggestion != nullptr) << row.hits << " hits, mean " << row.meanMs;
+        if (row.suggestion != nullptr) {
+            EXPECT_TRUE(TextShown(*backend, row.suggestion)) << row.suggestion;
+        }
+    }
+}
+
+TEST_F(SceneClearTest, ResultMusicFollowsTheMusicVolume) {
+    context->data.settings.musicVolume = 50;
+    Show({10, {10, 0, 0, 0, 0}, 10000, -1});
+    EXPECT_EQ(backend->SoundVolume(context->data.seSa), 128);
+}
+
+} // namespace

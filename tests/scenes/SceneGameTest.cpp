@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -386,6 +387,113 @@ TEST_F(SceneGameTest, HeldLaneShowsItsCellAtTheJudgementSquare) {
     EXPECT_EQ(squares[0].x, 320.0);
     EXPECT_EQ(squares[0].y, 240.0);
     EXPECT_EQ(context.Starts(context.data.seChi), 1) << "one tap sound per press";
+}
+
+} // namespace
+
+namespace {
+
+constexpr double FrameMs = 1000.0 / 60.0;
+
+// The play clock follows the music the player hears: the music's position minus the audio offset.
+class SceneGameOffsetTest : public SceneGameTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SceneGameOffsetTest, ClockKeepsWithinAFrameOfTheHeardMusic) {
+    const int offset = GetParam();
+    context.data.settings.audioOffsetMs = offset;
+    context.AddSong(10.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    for (int frame = 0; frame < 240; ++frame) {
+        context.Frame();
+        if (frame < 40) {
+            continue; // a large offset takes its frames to settle
+        }
+        const double heardMs = SoundPositionMs(context.bgm) - offset;
+        EXPECT_LE(std::abs(context.game.GetClock() * FrameMs - heardMs), 2 * FrameMs)
+            << "offset " << offset << ", play frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SceneGameOffsetTest, testing::Values(0, 100, -100, 300, -20, 20));
+
+TEST(SceneGameTimingTest, AudioOffsetMovesTheNotesAgainstTheMusic) {
+    const struct {
+        int offset;
+        int earliest;
+        int latest; // play frame on which the note at spawn frame 60 appears
+    } cases[] = {{0, 60, 60}, {100, 64, 67}, {-100, 53, 56}};
+    for (const auto& c : cases) {
+        PlayTestContext play;
+        play.data.settings.audioOffsetMs = c.offset;
+        play.AddSong(10.0);
+        play.AddNote(60, 0, TapRed, 0, 4.0);
+        play.bgm = play.LoadMusic();
+        play.StartPlay(0);
+        int frame = 0;
+        while (play.game.GetLiveNoteCount() == 0 && frame < 100) {
+            play.Frame();
+            ++frame;
+        }
+        EXPECT_GE(frame - 1, c.earliest) << "offset " << c.offset;
+        EXPECT_LE(frame - 1, c.latest) << "offset " << c.offset;
+    }
+}
+
+TEST_F(SceneGameTest, AnOffsetNeverHoldsTheClockForMusicThatDoesNotPlay) {
+    context.data.settings.audioOffsetMs = 200;
+    context.AddSong(10.0);
+    context.StartPlay(0); // no music: its position is -1
+    context.Frames(100);
+    EXPECT_EQ(context.game.GetClock(), 100);
+}
+
+TEST_F(SceneGameTest, HeldClockSpawnsEveryRecordOnce) {
+    context.data.settings.audioOffsetMs = 150;
+    context.AddSong(10.0);
+    for (int spawn = 0; spawn < 40; spawn += 3) {
+        context.AddNote(spawn, spawn % 4, TapRed, 0, 2.0); // slow: none leaves the field in this test
+    }
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    RunToClock(45);
+    EXPECT_EQ(context.game.GetLiveNoteCount(), 14);
+    EXPECT_EQ(context.Starts(context.bgm), 1) << "the music's start is never run twice";
+}
+
+TEST(SceneGameTimingTest, FastOrSlowShowsUnderEveryJudgementButPerfect) {
+    struct Case {
+        int pressMove; // the note's moves when the press is judged; 80 puts it on the edge
+        const char* shown;
+        int fast;
+        int slow;
+    };
+    // Speed 4: 73 moves leave 28 px (Great, early), 86 moves are 24 px past (Great, late).
+    const Case cases[] = {{73, "FAST", 1, 0}, {86, "SLOW", 0, 1}, {79, nullptr, 0, 0}, {68, "FAST", 1, 0}};
+    for (const Case& c : cases) {
+        for (bool setting : {true, false}) {
+            PlayTestContext play;
+            play.data.settings.fastSlow = setting;
+            play.AddSong(10.0);
+            play.AddNote(0, 0, TapRed, 0, 4.0);
+            play.StartPlay(0);
+            play.Frames(c.pressMove - 1);
+            play.PressFrame(0);
+            const auto drawn = [&](const char* text) {
+                return std::any_of(play.Drawn().begin(), play.Drawn().end(), [&](const DrawCall& d) {
+                    return d.kind == DrawCall::Kind::Text && d.text == text;
+                });
+            };
+            EXPECT_EQ(drawn("FAST"), setting && c.shown != nullptr && std::string(c.shown) == "FAST")
+                << c.pressMove;
+            EXPECT_EQ(drawn("SLOW"), setting && c.shown != nullptr && std::string(c.shown) == "SLOW")
+                << c.pressMove;
+            EXPECT_EQ(play.game.GetFastCount(), c.fast) << "counted whatever is shown";
+            EXPECT_EQ(play.game.GetSlowCount(), c.slow);
+            EXPECT_EQ(play.game.GetHitCount(), 1);
+            EXPECT_NEAR(play.game.GetMeanHitErrorMs(), (4.0 * c.pressMove - 320.0) / 4.0 * FrameMs, 1e-9);
+        }
+    }
 }
 
 } // namespace

@@ -94,6 +94,15 @@ TEST_F(ScenePauseTest, CursorWrapsBothWaysAndTheSelectedItemIsOpaque) {
     EXPECT_EQ(scene.GetSceneId(), 4);
 }
 
+TEST_F(ScenePauseTest, DescriptionsInEnglish) {
+    context.data.settings.language = Language::English;
+    EXPECT_EQ(Caption(), "Back to the game");
+    Tap({KeyDown});
+    EXPECT_EQ(Caption(), "Restart");
+    Tap({KeyDown});
+    EXPECT_EQ(Caption(), "Back to music select");
+}
+
 TEST_F(ScenePauseTest, ResumeChoices) {
     const struct {
         std::vector<int> keys;

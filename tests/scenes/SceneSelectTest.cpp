@@ -514,7 +514,7 @@ TEST_F(SceneSelectTest, PanelAtRestShowsSongHighScoreAndDifficultyRow) {
     EXPECT_EQ(at("12345"), (XY{370, 335}));
     EXPECT_EQ(at("FULL COMBO!!"), (XY{350, 360}));
     EXPECT_EQ(at(" 5"), (XY{330, 422}));
-    EXPECT_EQ(at("ESC：キーコンフィグ"), (XY{180, 460}));
+    EXPECT_EQ(at("ESC：キーコンフィグ  TAB：オプション  C：キャリブレーション"), (XY{10, 460}));
     std::vector<double> labels;
     for (const DrawCall& call : draws) {
         for (int d = 0; d < 4; ++d) {
@@ -611,3 +611,37 @@ TEST_F(SceneSelectTest, WheelDrawsFiveSlotsAndTheBackdropOnlyWhileChoosing) {
 }
 
 } // namespace
+
+TEST_F(SceneSelectTest, TabOpensTheOptionsAndCTheCalibrationWithThePreviewSilenced) {
+    const struct {
+        int key;
+        int scene;
+    } cases[] = {{KeyTab, SceneIdOptions}, {KeyC, SceneIdCalibration}};
+    for (const auto& c : cases) {
+        context->moves.clear();
+        EnterChoosing();
+        Step(2);
+        const int preview = P::SpectrumOf(*scene).previewSound;
+        ASSERT_GT(preview, 0);
+        Tap(c.key);
+        EXPECT_EQ(context->moves, (std::vector<std::string>{"push " + std::to_string(c.scene)}));
+        EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+        EXPECT_EQ(P::SpectrumOf(*scene).previewSound, 0) << "released";
+        Step(); // back from the screen: the preview comes again
+        EXPECT_GT(P::SpectrumOf(*scene).previewSound, 0);
+    }
+}
+
+TEST_F(SceneSelectTest, FooterNamesTabAndCInTheChosenLanguage) {
+    EnterChoosing();
+    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ  TAB：オプション  C：キャリブレーション"), nullptr);
+    context->data.settings.language = Language::English;
+    EXPECT_NE(FindText(Drawn(), "ESC: KEY CONFIG   TAB: OPTIONS   C: CALIBRATION"), nullptr);
+}
+
+TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
+    context->data.settings.musicVolume = 40;
+    EnterChoosing();
+    Step(2);
+    EXPECT_EQ(backend->SoundVolume(P::SpectrumOf(*scene).previewSound), 102);
+}

@@ -69,7 +69,12 @@ TEST_F(SceneTitleTest, DrawsThePictureUnderAFadingCover) {
         game.Step();
         EXPECT_EQ(Cover(), std::max(255 - 8 * frame, 0)) << "frame " << frame;
     }
-    EXPECT_TRUE(game.Backend().SoundEvents().size() == 9u) << "no music while fading in";
+    const auto count = [&](SoundEvent::Kind kind) {
+        return std::count_if(game.Backend().SoundEvents().begin(), game.Backend().SoundEvents().end(),
+                             [&](const SoundEvent& event) { return event.kind == kind; });
+    };
+    EXPECT_EQ(count(SoundEvent::Kind::Load), 10) << "the start-up loads only";
+    EXPECT_EQ(count(SoundEvent::Kind::Start), 0) << "no music while fading in";
 }
 
 TEST_F(SceneTitleTest, MusicStartsFromTheTopWhenTheFadeInEnds) {

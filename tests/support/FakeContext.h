@@ -22,10 +22,19 @@ struct FakeGame : SceneGameAccesser {
     std::int32_t counts[5] = {};
     std::int32_t score = 0;
     std::int32_t leadIn = -1;
+    std::int32_t maxCombo = 0;
+    std::int32_t fast = 0;
+    std::int32_t slow = 0;
+    std::int32_t hits = 0;
+    double meanMs = 0.0;
     std::int32_t GetJudgeCount(int index) override { return counts[index]; }
-    std::int32_t GetMaxCombo() override { return 0; }
+    std::int32_t GetMaxCombo() override { return maxCombo; }
     std::int32_t GetScore() override { return score; }
     void SetLeadIn(std::int32_t value) override { leadIn = value; }
+    std::int32_t GetFastCount() override { return fast; }
+    std::int32_t GetSlowCount() override { return slow; }
+    std::int32_t GetHitCount() override { return hits; }
+    double GetMeanHitErrorMs() override { return meanMs; }
 };
 
 struct FakeSelect : SceneSelectAccesser {

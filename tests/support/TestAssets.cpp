@@ -134,7 +134,7 @@ bool WriteStandInAssets(const std::string& gameFolder) {
             return false;
         }
     }
-    const char* effects[] = {"chi", "select", "cancel", "enter", "full", "piron", "sa", "bcd"};
+    const char* effects[] = {"chi", "select", "cancel", "enter", "full", "piron", "sa", "bcd", "click"};
     for (const char* effect : effects) {
         if (!WriteTestOgg(gameFolder + "/dat/se/" + effect + ".ogg", 500)) {
             return false;

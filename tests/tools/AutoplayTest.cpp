@@ -35,11 +35,14 @@ TEST_F(AutoplayTest, DemoPlayerHitsEveryNotePerfectlyAndReportsTheResultScreensB
     const Case cases[] = {
         {{"Fixture Song", "0"},
          R"({"title":"Fixture Song","difficulty":0,"speed":1,"notes":10,"perfect":10,"great":0,"good":0,)"
-         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0})"
+         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0,)"
+         // The demo presses a little early: each press sits one or two frames before its edge.
+         R"("accuracy":100.00,"fast":0,"slow":0,"meanOffsetMs":-27.22})"
          "\n"},
         {{"Fixture Song", "easy", "--speed", "1.5"},
          R"({"title":"Fixture Song","difficulty":0,"speed":1.5,"notes":10,"perfect":10,"great":0,"good":0,)"
-         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0})"
+         R"("bad":0,"miss":0,"maxCombo":10,"score":10000,"clearMark":2,"finalScore":15000,"rank":0,)"
+         R"("accuracy":100.00,"fast":0,"slow":0,"meanOffsetMs":-17.04})"
          "\n"},
     };
     for (const Case& c : cases) {
@@ -48,6 +51,15 @@ TEST_F(AutoplayTest, DemoPlayerHitsEveryNotePerfectlyAndReportsTheResultScreensB
         EXPECT_EQ(out, c.json);
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/dat/point")) << "no high score is written";
+}
+
+TEST_F(AutoplayTest, AChartWithoutNotesHasNoMeanOffset) {
+    folder.WriteFile("dat/music/Fixture Song/Fixture Song/score/easy.csv", "// nothing to play\n");
+    std::string out;
+    EXPECT_EQ(Run({"Fixture Song", "0"}, out), 0);
+    EXPECT_NE(out.find(R"("notes":0,)"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("accuracy":0.00,"fast":0,"slow":0,"meanOffsetMs":null})"), std::string::npos)
+        << out;
 }
 
 TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {

@@ -138,6 +138,11 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
     return ParseIntLikeAtoi(*value);
 }
 
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultValue) {
+    return FindValue(ReadLines(path), section, key).value_or(defaultValue);
+}
+
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) {
     std::vector<std::string> lines = ReadLines(path);

@@ -9,6 +9,11 @@
 // empty value, gives `defaultValue`.
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key, int defaultValue);
 
+// The value of `key` in `section` as written, without surrounding blanks or quotes; `defaultValue` for a
+// missing file, section or key.
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultValue);
+
 // Sets `key` in `section` to `value`, creating the file, the section or the key as needed; every other
 // line stays as it was. The file is replaced as a whole, so a failed write leaves the old one. False
 // when the file cannot be written.

@@ -63,7 +63,9 @@ void SetCorners(DrawCall& call, float left, float top, float right, float bottom
 } // namespace
 
 HeadlessBackend::HeadlessBackend(unsigned randomSeed)
-    : random(randomSeed), nextSound(firstSoundHandle), nextSampleBuffer(firstSampleBufferHandle) {}
+    : random(randomSeed), nextSound(firstSoundHandle), nextSampleBuffer(firstSampleBufferHandle) {
+    std::fill(std::begin(keyPressTimes), std::end(keyPressTimes), -1);
+}
 
 HeadlessBackend::~HeadlessBackend() = default;
 
@@ -75,6 +77,9 @@ void HeadlessBackend::AdvanceMs(int milliseconds) {
 
 void HeadlessBackend::SetKeyDown(int keyCode, bool down) {
     if (keyCode >= 0 && keyCode < 256) {
+        if (down && keys[keyCode] == 0) {
+            keyPressTimes[keyCode] = now;
+        }
         keys[keyCode] = down ? 1 : 0;
     }
 }
@@ -555,6 +560,10 @@ int HeadlessBackend::GetPadCount() {
     return padCount;
 }
 
+int HeadlessBackend::KeyPressTimeMs(int keyCode) {
+    return keyPressTimes[keyCode];
+}
+
 int HeadlessBackend::GetPadState(int selector) {
     int bits = 0;
     if ((selector & 0x1000) != 0) {
@@ -631,6 +640,7 @@ int HeadlessBackend::ShowDialog(int resourceId, DialogProc proc) {
     dialogEnded = false;
     dialogResult = 0;
     dialogButtons.clear();
+    dialogTexts.clear();
     proc(dialogWindow, WM_INITDIALOG, 0, 0);
     std::vector<int> presses = dialogScript;
     presses.push_back(startButtonId);
@@ -667,6 +677,19 @@ int HeadlessBackend::CheckRadioButton(WindowHandle dialog, int firstId, int last
         dialogButtons[id] = id == checkId ? BST_CHECKED : BST_UNCHECKED;
     }
     return 1;
+}
+
+int HeadlessBackend::SetDlgItemText(WindowHandle dialog, int id, const char* text) {
+    if (dialog != dialogWindow) {
+        return 0;
+    }
+    dialogTexts[id] = text;
+    return 1;
+}
+
+std::string HeadlessBackend::DialogText(int id) const {
+    const auto found = dialogTexts.find(id);
+    return found == dialogTexts.end() ? std::string() : found->second;
 }
 
 int HeadlessBackend::EndDialog(WindowHandle dialog, int result) {

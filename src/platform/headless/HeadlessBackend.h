@@ -71,8 +71,10 @@ public:
 
     // --- script ---------------------------------------------------------------------------------
     void AdvanceMs(int milliseconds);
-    void SetKeyDown(int keyCode, bool down); // DirectInput codes; also sets the mapped pad bits
-    void SetPadButtons(int bits);            // joypad bits merged with the keyboard's
+    // DirectInput codes; also sets the mapped pad bits. A key going down is stamped with the clock's
+    // time as its press time.
+    void SetKeyDown(int keyCode, bool down);
+    void SetPadButtons(int bits); // joypad bits merged with the keyboard's
     void SetPadCount(int count);
     // A contact at client coordinates (pixels), delivered through the window hook at the next
     // PumpMessages as one WM_TOUCH message with every contact added since the last one.
@@ -100,6 +102,7 @@ public:
     int LiveSampleBufferCount() const;
     int SoundVolume(int sound) const; // -1 for a bad handle
     int DialogButtonState(int id) const;
+    std::string DialogText(int id) const; // what the dialog procedure set, "" when nothing
     int DialogResult() const { return dialogResult; }
     bool DialogShown() const { return dialogShown; }
     bool TouchRegistered() const { return touchRegistered; }
@@ -157,6 +160,7 @@ public:
     int GetAllKeyStates(unsigned char states[256]) override;
     int GetPadCount() override;
     int GetPadState(int selector) override;
+    int KeyPressTimeMs(int keyCode) override;
 
     void ShowMessageBox(const char* text, const char* caption) override;
     void Sleep(int milliseconds) override;
@@ -173,6 +177,7 @@ public:
     int IsDlgButtonChecked(WindowHandle dialog, int id) override;
     int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId) override;
     int EndDialog(WindowHandle dialog, int result) override;
+    int SetDlgItemText(WindowHandle dialog, int id, const char* text) override;
 
 private:
     struct Image {
@@ -239,6 +244,8 @@ private:
 
     std::vector<int> dialogScript;
     std::map<int, int> dialogButtons;
+    std::map<int, std::string> dialogTexts;
+    int keyPressTimes[256];
     bool dialogShown = false;
     bool dialogEnded = false;
     int dialogResult = 0;

@@ -20,7 +20,9 @@ constexpr Uint32 InactiveWaitMs = 100;
 
 } // namespace
 
-SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {}
+SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {
+    keyPressTimes.fill(-1);
+}
 
 SdlBackend::~SdlBackend() {
     ShutdownPlatform();
@@ -120,6 +122,12 @@ void SdlBackend::HandleEvent(const SDL_Event& event, std::vector<TouchInput>& co
         if (event.key.repeat == 0 && event.key.keysym.scancode >= 0 &&
             event.key.keysym.scancode < SDL_NUM_SCANCODES) {
             keysWentDown[static_cast<std::size_t>(event.key.keysym.scancode)] = true;
+            const int keyCode = KeyTable::KeyCodeOf(event.key.keysym.scancode);
+            if (keyCode != 0) {
+                // SDL stamps events on the clock NowMilliseconds reads.
+                keyPressTimes[static_cast<std::size_t>(keyCode)] =
+                    static_cast<int>(event.key.timestamp & 0x7FFFFFFF);
+            }
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -187,8 +195,12 @@ int SdlBackend::RandomUpTo(int max) {
     return std::uniform_int_distribution<int>(0, max)(random);
 }
 
+// Before the window opens these choose how it opens; afterwards they change the open window.
 int SdlBackend::SetWindowed(int on) {
     windowed = on != 0;
+    if (SDL_Window* window = renderer.Window()) {
+        return SDL_SetWindowFullscreen(window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 ? 0 : -1;
+    }
     return 0;
 }
 
@@ -198,6 +210,11 @@ int SdlBackend::SetWindowScale(double x, double y) {
     }
     scaleX = x;
     scaleY = y < 0 ? x : y;
+    if (SDL_Window* window = renderer.Window(); window != nullptr && windowed) {
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(Letterbox::ClientWidth * scaleX)),
+                          static_cast<int>(std::lround(Letterbox::ClientHeight * scaleY)));
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     return 0;
 }
 
@@ -384,6 +401,10 @@ int SdlBackend::GetAllKeyStates(unsigned char states[256]) {
     return 0;
 }
 
+int SdlBackend::KeyPressTimeMs(int keyCode) {
+    return keyPressTimes[static_cast<std::size_t>(keyCode)];
+}
+
 int SdlBackend::GetPadCount() {
     return joypad.Count();
 }
@@ -489,6 +510,13 @@ int SdlBackend::CheckRadioButton(WindowHandle handle, int firstId, int lastId, i
         controls->SetMark(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
     }
     return 1;
+}
+
+int SdlBackend::SetDlgItemText(WindowHandle handle, int id, const char* text) {
+    if (handle != ScreenDialogWindow::Handle || !dialog) {
+        return 0;
+    }
+    return dialog->SetText(id, text) ? 1 : 0;
 }
 
 int SdlBackend::EndDialog(WindowHandle handle, int result) {

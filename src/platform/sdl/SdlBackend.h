@@ -75,6 +75,7 @@ public:
     int GetAllKeyStates(unsigned char states[256]) override;
     int GetPadCount() override;
     int GetPadState(int selector) override;
+    int KeyPressTimeMs(int keyCode) override;
 
     void ShowMessageBox(const char* text, const char* caption) override;
     void Sleep(int milliseconds) override;
@@ -91,6 +92,7 @@ public:
     int IsDlgButtonChecked(WindowHandle dialog, int id) override;
     int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId) override;
     int EndDialog(WindowHandle dialog, int result) override;
+    int SetDlgItemText(WindowHandle dialog, int id, const char* text) override;
 
 private:
     void HandleEvent(const SDL_Event& event, std::vector<TouchInput>& contacts);
@@ -117,6 +119,7 @@ private:
     // Keys pressed since the last PumpMessages: a tap that is down and up again between two frames
     // still reads as down for one frame.
     std::array<bool, SDL_NUM_SCANCODES> keysWentDown{};
+    std::array<int, 256> keyPressTimes; // per key code, the timestamp of its last press event
 
     SdlRenderer renderer;
     ImageStore images;

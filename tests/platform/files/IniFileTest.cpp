@@ -49,6 +49,18 @@ TEST_F(IniFileTest, MissingFileGivesDefault) {
     EXPECT_EQ(ReadIniInt(path, "Config", "KEY_0", 42), 42);
 }
 
+TEST_F(IniFileTest, StringValuesAreTrimmedAndUnquoted) {
+    folder.WriteFile("settings.ini", "[Config]\nLANGUAGE =  en \r\nNAME='a b'\nEMPTY=\n");
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {{"LANGUAGE", "en"}, {"language", "en"}, {"NAME", "a b"}, {"EMPTY", ""}, {"MISSING", "-"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadIniString(path, "Config", c.key, "-"), c.value) << c.key;
+    }
+    EXPECT_EQ(ReadIniString(folder.Path() + "/none.ini", "Config", "LANGUAGE", "ja"), "ja");
+}
+
 TEST_F(IniFileTest, WriteCreatesFileAndSection) {
     ASSERT_TRUE(WriteIniString(path, "Config", "WIN_STYLE", "4"));
     EXPECT_EQ(folder.ReadFile("settings.ini"), "[Config]\nWIN_STYLE=4\n");

@@ -53,6 +53,15 @@ bool DialogControls::SetMark(int id, int state) {
     return true;
 }
 
+bool DialogControls::SetText(int id, const std::string& text) {
+    const DialogControl* control = Find(id);
+    if (control == nullptr) {
+        return false;
+    }
+    controls[static_cast<std::size_t>(control - controls.data())].text = text;
+    return true;
+}
+
 int DialogControls::Mark(int id) const {
     const DialogControl* control = Find(id);
     return control == nullptr ? BST_UNCHECKED : marks[static_cast<std::size_t>(control - controls.data())];

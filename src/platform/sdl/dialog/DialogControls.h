@@ -28,6 +28,7 @@ public:
 
     // BST_CHECKED / BST_UNCHECKED; false for an id that is not a button.
     bool SetMark(int id, int state);
+    bool SetText(int id, const std::string& text); // false for an unknown id
     int Mark(int id) const;
     int Focus() const { return focus; }
 

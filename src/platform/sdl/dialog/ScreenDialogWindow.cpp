@@ -132,6 +132,20 @@ void ScreenDialogWindow::Dispatch(DialogProc proc, const SDL_Event& event) {
     }
 }
 
+bool ScreenDialogWindow::SetText(int id, const std::string& text) {
+    if (!controls.SetText(id, text)) {
+        return false;
+    }
+    // The label is made again from the new text when it is next drawn.
+    if (auto found = labels.find(id); found != labels.end()) {
+        if (found->second != nullptr) {
+            SDL_DestroyTexture(found->second);
+        }
+        labels.erase(found);
+    }
+    return true;
+}
+
 SDL_Texture* ScreenDialogWindow::Label(const DialogControl& control) {
     if (auto found = labels.find(control.id); found != labels.end()) {
         return found->second;

@@ -21,6 +21,8 @@ public:
 
     DialogControls& Controls() { return controls; }
     void End(int result);
+    // Changes a control's text; false for an unknown id.
+    bool SetText(int id, const std::string& text);
     // The value given to End; -1 when no window can be opened.
     int Run(DialogProc proc);
 

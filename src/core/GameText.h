@@ -1,0 +1,32 @@
+#pragma once
+// Every text of the game that was written in Japanese, with its English counterpart. LANGUAGE ja
+// keeps the game's own texts, en shows the English ones.
+
+enum class Language { Japanese, English };
+
+enum class TextId {
+    InvalidWindowStyle,
+    SceneNotFound,
+    ChartUnreadable,
+    InfoUnreadable,
+    TitleNotAFileName,
+    BadSongLength,
+    NoPlayableDifficulty,
+    SelectFooter,
+    EnterKey,
+    KeyConfigSaved,
+    PauseResume,
+    PauseRestart,
+    PauseToSelect,
+    FrameRate,
+    DialogPrompt,
+    DialogFullScreen,
+    DialogWindow640,
+    DialogWindow960,
+    DialogWindow1280,
+    DialogAskEveryStart,
+    DialogStart,
+    Count,
+};
+
+const char* GameText(TextId id, Language language);

@@ -1,0 +1,74 @@
+#include "core/Settings.h"
+
+#include "core/SystemIni.h"
+#include "platform/platform.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char* LanguageCodes[] = {"ja", "en"};
+
+// A plain decimal within [low, high]; anything else gives the fallback.
+int ReadRanged(const std::string& path, const char* key, int low, int high, int fallback) {
+    const std::string text = GetPrivateProfileString(systemIniSection, key, "", path.c_str());
+    std::size_t digits = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (digits == text.size() || text.size() > 6) {
+        return fallback;
+    }
+    for (std::size_t i = digits; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) {
+            return fallback;
+        }
+    }
+    const int value = std::stoi(text);
+    return value >= low && value <= high ? value : fallback;
+}
+
+int Scaled(int volume, int percent) {
+    if (percent >= Settings::FullPercent) {
+        return volume;
+    }
+    return static_cast<int>(std::lround(volume * percent / static_cast<double>(Settings::FullPercent)));
+}
+
+void Write(const std::string& path, const char* key, const std::string& value) {
+    WritePrivateProfileString(systemIniSection, key, value.c_str(), path.c_str());
+}
+
+} // namespace
+
+int Settings::MusicLevel(int volume) const {
+    return Scaled(volume, musicVolume);
+}
+
+int Settings::SeLevel(int volume) const {
+    return Scaled(volume, seVolume);
+}
+
+Settings LoadSettings() {
+    const std::string path = SystemIniPath();
+    Settings settings;
+    const Settings defaults;
+    settings.audioOffsetMs = ReadRanged(path, "AUDIO_OFFSET", -Settings::MaxAudioOffsetMs,
+                                        Settings::MaxAudioOffsetMs, defaults.audioOffsetMs);
+    settings.musicVolume = ReadRanged(path, "MUSIC_VOLUME", 0, Settings::FullPercent, defaults.musicVolume);
+    settings.seVolume = ReadRanged(path, "SE_VOLUME", 0, Settings::FullPercent, defaults.seVolume);
+    settings.fastSlow = ReadRanged(path, "FAST_SLOW", 0, 1, defaults.fastSlow ? 1 : 0) == 1;
+    settings.showFps = ReadRanged(path, "SHOW_FPS", 0, 1, defaults.showFps ? 1 : 0) == 1;
+    const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
+    settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
+    return settings;
+}
+
+void SaveSettings(const Settings& settings) {
+    const std::string path = SystemIniPath();
+    Write(path, "AUDIO_OFFSET", std::to_string(settings.audioOffsetMs));
+    Write(path, "MUSIC_VOLUME", std::to_string(settings.musicVolume));
+    Write(path, "SE_VOLUME", std::to_string(settings.seVolume));
+    Write(path, "FAST_SLOW", settings.fastSlow ? "1" : "0");
+    Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
+    Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
+}

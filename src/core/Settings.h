@@ -1,0 +1,27 @@
+#pragma once
+// The player's settings in system.ini besides the window and the lane keys. A missing, unknown or
+// out-of-range value reads as the default, and with every key at its default the game is the one it
+// always was.
+#include "core/GameText.h"
+
+struct Settings {
+    static constexpr int MaxAudioOffsetMs = 500;
+    static constexpr int FullPercent = 100;
+
+    int audioOffsetMs = 0;                  // AUDIO_OFFSET: how late the player hears the music, -500..500
+    int musicVolume = 100;                  // MUSIC_VOLUME: % of the music's level, 0..100
+    int seVolume = 100;                     // SE_VOLUME: % of the sound effects' level, 0..100
+    bool fastSlow = true;                   // FAST_SLOW: FAST or SLOW under every judgement but Perfect
+    bool showFps = true;                    // SHOW_FPS: the frame-rate text
+    Language language = Language::Japanese; // LANGUAGE: ja or en
+
+    // A 0..255 platform volume scaled by the music or effect volume (100 % leaves it as it is).
+    int MusicLevel(int volume) const;
+    int SeLevel(int volume) const;
+    const char* Text(TextId id) const { return GameText(id, language); }
+};
+
+// Reads the settings from system.ini.
+Settings LoadSettings();
+// Writes every key of the settings to system.ini, each one replaced as a whole.
+void SaveSettings(const Settings& settings);

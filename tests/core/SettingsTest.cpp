@@ -1,0 +1,124 @@
+#include "core/Settings.h"
+
+#include "TestGame.h"
+#include "platform/backend.h"
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallBackend(std::make_unique<HeadlessBackend>()); }
+    void Write(const std::string& config) {
+        folder.WriteFile("system.ini", "[Config]\nWIN_STYLE=3\n" + config);
+    }
+
+    TempGameFolder folder;
+};
+
+TEST_F(SettingsTest, MissingKeysAreTheGameAsItWas) {
+    Write("");
+    const Settings settings = LoadSettings();
+    EXPECT_EQ(settings.audioOffsetMs, 0);
+    EXPECT_EQ(settings.musicVolume, 100);
+    EXPECT_EQ(settings.seVolume, 100);
+    EXPECT_TRUE(settings.fastSlow);
+    EXPECT_TRUE(settings.showFps);
+    EXPECT_EQ(settings.language, Language::Japanese);
+}
+
+struct ValueCase {
+    const char* line;
+    int audioOffset;
+    int musicVolume;
+    int seVolume;
+    bool fastSlow;
+    bool showFps;
+    Language language;
+};
+
+class SettingsValueTest : public SettingsTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(SettingsValueTest, UnknownOrOutOfRangeValuesReadAsTheDefault) {
+    const ValueCase& c = GetParam();
+    Write(std::string(c.line) + "\n");
+    const Settings settings = LoadSettings();
+    EXPECT_EQ(settings.audioOffsetMs, c.audioOffset);
+    EXPECT_EQ(settings.musicVolume, c.musicVolume);
+    EXPECT_EQ(settings.seVolume, c.seVolume);
+    EXPECT_EQ(settings.fastSlow, c.fastSlow);
+    EXPECT_EQ(settings.showFps, c.showFps);
+    EXPECT_EQ(settings.language, c.language);
+}
+
+constexpr Language Ja = Language::Japanese;
+constexpr Language En = Language::English;
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsValueTest,
+                         ::testing::Values(ValueCase{"AUDIO_OFFSET=120", 120, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=-500", -500, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=+500", 500, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=501", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=-9999999999", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=12ms", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"AUDIO_OFFSET=-", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"MUSIC_VOLUME=0", 0, 0, 100, true, true, Ja},
+                                           ValueCase{"MUSIC_VOLUME=abc", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"MUSIC_VOLUME=101", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"SE_VOLUME=35", 0, 100, 35, true, true, Ja},
+                                           ValueCase{"SE_VOLUME=-1", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"FAST_SLOW=0", 0, 100, 100, false, true, Ja},
+                                           ValueCase{"FAST_SLOW=2", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"SHOW_FPS=0", 0, 100, 100, true, false, Ja},
+                                           ValueCase{"SHOW_FPS=yes", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"LANGUAGE=en", 0, 100, 100, true, true, En},
+                                           ValueCase{"LANGUAGE = en ", 0, 100, 100, true, true, En},
+                                           ValueCase{"LANGUAGE=ja", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"LANGUAGE=fr", 0, 100, 100, true, true, Ja}));
+
+TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
+    Write("KEY_0=44\n");
+    Settings settings;
+    settings.audioOffsetMs = -37;
+    settings.musicVolume = 55;
+    settings.seVolume = 0;
+    settings.fastSlow = false;
+    settings.showFps = false;
+    settings.language = Language::English;
+    SaveSettings(settings);
+    const Settings read = LoadSettings();
+    EXPECT_EQ(read.audioOffsetMs, -37);
+    EXPECT_EQ(read.musicVolume, 55);
+    EXPECT_EQ(read.seVolume, 0);
+    EXPECT_FALSE(read.fastSlow);
+    EXPECT_FALSE(read.showFps);
+    EXPECT_EQ(read.language, Language::English);
+    const std::string file = folder.ReadFile("system.ini");
+    EXPECT_NE(file.find("KEY_0=44"), std::string::npos);
+    EXPECT_NE(file.find("WIN_STYLE=3"), std::string::npos);
+    EXPECT_NE(file.find("LANGUAGE=en"), std::string::npos);
+}
+
+TEST(SettingsLevelTest, VolumesScaleThePlatformLevel) {
+    struct Case {
+        int percent;
+        int volume;
+        int level;
+    };
+    const Case cases[] = {{100, 255, 255}, {100, -6, -6}, {50, 255, 128}, {0, 255, 0},
+                          {40, 200, 80},   {10, 127, 13}, {50, -6, -3}};
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.musicVolume = c.percent;
+        settings.seVolume = c.percent;
+        EXPECT_EQ(settings.MusicLevel(c.volume), c.level) << c.percent << "% of " << c.volume;
+        EXPECT_EQ(settings.SeLevel(c.volume), c.level) << c.percent << "% of " << c.volume;
+    }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "scenes/SceneCalibration.h"
+
+#include "FakeContext.h"
+#include "core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int FrameMs = 16;
+
+// The scene on the headless platform with the stand-in sounds; presses are stamped with the time they
+// are made, between frames.
+class SceneCalibrationTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        WriteStandInAssets(folder.Path());
+        if (!GetParam()) {
+            std::filesystem::remove("dat/se/click.ogg"); // without its sound the screen keeps the beat
+        }
+        backend = &menus::InstallHeadless();
+        context.data.LoadImages();
+        context.data.LoadSounds();
+        scene = std::make_unique<SceneCalibration>(&context);
+        scene->Initialize();
+        RunToTheFirstClick();
+    }
+    void RunToTheFirstClick() {
+        while (scene->ClickStartMs() < 0 && framesRun < 1000) {
+            Frame();
+        }
+        startMs = scene->ClickStartMs();
+    }
+    void Frame() {
+        backend->AdvanceMs(FrameMs);
+        scene->Update();
+        ++framesRun;
+    }
+    // Presses F at the given time on the metronome (0 = its first click), seen by the next frame.
+    void PressAt(int clickTimeMs) {
+        const int at = startMs + clickTimeMs;
+        while (backend->NowMilliseconds() + FrameMs <= at) {
+            Frame();
+        }
+        backend->AdvanceMs(at - backend->NowMilliseconds());
+        backend->SetKeyDown(KeyF, true);
+        Frame();
+        backend->SetKeyDown(KeyF, false);
+        Frame();
+    }
+    void PressKey(int key) {
+        backend->SetKeyDown(key, true);
+        Frame();
+        backend->SetKeyDown(key, false);
+    }
+
+    TempGameFolder folder;
+    HeadlessBackend* backend = nullptr;
+    menus::FakeContext context;
+    std::unique_ptr<SceneCalibration> scene;
+    int startMs = -1;
+    int framesRun = 0;
+};
+
+TEST_P(SceneCalibrationTest, MetronomeStartsOneSecondAfterTheScreenOpens) {
+    EXPECT_EQ(framesRun, SceneCalibration::ClickStartFrame + 1);
+    const SoundEvent& last = backend->SoundEvents().back();
+    if (GetParam()) {
+        EXPECT_EQ(last.kind, SoundEvent::Kind::Start);
+        EXPECT_EQ(last.handle, context.data.seClick);
+        EXPECT_EQ(last.playType, PlayLoop);
+        EXPECT_EQ(last.timeMs, startMs);
+    } else {
+        EXPECT_EQ(context.data.seClick, -1);
+    }
+    PressKey(KeyX);
+    EXPECT_EQ(backend->SoundEvents().back().kind, SoundEvent::Kind::Start) << "the cancel sound";
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"}));
+}
+
+TEST_P(SceneCalibrationTest, PressesAreTimedByTheirStampNotByTheFrame) {
+    const int offsets[] = {23, -7, 41, 0, 12, -30, 18, 25, 5, 9, -2, 33, 14, 20, 11, 27};
+    for (int i = 0; i < 16; ++i) {
+        PressAt(500 * (i + 2) + offsets[i]);
+    }
+    ASSERT_EQ(scene->Offsets().Count(), 16);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_DOUBLE_EQ(scene->Offsets().Offsets()[static_cast<std::size_t>(i)], offsets[i])
+            << "press " << i;
+    }
+    EXPECT_EQ(scene->GetPhase(), SceneCalibration::Showing);
+}
+
+TEST_P(SceneCalibrationTest, ZSavesTheMedianOfASteadyRunAsTheAudioOffset) {
+    for (int i = 0; i < 16; ++i) {
+        PressAt(500 * (i + 1) + 40 + (i % 3) - 1);
+    }
+    ASSERT_EQ(scene->GetPhase(), SceneCalibration::Showing);
+    PressKey(KeyZ);
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 40);
+    EXPECT_EQ(LoadSettings().audioOffsetMs, 40);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"}));
+}
+
+TEST_P(SceneCalibrationTest, AnUnsteadyRunIsMeasuredAgainAndXLeavesWithoutSaving) {
+    for (int i = 0; i < 16; ++i) {
+        PressAt(500 * (i + 1) + (i % 2 == 0 ? -60 : 60));
+    }
+    ASSERT_EQ(scene->GetPhase(), SceneCalibration::Showing);
+    EXPECT_FALSE(scene->Offsets().Steady());
+    PressKey(KeyZ);
+    EXPECT_EQ(scene->GetPhase(), SceneCalibration::Listening);
+    EXPECT_EQ(scene->Offsets().Count(), 0);
+    EXPECT_TRUE(context.moves.empty());
+    PressKey(KeyX);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"}));
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 0);
+    EXPECT_EQ(LoadSettings().audioOffsetMs, 0);
+}
+
+TEST_P(SceneCalibrationTest, OnlyPressesOnceTheMetronomeRunsCount) {
+    scene->Initialize();
+    framesRun = 0;
+    for (int frame = 0; frame < 50; frame += 10) {
+        PressKey(KeyF);
+        Frame();
+    }
+    RunToTheFirstClick();
+    EXPECT_EQ(scene->Offsets().Count(), 0);
+    PressAt(480);
+    EXPECT_EQ(scene->Offsets().Count(), 1);
+    EXPECT_DOUBLE_EQ(scene->Offsets().Offsets()[0], -20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickSound, SceneCalibrationTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithClick" : "WithoutClick"; });
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "scenes/SceneOptions.h"
+
+#include "FakeContext.h"
+#include "app/WindowSettings.h"
+#include "core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int KeyLeft = 0xCB;
+constexpr int KeyRight = 0xCD;
+constexpr int KeyDown = 0xD0;
+
+class SceneOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteStandInAssets(folder.Path());
+        backend = &menus::InstallHeadless();
+        context.data.LoadImages();
+        context.data.LoadSounds();
+        windowStyle = 3;
+        windowStyleAsking = 0;
+        scene = std::make_unique<SceneOptions>(&context);
+        scene->Initialize();
+    }
+    void Press(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            backend->SetKeyDown(key, true);
+            scene->Update();
+            backend->SetKeyDown(key, false);
+            scene->Update();
+        }
+    }
+    void Down(int rows = 1) { Press(KeyDown, rows); }
+
+    TempGameFolder folder;
+    HeadlessBackend* backend = nullptr;
+    menus::FakeContext context;
+    std::unique_ptr<SceneOptions> scene;
+};
+
+TEST_F(SceneOptionsTest, EveryChangeAppliesAtOnceAndXSavesThemAll) {
+    Down();
+    Press(KeyRight, 3);
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 3);
+    Down();
+    Press(KeyLeft, 2);
+    EXPECT_EQ(context.data.settings.musicVolume, 90);
+    Down();
+    Press(KeyLeft);
+    EXPECT_EQ(context.data.settings.seVolume, 95);
+    EXPECT_EQ(backend->SoundVolume(context.data.seChi), context.data.settings.SeLevel(255));
+    EXPECT_EQ(backend->SoundVolume(context.data.seClick), context.data.settings.SeLevel(255));
+    EXPECT_EQ(backend->SoundVolume(context.data.seSa), 255) << "music is not an effect";
+    Down();
+    Press(KeyRight);
+    EXPECT_FALSE(context.data.settings.fastSlow);
+    Down();
+    Press(KeyLeft);
+    EXPECT_FALSE(context.data.settings.showFps);
+    Down();
+    Press(KeyRight);
+    EXPECT_EQ(context.data.settings.language, Language::English);
+    Down();
+    Press(KeyRight);
+    EXPECT_EQ(windowStyle, 4);
+    const std::vector<std::string>& calls = backend->SetupCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "SetWindowed 1");
+    EXPECT_EQ(calls.back(), "SetWindowScale 1.5 -1");
+    EXPECT_TRUE(context.moves.empty()) << "nothing is saved before X";
+    EXPECT_EQ(LoadSettings().audioOffsetMs, 0);
+
+    Press(KeyX);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"}));
+    const Settings saved = LoadSettings();
+    EXPECT_EQ(saved.audioOffsetMs, 3);
+    EXPECT_EQ(saved.musicVolume, 90);
+    EXPECT_EQ(saved.seVolume, 95);
+    EXPECT_FALSE(saved.fastSlow);
+    EXPECT_FALSE(saved.showFps);
+    EXPECT_EQ(saved.language, Language::English);
+    windowStyle = 0;
+    LoadWindowSettings();
+    EXPECT_EQ(windowStyle, 4);
+}
+
+TEST_F(SceneOptionsTest, ValuesStopAtTheirLimitsAndTheWindowStyleGoesRound) {
+    context.data.settings.audioOffsetMs = 499;
+    context.data.settings.musicVolume = 5;
+    Down();
+    Press(KeyRight, 3);
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 500);
+    Down();
+    Press(KeyLeft, 3);
+    EXPECT_EQ(context.data.settings.musicVolume, 0);
+    Down(5);
+    ASSERT_EQ(scene->GetCursor(), SceneOptions::ItemWindow);
+    Press(KeyLeft);
+    EXPECT_EQ(windowStyle, FullScreenStyle);
+    EXPECT_EQ(backend->SetupCalls()[backend->SetupCalls().size() - 2], "SetWindowed 0");
+    Press(KeyLeft);
+    EXPECT_EQ(windowStyle, 5);
+    Down();
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemCalibration) << "the cursor goes round";
+}
+
+TEST_F(SceneOptionsTest, HeldRightRepeatsTheAudioOffsetStep) {
+    Down();
+    backend->SetKeyDown(KeyRight, true);
+    for (int frame = 0; frame < 29; ++frame) {
+        scene->Update();
+    }
+    backend->SetKeyDown(KeyRight, false);
+    scene->Update();
+    // Held 29 frames: the press, then every third frame after the twentieth (21, 24, 27).
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 4);
+}
+
+TEST_F(SceneOptionsTest, ZOnCalibrationOpensIt) {
+    Press(KeyZ);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"push " + std::to_string(SceneIdCalibration)}));
+    Down();
+    Press(KeyZ);
+    EXPECT_EQ(context.moves.size(), 1u) << "Z does nothing on the other rows";
+}
+
+} // namespace
