@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
+#include "import/Importer.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
@@ -22,7 +23,9 @@ int Usage() {
                  "       zelvonia --check-songs                      list the problems of every song\n"
                  "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
                  "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
-                 "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n");
+                 "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
+                 "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, "
+                 "osu!mania sets\n");
     return usageExitCode;
 }
 
@@ -108,6 +111,9 @@ int main(int argc, char** argv) {
     }
     if (option == "--pack") {
         return RunPack(rest);
+    }
+    if (option == "--import") {
+        return RunImport(rest);
     }
     return Usage();
 }

@@ -326,29 +326,35 @@ void SceneGame::SpawnNote(const ChartNote& record) {
     }
 }
 
+// Releases go first: releasing clears every lane's held count, which would cancel a press made
+// earlier in the same frame.
 void SceneGame::PlayDemo(const int candidates[], const double distances[]) {
     Input& input = Input::GetInstance();
     const int chi = context->GetData()->seChi;
+    bool pressing[LaneCount] = {};
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (candidates[lane] == NoCandidate || distances[lane] >= DemoPressDistance) {
+            continue;
+        }
+        if (liveNotes[candidates[lane]]->GetKind() == Hold && demoHeld[lane] != 0) {
+            input.ReleaseLane(lane);
+            input.ClearLaneHeld();
+            demoHeld[lane] = 0;
+        } else {
+            pressing[lane] = true;
+        }
+    }
     for (int lane = 0; lane < LaneCount; ++lane) {
         if (demoHeld[lane] != 0) {
             input.PressLane(lane);
         }
-        if (candidates[lane] == NoCandidate || distances[lane] >= DemoPressDistance) {
+        if (!pressing[lane]) {
             continue;
         }
+        StartSound(chi, PlayBackground, 1);
+        input.PressLane(lane);
         if (liveNotes[candidates[lane]]->GetKind() == Hold) {
-            if (input.GetLaneHeld(lane) > 0) {
-                input.ReleaseLane(lane);
-                input.ClearLaneHeld();
-                demoHeld[lane] = 0;
-            } else {
-                StartSound(chi, PlayBackground, 1);
-                input.PressLane(lane);
-                demoHeld[lane] = 1;
-            }
-        } else {
-            StartSound(chi, PlayBackground, 1);
-            input.PressLane(lane);
+            demoHeld[lane] = 1;
         }
     }
 }

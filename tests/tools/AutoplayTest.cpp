@@ -1,3 +1,4 @@
+#include "TestAssets.h"
 #include "TestGame.h"
 #include "tools/Tools.h"
 
@@ -76,6 +77,21 @@ TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {
         EXPECT_EQ(Run(args, out), 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_EQ(out, "");
     }
+}
+
+TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelPressesOnTheSameFrame) {
+    // The hold in lane 3 ends on frame 120, where a hold in lane 0 and a tap in lane 1 begin. At 10 px a
+    // frame the demo has a single frame for the tap; the hold would survive a lost press, as the demo
+    // presses a lane it holds again on the next frame.
+    folder.WriteFile("dat/music/Handover/Handover/info.txt",
+                     "Title:Handover;\nExtra:;\nComposer:Test;\nBPM:120;\nLength:6;\nOffset:0;\n"
+                     "Easy:1;\nNormal:100;\nHard:100;\nExpert:100;\nMessage:x;\n");
+    folder.WriteFile("dat/music/Handover/Handover/score/easy.csv",
+                     "60,3,1,60,10\n120,0,1,30,10\n120,1,0,0,10\n");
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/dat/bgm/Handover.ogg", 4000));
+    std::string out;
+    EXPECT_EQ(Run({"Handover", "0"}, out), 0);
+    EXPECT_NE(out.find(R"("notes":3,"perfect":3,)"), std::string::npos) << out;
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "import/SafeText.h"
+
+namespace {
+// The length of the valid UTF-8 sequence at `i`, 0 if there is none.
+std::size_t SequenceLength(const std::string& text, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned min = 0;
+    if (byte < 0x80) {
+        return 1;
+    } else if ((byte & 0xE0) == 0xC0) {
+        length = 2;
+        min = 0x80;
+    } else if ((byte & 0xF0) == 0xE0) {
+        length = 3;
+        min = 0x800;
+    } else if ((byte & 0xF8) == 0xF0) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    unsigned code = byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code < min || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+} // namespace
+
+std::string CutUtf8(const std::string& text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = std::max<std::size_t>(SequenceLength(text, end), 1);
+        if (end + length > limit) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+std::string SafeText(const std::string& text, std::size_t limit) {
+    std::string clean;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = SequenceLength(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (length == 0) {
+            clean += '?';
+            ++i;
+            continue;
+        }
+        if (length == 1) {
+            if (byte == '/' || byte == '\\' || byte == ':' || byte == ';') {
+                clean += '-';
+            } else if (byte == '\t') {
+                clean += ' ';
+            } else if (byte >= 0x20 && byte != 0x7F) {
+                clean += static_cast<char>(byte);
+            }
+        } else {
+            clean.append(text, i, length);
+        }
+        i += length;
+    }
+    clean = Trimmed(CutUtf8(Trimmed(clean), limit));
+    if (!clean.empty() && clean.find_first_not_of('.') == std::string::npos) {
+        clean.assign(clean.size(), '_');
+    }
+    return clean;
+}

@@ -1,0 +1,159 @@
+#include "import/SongWriter.h"
+
+#include "data/SongTitle.h"
+#include "import/ImportedChart.h"
+#include "import/SafeText.h"
+#include "import/SongFolderBuilder.h"
+#include "import/media/AudioDecoder.h"
+#include "import/media/Thumbnail.h"
+#include "import/media/VorbisEncoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t FieldLimit = 63; // bytes the game keeps of an info.txt text
+constexpr int NoLevel = 100;           // a difficulty the select screen does not offer
+constexpr int LargestPictureSide = 8192;
+constexpr double PreviewSeconds = 20.0;
+constexpr double ShortestPreview = 10.0;
+constexpr double LongestPreview = 30.0;
+constexpr double PreviewFromShare = 0.4; // of the song, when the source says nothing
+constexpr const char* ChartFiles[4] = {"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+
+bool IsAudioName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".ogg" || extension == ".mp3" || extension == ".wav";
+}
+
+// The named music file, or the only sound file of the source when the name does not match.
+std::string MusicFile(const SourceSong& song, const SourceFiles& files) {
+    const std::string named = files.Find(song.music);
+    if (!named.empty()) {
+        return named;
+    }
+    std::vector<std::string> sounds;
+    for (const std::string& name : files.Names()) {
+        if (IsAudioName(name)) {
+            sounds.push_back(name);
+        }
+    }
+    return sounds.size() == 1 ? sounds.front() : "";
+}
+
+RgbaPicture SongThumbnail(const SourceSong& song, const SourceFiles& files, const std::string& title) {
+    const std::string name = song.picture.empty() ? "" : files.Find(song.picture);
+    std::string bytes;
+    std::string ignored;
+    RgbaPicture source;
+    if (!name.empty() && files.Read(name, PictureFileLimit, bytes, ignored) &&
+        DecodePicture(bytes, LargestPictureSide, source)) {
+        return ThumbnailFrom(source);
+    }
+    return GeneratedThumbnail(title);
+}
+
+std::string InfoText(const std::string& title, const SourceSong& song, int bpm, double length,
+                     const int levels[4]) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", length);
+    std::string text = "Title:" + title + ";\nExtra:;\nComposer:" + SafeText(song.artist, FieldLimit) +
+                       ";\nBPM:" + std::to_string(bpm) + ";\nLength:" + number + ";\nOffset:0;\n";
+    const char* labels[4] = {"Easy", "Normal", "Hard", "Expert"};
+    for (int slot = 0; slot < 4; ++slot) {
+        text += std::string(labels[slot]) + ":" + std::to_string(levels[slot]) + ";\n";
+    }
+    return text + "Message:" + SafeText("Imported from " + song.sourceFile, FieldLimit) + ";\n";
+}
+
+bool EncodeMusic(const SourceSong& song, const SourceFiles& files, Pcm& music, std::string& musicBytes,
+                 std::string& previewBytes, std::string& problem) {
+    const std::string name = MusicFile(song, files);
+    if (name.empty()) {
+        problem = song.music.empty() ? "no music file named" : "music file " + song.music + " not found";
+        return false;
+    }
+    std::string bytes;
+    Pcm decoded;
+    if (!files.Read(name, MusicFileLimit, bytes, problem) || !DecodeMusic(bytes, decoded, problem)) {
+        problem = "music: " + problem;
+        return false;
+    }
+    bytes = std::string();
+    music = Resampled(decoded);
+    decoded = Pcm();
+    const double seconds = music.Seconds();
+    const double length = song.previewLength > 0.0
+                              ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)
+                              : PreviewSeconds;
+    const double start = song.previewStart >= 0.0 ? song.previewStart : seconds * PreviewFromShare;
+    if (!EncodeVorbis(music, musicBytes) || !EncodeVorbis(PreviewOf(music, start, length), previewBytes)) {
+        problem = "the Ogg Vorbis encoder refused the music";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
+                       std::string& title, std::string& problem) {
+    std::vector<std::vector<ChartLine>> charts(4);
+    int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
+    const SourceChart* tempoChart = nullptr;
+    for (const SourceChart& chart : song.charts) {
+        if (chart.skip.empty() && chart.slot >= 0 && chart.slot < 4) {
+            charts[static_cast<std::size_t>(chart.slot)] = BuildChartLines(chart);
+            levels[chart.slot] = std::clamp(chart.level, 1, NoLevel - 1);
+            if (tempoChart == nullptr || chart.slot < tempoChart->slot) {
+                tempoChart = &chart;
+            }
+        }
+    }
+    if (tempoChart == nullptr) {
+        problem = song.charts.empty() ? "no chart" : "no chart to import";
+        return false;
+    }
+    Pcm music;
+    std::string musicBytes;
+    std::string previewBytes;
+    if (!EncodeMusic(song, files, music, musicBytes, previewBytes, problem)) {
+        return false;
+    }
+
+    std::string base = SafeText(song.title, SongTitleLimit);
+    if (base.empty()) {
+        base = SafeText(fallbackTitle, SongTitleLimit);
+    }
+    if (base.empty()) {
+        base = "Imported song";
+    }
+    title = FreeTitle(base);
+    const double length = SongLength(charts, music.Seconds());
+    const int bpm = MainTempo(tempoChart->tempo, music.Seconds());
+
+    SongFolderBuilder builder;
+    if (!builder.Begin(title, problem) ||
+        !builder.WriteSongFile("info.txt", InfoText(title, song, bpm, length, levels), problem)) {
+        return false;
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        if (levels[slot] < NoLevel && !builder.WriteSongFile(std::string("score/") + ChartFiles[slot],
+                                                             ChartText(charts[static_cast<std::size_t>(slot)],
+                                                                       SafeText(song.sourceFile, FieldLimit)),
+                                                             problem)) {
+            return false;
+        }
+    }
+    if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
+        problem = "cannot write thum.png";
+        return false;
+    }
+    return builder.WriteMusic(musicBytes, problem) && builder.WritePreview(previewBytes, problem) &&
+           builder.Commit(problem);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// osu!mania beatmaps (.osu, one per difficulty): the song's texts and files and one chart.
+#include "import/SourceSong.h"
+
+#include <string>
+#include <vector>
+
+struct OsuBeatmap {
+    std::string title;
+    std::string artist;
+    std::string picture;
+    double previewStart = -1.0; // seconds
+    SourceChart chart;          // named after its Version; skip set for other modes and key counts
+};
+
+OsuBeatmap ParseOsuFile(const std::string& text);
+
+// The usable charts fill EASY, NORMAL, HARD, EXPERT in the order of their note counts; of more than
+// four, the easiest, the hardest and two evenly between are kept and the others skipped.
+void AssignOsuSlots(std::vector<SourceChart>& charts);
+
+// A level 1..99 from how many notes a second the chart asks for.
+int DensityLevel(const std::vector<SourceNote>& notes);

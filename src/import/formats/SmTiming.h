@@ -1,0 +1,31 @@
+#pragma once
+// Beats of a .sm/.ssc chart to seconds of its music. Beat 0 is heard at -offset seconds; a stop
+// holds the scroll after the notes on its beat, a delay before them.
+#include "import/SourceSong.h"
+
+#include <string>
+#include <vector>
+
+struct BeatValue {
+    double beat;
+    double value;
+};
+
+class SmTiming {
+public:
+    double offset = 0.0;
+    std::vector<BeatValue> bpms;
+    std::vector<BeatValue> stops;
+    std::vector<BeatValue> delays;
+    std::vector<BeatValue> warps;
+
+    // Why these timings cannot be imported ("" when they can): warps, or tempos not above 0.
+    std::string Problem() const;
+    // Seconds of the music at which a note on `beat` is hit. Needs Problem() == "".
+    double NoteSeconds(double beat) const;
+    // The tempo from the music's start on, for the song's BPM.
+    std::vector<TempoSpan> Tempo() const;
+};
+
+// "0.000=120.000,64.000=140.5" into pairs sorted by beat; malformed items are left out.
+std::vector<BeatValue> ParseBeatValues(const std::string& text);

@@ -1,0 +1,16 @@
+#pragma once
+// The 160 x 120 picture of an imported song on the select wheel.
+#include "platform/files/RgbaPicture.h"
+
+#include <string>
+
+inline constexpr int ThumbnailWidth = 160;
+inline constexpr int ThumbnailHeight = 120;
+
+// The source picture scaled to cover 160 x 120 and centre-cropped: area averages when shrinking,
+// bilinear when enlarging; transparency lies over black.
+RgbaPicture ThumbnailFrom(const RgbaPicture& source);
+
+// For a song without a picture: a night sky in a colour of its own with the four lanes' paths
+// glowing from the centre, in the look of the game's own songs.
+RgbaPicture GeneratedThumbnail(const std::string& title);

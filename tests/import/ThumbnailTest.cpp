@@ -1,0 +1,68 @@
+#include "import/media/Thumbnail.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+RgbaPicture Make(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+    RgbaPicture picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = colour(x, y);
+            picture.rgba.insert(picture.rgba.end(),
+                                {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                 static_cast<std::uint8_t>(c), 255});
+        }
+    }
+    return picture;
+}
+
+const std::uint8_t* Pixel(const RgbaPicture& picture, int x, int y) {
+    return &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+}
+
+TEST(ThumbnailTest, ShrinkingAveragesInsteadOfPickingPixels) {
+    // Single-pixel stripes: a picked pixel would be black or white, an average is grey.
+    const RgbaPicture stripes = Make(320, 240, [](int x, int) { return x % 2 == 0 ? 0xFFFFFFu : 0x000000u; });
+    const RgbaPicture thumbnail = ThumbnailFrom(stripes);
+    ASSERT_EQ(thumbnail.width, 160);
+    ASSERT_EQ(thumbnail.height, 120);
+    for (const auto& [x, y] : {std::pair{0, 0}, {79, 60}, {159, 119}}) {
+        EXPECT_NEAR(Pixel(thumbnail, x, y)[0], 128, 1) << x << "," << y;
+        EXPECT_EQ(Pixel(thumbnail, x, y)[3], 255);
+    }
+}
+
+TEST(ThumbnailTest, AWidePictureCoversTheThumbnailAndLosesItsSides) {
+    // 1600 x 100: scaled by 1.2 to cover 120 rows, only the middle 133 source columns stay.
+    const RgbaPicture banner =
+        Make(1600, 100, [](int x, int) { return x >= 700 && x < 900 ? 0x00FF00u : 0xFF0000u; });
+    const RgbaPicture thumbnail = ThumbnailFrom(banner);
+    for (const auto& [x, y] : {std::pair{0, 0}, {159, 0}, {80, 119}}) {
+        EXPECT_EQ(Pixel(thumbnail, x, y)[0], 0) << x << "," << y;
+        EXPECT_EQ(Pixel(thumbnail, x, y)[1], 255) << x << "," << y;
+    }
+}
+
+TEST(ThumbnailTest, ATinyPictureIsEnlargedSmoothly) {
+    const RgbaPicture two = Make(2, 1, [](int x, int) { return x == 0 ? 0x000000u : 0xFFFFFFu; });
+    const RgbaPicture thumbnail = ThumbnailFrom(two);
+    // cropped to the middle of a 240 x 120 enlargement: a ramp from dark to light across
+    EXPECT_LT(Pixel(thumbnail, 0, 60)[0], Pixel(thumbnail, 80, 60)[0]);
+    EXPECT_LT(Pixel(thumbnail, 80, 60)[0], Pixel(thumbnail, 159, 60)[0]);
+}
+
+TEST(ThumbnailTest, GeneratedPicturesDifferBySongAndStayTheSameForOne) {
+    const RgbaPicture a = GeneratedThumbnail("First");
+    EXPECT_EQ(a.width, 160);
+    EXPECT_EQ(a.height, 120);
+    EXPECT_EQ(a.rgba, GeneratedThumbnail("First").rgba);
+    EXPECT_NE(a.rgba, GeneratedThumbnail("Second").rgba);
+}
+
+} // namespace
