@@ -9,6 +9,7 @@
 #include "import/media/VorbisEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -71,8 +72,11 @@ std::string InfoText(const std::string& title, const SourceSong& song, int bpm, 
     return text + "Message:" + SafeText("Imported from " + song.sourceFile, FieldLimit) + ";\n";
 }
 
-bool EncodeMusic(const SourceSong& song, const SourceFiles& files, Pcm& music, std::string& musicBytes,
-                 std::string& previewBytes, std::string& problem) {
+// `length` comes back as the song's Length: the music is padded with silence when the last notes need
+// more time than it lasts, so the music is never shorter than the song.
+bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
+                 const std::vector<std::vector<ChartLine>>& charts, Pcm& music, std::string& musicBytes,
+                 std::string& previewBytes, double& length, std::string& problem) {
     const std::string name = MusicFile(song, files);
     if (name.empty()) {
         problem = song.music.empty() ? "no music file named" : "music file " + song.music + " not found";
@@ -88,11 +92,17 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files, Pcm& music, s
     music = Resampled(decoded);
     decoded = Pcm();
     const double seconds = music.Seconds();
-    const double length = song.previewLength > 0.0
-                              ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)
-                              : PreviewSeconds;
+    const double previewLength = song.previewLength > 0.0
+                                     ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)
+                                     : PreviewSeconds;
     const double start = song.previewStart >= 0.0 ? song.previewStart : seconds * PreviewFromShare;
-    if (!EncodeVorbis(music, musicBytes) || !EncodeVorbis(PreviewOf(music, start, length), previewBytes)) {
+    length = SongLength(charts, seconds);
+    const auto frames = static_cast<std::size_t>(std::ceil(length * music.rate)) + 1;
+    if (music.samples.size() < 2 * frames) {
+        music.samples.resize(2 * frames, 0.0f);
+    }
+    if (!EncodeVorbis(music, musicBytes) ||
+        !EncodeVorbis(PreviewOf(music, start, previewLength), previewBytes)) {
         problem = "the Ogg Vorbis encoder refused the music";
         return false;
     }
@@ -122,7 +132,8 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
     Pcm music;
     std::string musicBytes;
     std::string previewBytes;
-    if (!EncodeMusic(song, files, music, musicBytes, previewBytes, problem)) {
+    double length = 0.0;
+    if (!EncodeMusic(song, files, charts, music, musicBytes, previewBytes, length, problem)) {
         return false;
     }
 
@@ -134,7 +145,6 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
         base = "Imported song";
     }
     title = FreeTitle(base);
-    const double length = SongLength(charts, music.Seconds());
     const int bpm = MainTempo(tempoChart->tempo, music.Seconds());
 
     SongFolderBuilder builder;

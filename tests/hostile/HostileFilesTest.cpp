@@ -421,6 +421,10 @@ TEST_P(HostileFiles, EndInAClearMessageAndARunningGame) {
     Data& data = *game.App().GetData();
     const bool listed = !data.songs.empty() && std::string(data.songs[0].title) == "Song";
     EXPECT_EQ(listed, c.listed);
+    if (listed) {
+        PrefetchImage(data.songs[0].thumbnail); // as the wheel does before it shows the song
+        ASSERT_TRUE(game.Step(2));
+    }
     const auto& boxes = game.Backend().MessageBoxes();
     if (c.startupBox == nullptr) {
         EXPECT_TRUE(boxes.empty()) << boxes.front().text;

@@ -29,8 +29,8 @@ public:
 
     int Load(Renderer& renderer, const std::string& path);
     // Cells numbered row by row; all or nothing: -1 leaves `handles` untouched.
-    int LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows,
-                 int cellWidth, int cellHeight, int* handles);
+    int LoadGrid(Renderer& renderer, const std::string& path, int total, int columns, int rows, int cellWidth,
+                 int cellHeight, int* handles);
     // A picture loaded whole, or an on-demand one only when it is decoded now.
     const ImageCell* Find(int image) const;
     // -1 when the file is not there; whether it is a picture shows when it is decoded.
