@@ -508,7 +508,7 @@ TEST_F(SceneSelectTest, PanelAtRestShowsSongHighScoreAndDifficultyRow) {
     EXPECT_EQ(at("12345"), (XY{370, 335}));
     EXPECT_EQ(at("FULL COMBO!!"), (XY{350, 360}));
     EXPECT_EQ(at(" 5"), (XY{330, 422}));
-    EXPECT_EQ(at("ESC：キーコンフィグ  TAB：オプション  C：調整  PgUp/PgDn・/：検索"), (XY{10, 460}));
+    EXPECT_EQ(at("ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"), (XY{10, 460}));
     std::vector<double> labels;
     for (const DrawCall& call : draws) {
         for (int d = 0; d < 4; ++d) {
@@ -654,10 +654,10 @@ TEST_F(SceneSelectTest, TabOpensTheOptionsAndCTheCalibrationWithThePreviewSilenc
 
 TEST_F(SceneSelectTest, FooterNamesTabAndCInTheChosenLanguage) {
     EnterChoosing();
-    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ  TAB：オプション  C：調整  PgUp/PgDn・/：検索"),
+    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"),
               nullptr);
     context->data.settings.language = Language::English;
-    EXPECT_NE(FindText(Drawn(), "ESC: KEY CONFIG  TAB: OPTIONS  C: CALIBRATE  PGUP/PGDN /: FIND"), nullptr);
+    EXPECT_NE(FindText(Drawn(), "ESC: KEY CONFIG  TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND"), nullptr);
 }
 
 TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
