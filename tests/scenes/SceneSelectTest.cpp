@@ -654,8 +654,7 @@ TEST_F(SceneSelectTest, TabOpensTheOptionsAndCTheCalibrationWithThePreviewSilenc
 
 TEST_F(SceneSelectTest, FooterNamesTabAndCInTheChosenLanguage) {
     EnterChoosing();
-    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"),
-              nullptr);
+    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"), nullptr);
     context->data.settings.language = Language::English;
     EXPECT_NE(FindText(Drawn(), "ESC: KEY CONFIG  TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND"), nullptr);
 }
