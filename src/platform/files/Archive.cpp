@@ -37,10 +37,8 @@ struct OpenArchive {
     std::unique_ptr<ArchiveReader> reader;
 };
 
-} // namespace
-
-bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, const std::string& entryName,
-                      std::vector<std::uint8_t>& contents, std::size_t maxBytes) {
+// The reader of the archive at `archivePath` as it is on disk now; null when there is no such file.
+ArchiveReader* OpenedArchive(const std::string& archivePath, const std::string& key) {
     // The platform's one cache of open archives, keyed by path and key: start-up reads hundreds of
     // files and each would otherwise re-read the ZIP directory. A broken archive stays cached too,
     // so it is reported once. Entries live until the process ends; the game is single-threaded.
@@ -50,14 +48,27 @@ bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, co
     const std::optional<FileStamp> stamp = StampOf(archivePath);
     if (!stamp) {
         openArchives.erase(cacheKey);
-        return false;
+        return nullptr;
     }
     auto found = openArchives.find(cacheKey);
     if (found == openArchives.end() || !(found->second.stamp == *stamp)) {
         OpenArchive opened{*stamp, std::make_unique<ArchiveReader>(archivePath, key)};
         found = openArchives.insert_or_assign(cacheKey, std::move(opened)).first;
     }
-    return found->second.reader->Read(entryName, contents, std::min(maxBytes, ArchiveEntryLimit));
+    return found->second.reader.get();
+}
+
+} // namespace
+
+bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, const std::string& entryName,
+                      std::vector<std::uint8_t>& contents, std::size_t maxBytes) {
+    ArchiveReader* reader = OpenedArchive(archivePath, key);
+    return reader != nullptr && reader->Read(entryName, contents, std::min(maxBytes, ArchiveEntryLimit));
+}
+
+bool ArchiveHasEntry(const std::string& archivePath, const std::string& key, const std::string& entryName) {
+    const ArchiveReader* reader = OpenedArchive(archivePath, key);
+    return reader != nullptr && reader->Contains(entryName);
 }
 
 bool IsSafeEntryName(const std::string& entryName) {

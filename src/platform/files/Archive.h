@@ -16,6 +16,9 @@ constexpr std::size_t ArchiveEntryLimit = std::size_t{256} * 1024 * 1024;
 bool ReadArchiveEntry(const std::string& archivePath, const std::string& key, const std::string& entryName,
                       std::vector<std::uint8_t>& contents, std::size_t maxBytes = ArchiveEntryLimit);
 
+// Whether the archive lists entry `entryName`, without decrypting it; for files that are only looked for.
+bool ArchiveHasEntry(const std::string& archivePath, const std::string& key, const std::string& entryName);
+
 // True when `entryName` names a file inside dat/: relative, '/'-separated, no empty, "." or ".."
 // part, no backslash, no drive letter. The reader ignores other entries and the packer refuses them.
 bool IsSafeEntryName(const std::string& entryName);

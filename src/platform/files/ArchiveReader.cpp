@@ -32,6 +32,11 @@ ArchiveReader::~ArchiveReader() {
     }
 }
 
+bool ArchiveReader::Contains(const std::string& entryName) const {
+    return archive != nullptr && IsSafeEntryName(entryName) &&
+           zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW) >= 0;
+}
+
 bool ArchiveReader::Read(const std::string& entryName, std::vector<std::uint8_t>& contents,
                          std::size_t maxBytes) {
     if (archive == nullptr || !IsSafeEntryName(entryName)) {

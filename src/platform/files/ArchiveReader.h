@@ -18,6 +18,8 @@ public:
     // False when the entry is absent, unsafe, not AES-256 encrypted, larger than `maxBytes` (checked
     // before anything is inflated), or fails to decrypt.
     bool Read(const std::string& entryName, std::vector<std::uint8_t>& contents, std::size_t maxBytes);
+    // Whether the directory lists a safe entry of that name; nothing is decrypted.
+    bool Contains(const std::string& entryName) const;
 
 private:
     // Prints the archive's one line on stderr; later problems of the same archive stay quiet.

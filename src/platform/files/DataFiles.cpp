@@ -70,29 +70,49 @@ std::size_t DataFileLimit(const std::string& path) {
     return path.ends_with(".ogg") ? MusicLimit : OtherLimit;
 }
 
-bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) {
-    std::string diskPath = ToDiskPath(path.c_str());
-    if (ReadDiskFile(diskPath, contents)) {
-        return true;
-    }
+namespace {
+
+// The entry under dat/ that stands for `diskPath` in the archive; empty when archives are off or the
+// path lies outside dat/.
+std::string ArchiveEntryOf(std::string diskPath) {
     if (diskPath.starts_with("./")) {
         diskPath.erase(0, 2);
     }
     if (!archiveSettings.enabled || archiveSettings.extension.empty() || !diskPath.starts_with(dataFolder)) {
-        return false;
+        return "";
     }
-    const std::string archivePath = "dat." + archiveSettings.extension;
-    return ReadArchiveEntry(archivePath, archiveSettings.key, diskPath.substr(dataFolder.size()), contents,
-                            DataFileLimit(diskPath));
+    return diskPath.substr(dataFolder.size());
+}
+
+std::string ArchivePath() {
+    return "dat." + archiveSettings.extension;
+}
+
+} // namespace
+
+bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) {
+    const std::string diskPath = ToDiskPath(path.c_str());
+    if (ReadDiskFile(diskPath, contents)) {
+        return true;
+    }
+    const std::string entry = ArchiveEntryOf(diskPath);
+    return !entry.empty() &&
+           ReadArchiveEntry(ArchivePath(), archiveSettings.key, entry, contents, DataFileLimit(diskPath));
 }
 
 bool DataFileExists(const std::string& path) {
+    const std::string diskPath = ToDiskPath(path.c_str());
     std::error_code error;
-    if (std::filesystem::is_regular_file(ToDiskPath(path.c_str()), error)) {
+    if (std::filesystem::is_regular_file(diskPath, error)) {
         return true;
     }
-    std::vector<std::uint8_t> contents;
-    return archiveSettings.enabled && ReadDataFile(path, contents);
+    if (std::filesystem::exists(diskPath, error)) {
+        // Something else stands in the file's place: the reader refuses it and names it on stderr.
+        std::vector<std::uint8_t> refused;
+        return ReadDataFile(path, refused);
+    }
+    const std::string entry = ArchiveEntryOf(diskPath);
+    return !entry.empty() && ArchiveHasEntry(ArchivePath(), archiveSettings.key, entry);
 }
 
 int UseArchives(int on) {
