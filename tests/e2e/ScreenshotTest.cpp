@@ -159,14 +159,14 @@ TEST_F(ScreenshotTest, SelectPlayPauseAndResultShowWhatMatters) {
     SceneSelect& scene = *static_cast<SceneSelect*>(app->GetSceneSelectAccesser());
     const Spectrum& spectrum = SceneSelectProbe::SpectrumOf(scene);
     EXPECT_GT(spectrum.previewSound, 0) << "the preview is loaded and playing";
-    // Bars: the lowest visible block (y 470..479) of every bar whose peak shows is brighter than the
-    // same place before the preview started.
+    // Bars: the lowest visible block (y 470..479, read below the footer text) of every bar whose peak shows
+    // is brighter than the same place before the preview started.
     int bars = 0;
     int brighter = 0;
     for (int i = 0; i < Spectrum::BarCount; ++i) {
         if (static_cast<int>(spectrum.peaks[i] / 5) >= 37) {
             ++bars;
-            brighter += select.Brightness(10 * i + 5, 475) > opening.Brightness(10 * i + 5, 475) + 30 ? 1 : 0;
+            brighter += select.Brightness(10 * i + 5, 478) > opening.Brightness(10 * i + 5, 478) + 30 ? 1 : 0;
         }
     }
     EXPECT_GT(bars, 0) << "the preview shows in the spectrum";
