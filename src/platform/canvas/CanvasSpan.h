@@ -5,6 +5,7 @@
 #include "platform/canvas/SoftwareCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace canvas {
@@ -34,6 +35,18 @@ using SpanFunction = void (*)(Uint32* out, int count, const SpanSource& source, 
 SpanFunction PickSpan(bool smooth, CanvasPaint::Mix mix);
 // The eight-pixel variants, or null where the processor lacks AVX2.
 SpanFunction PickWideSpan(bool smooth, CanvasPaint::Mix mix);
+
+// std::llround without the library call, which costs more than the rest of a short row: halves
+// away from zero.
+inline Fixed Round(double x) {
+    constexpr double Exact = 4503599627370496.0; // 2^52: from here on every double is whole
+    if (!(std::abs(x) < Exact)) {
+        return std::llround(x); // whole already, out of range or not a number
+    }
+    const auto whole = static_cast<Fixed>(x);           // towards zero
+    const double rest = x - static_cast<double>(whole); // exact
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
 
 // x / 255, rounded; exact for 0..65025.
 inline unsigned Div255(unsigned x) {

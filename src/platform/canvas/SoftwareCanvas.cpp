@@ -42,7 +42,6 @@ SoftwareCanvas::SoftwareCanvas()
     : pixels(static_cast<std::size_t>(Width * Height), 0xFF000000u), rows(Height, Bands, MostThreads) {}
 
 void SoftwareCanvas::Clear() {
-    commands.clear(); // nothing drawn before shows through a cleared frame
     Fill(SDL_Rect{0, 0, Width, Height}, 0, CanvasPaint{});
 }
 
@@ -70,6 +69,9 @@ void SoftwareCanvas::Fill(SDL_Rect area, Uint32 rgb, const CanvasPaint& paint) {
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
+    if (paint.mix == CanvasPaint::Replace && x0 == 0 && y0 == 0 && x1 == Width && y1 == Height) {
+        commands.clear(); // every pixel is painted over: nothing drawn before can show
+    }
     Command command{};
     command.fill = true;
     command.paint = paint;
@@ -82,11 +84,13 @@ void SoftwareCanvas::FillRows(const Command& command, int top, int bottom) {
     const SpanPaint spanPaint = ToSpanPaint(command.paint);
     const Uint32 pixel = 0xFF000000u | command.rgb;
     const SDL_Rect& area = command.area;
+    Uint32 painted = 0; // what a replacing fill leaves, whatever was below
+    canvas::Put<CanvasPaint::Replace>(painted, pixel, false, spanPaint);
     for (int y = std::max(area.y, top); y < std::min(area.y + area.h, bottom); ++y) {
         Uint32* out = &pixels[static_cast<std::size_t>(y * Width + area.x)];
         switch (command.paint.mix) {
         case CanvasPaint::Replace:
-            FillSpan<CanvasPaint::Replace>(out, area.w, pixel, spanPaint);
+            std::fill(out, out + area.w, painted);
             break;
         case CanvasPaint::Blend:
             FillSpan<CanvasPaint::Blend>(out, area.w, pixel, spanPaint);
@@ -193,36 +197,56 @@ void SoftwareCanvas::CopyRows(const Command& command, int top, int bottom) {
     const canvas::SpanSource spanSource{static_cast<const Uint32*>(surface->pixels) +
                                             area.y * (surface->pitch / 4) + area.x,
                                         surface->pitch / 4, area.w - 1, area.h - 1, command.source.ownAlpha};
-    const auto du = static_cast<Fixed>(std::llround(mapping.ux * FixedOne));
-    const auto dv = static_cast<Fixed>(std::llround(mapping.vx * FixedOne));
+    const Fixed du = canvas::Round(mapping.ux * FixedOne);
+    const Fixed dv = canvas::Round(mapping.vx * FixedOne);
+    // An upright rectangle crosses the same two upright edges on every row, at its corners' columns.
+    const bool upright = count == 4 && corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                         corners[0].x == corners[3].x && corners[1].x == corners[2].x;
+    const auto column = [](double x) {
+        return static_cast<int>(std::ceil(std::clamp(x, 0.0, double{Width}) - 0.5));
+    };
+    const int uprightX0 = column(std::min<double>(corners[0].x, corners[1].x));
+    const int uprightX1 = column(std::max<double>(corners[0].x, corners[1].x));
+    // Without slant every row starts at the same source column.
+    const bool level = upright && mapping.uy == 0.0;
+    const Fixed levelU =
+        canvas::Round((mapping.ux * (uprightX0 + 0.5) + mapping.uy * (y0 + 0.5) + mapping.u0) * FixedOne);
     for (int y = y0; y < y1; ++y) {
         const double centre = y + 0.5;
-        double left = Width;
-        double right = 0.0;
-        bool crossed = false;
-        for (int i = 0; i < count; ++i) {
-            const SDL_FPoint& a = corners[i];
-            const SDL_FPoint& b = corners[(i + 1) % count];
-            const double low = std::min(a.y, b.y);
-            const double high = std::max(a.y, b.y);
-            if (centre < low || centre >= high) {
+        int x0 = uprightX0;
+        int x1 = uprightX1;
+        if (!upright) {
+            double left = Width;
+            double right = 0.0;
+            bool crossed = false;
+            for (int i = 0; i < count; ++i) {
+                const SDL_FPoint& a = corners[i];
+                const SDL_FPoint& b = corners[(i + 1) % count];
+                const double low = std::min(a.y, b.y);
+                const double high = std::max(a.y, b.y);
+                if (centre < low || centre >= high) {
+                    continue;
+                }
+                const double x = a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y);
+                left = crossed ? std::min(left, x) : x;
+                right = crossed ? std::max(right, x) : x;
+                crossed = true;
+            }
+            if (!crossed) {
                 continue;
             }
-            const double x = a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y);
-            left = crossed ? std::min(left, x) : x;
-            right = crossed ? std::max(right, x) : x;
-            crossed = true;
+            x0 = column(left);
+            x1 = column(right);
         }
-        const int x0 = static_cast<int>(std::ceil(std::clamp(left, 0.0, double{Width}) - 0.5));
-        const int x1 = static_cast<int>(std::ceil(std::clamp(right, 0.0, double{Width}) - 0.5));
-        if (!crossed || x0 >= x1) {
+        if (x0 >= x1) {
             continue;
         }
         const double firstX = x0 + 0.5;
-        const double u = mapping.ux * firstX + mapping.uy * centre + mapping.u0;
+        const Fixed u =
+            level ? levelU
+                  : canvas::Round((mapping.ux * firstX + mapping.uy * centre + mapping.u0) * FixedOne);
         const double v = mapping.vx * firstX + mapping.vy * centre + mapping.v0;
-        span(&pixels[static_cast<std::size_t>(y * Width + x0)], x1 - x0, spanSource, spanPaint,
-             static_cast<Fixed>(std::llround(u * FixedOne)), static_cast<Fixed>(std::llround(v * FixedOne)),
-             du, dv);
+        span(&pixels[static_cast<std::size_t>(y * Width + x0)], x1 - x0, spanSource, spanPaint, u,
+             canvas::Round(v * FixedOne), du, dv);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -65,6 +66,37 @@ TEST(CanvasSpanTest, WideSpansGiveExactlyWhatNarrowSpansGive) {
             wide(got.data(), count, source, paint, u, v, du, dv);
             ASSERT_EQ(got, expected) << "kernel " << k << ", trial " << trial << ", " << count << " pixels";
         }
+    }
+}
+
+// Row starts are rounded for every row of every copy; the inline rounding must be std::llround's.
+TEST(CanvasSpanTest, RoundingIsLlroundsHalvesAwayFromZero) {
+    const double values[] = {0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             2.5,
+                             -2.5,
+                             0.49999999999999994, // adding a half would round this up
+                             -0.49999999999999994,
+                             65535.999999,
+                             -65536.5,
+                             4503599627370495.5, // the last halves below 2^52
+                             -4503599627370495.5,
+                             4503599627370496.0,
+                             9007199254740994.0,
+                             -1.0e18};
+    for (const double value : values) {
+        EXPECT_EQ(canvas::Round(value), std::llround(value)) << value;
+    }
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> coordinates(-1.0e9, 1.0e9);
+    for (int i = 0; i < 10000; ++i) {
+        const double value = coordinates(random);
+        ASSERT_EQ(canvas::Round(value), std::llround(value)) << value;
+        const double half = std::floor(value) + 0.5;
+        ASSERT_EQ(canvas::Round(half), std::llround(half)) << half;
     }
 }
 
