@@ -1,5 +1,6 @@
 // The music select screen measured as a player meets it: one frame on the real SDL renderer with
-// the spectrum at full height, an hour left idle with demo plays following one another, and a
+// the spectrum at full height, one frame on our canvas (processor time of all its threads), an hour
+// left idle with demo plays following one another, and a
 // catalogue of 1000 songs. Needs the generated game data (build/dat).
 #include "ScriptedSdl.h"
 #include "app/AppMain.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +46,7 @@ double ResidentMegabytes() {
 // A scratch game folder holding a copy of the generated data; the current directory while it lives.
 class GameFolder {
 public:
-    explicit GameFolder(const std::string& name)
+    explicit GameFolder(const std::string& name, const std::string& renderer = "auto")
         : previous(fs::current_path()),
           path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
         fs::remove_all(path);
@@ -52,7 +54,8 @@ public:
         fs::copy(fs::path(ZELVONIA_BINARY_DIR) / "dat", path / "dat", fs::copy_options::recursive);
         fs::create_directories(path / "dat" / "point");
         std::ofstream(path / "system.ini")
-            << "[Config]\nWIN_STYLE=3\nWIN_STYLE_ASKING=0\nKEY_0=33\nKEY_1=36\nKEY_2=32\nKEY_3=37\n";
+            << "[Config]\nWIN_STYLE=3\nWIN_STYLE_ASKING=0\nKEY_0=33\nKEY_1=36\nKEY_2=32\nKEY_3=37\nRENDERER="
+            << renderer << "\n";
         fs::current_path(path);
     }
     ~GameFolder() {
@@ -135,6 +138,34 @@ void BM_SelectFrameFullSpectrumSdl(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectFrameFullSpectrumSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One whole select frame drawn and shown by our canvas, as on a machine without GPU: the processor
+// time of every thread (the canvas's row workers draw too) per frame, and what that costs of one
+// core at 60 frames a second. The bars fall from 28 blocks on the left to none on the right, about
+// what a playing preview shows.
+void BM_SelectFrameCanvas(benchmark::State& state) {
+    if (!HaveGameData(state)) {
+        return;
+    }
+    GameFolder folder("zelvonia-bench-select-canvas", "canvas");
+    menus::ScriptedSdl& backend = InstallSdl();
+    Game game([&](bool down) { backend.SetKeyDown(KeyZ, down); });
+    Spectrum& spectrum = SceneSelectProbe::SpectrumOf(game.Select());
+    for (auto _ : state) {
+        for (int i = 0; i < Spectrum::BarCount; ++i) {
+            // The level that shows this many blocks once the peak has fallen its step.
+            const double blocks = 28.0 * (Spectrum::BarCount - 1 - i) / (Spectrum::BarCount - 1);
+            spectrum.bins[i] = std::exp((5.0 * (std::floor(blocks) + 35.5) + 3.5) / 20.0);
+            spectrum.peaks[i] = 0.0;
+        }
+        ClearScreen();
+        game.app->RenderFrame();
+    }
+    state.counters["core_percent_at_60fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SelectFrameCanvas)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime();
 
 // One simulated hour idle at the select screen: demo after demo.
 void BM_SoakIdleSelectHeadless(benchmark::State& state) {
