@@ -125,8 +125,7 @@ bool Fits(Fixed value) {
 
 // A row of the picture copied at its own size: eight neighbouring pixels at a time, no gathering.
 template <CanvasPaint::Mix M>
-WIDE void StraightSpan(Uint32* out, int count, const SpanSource& source, const SpanPaint& paint,
-                       const Uint32* from) {
+WIDE void StraightSpan(Uint32* out, int count, SpanSource source, SpanPaint paint, const Uint32* from) {
     int done = 0;
     for (; done + 8 <= count; done += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + done));
@@ -152,8 +151,8 @@ constexpr int WindowPadding = 16;
 // A smooth span along one source row pair: the two rows are mixed once over the texels the span
 // reaches, so each pixel gathers two texels instead of four.
 template <CanvasPaint::Mix M>
-WIDE bool LevelSmoothSpan(Uint32* out, int count, const SpanSource& source, const SpanPaint& paint, Fixed u,
-                          Fixed v, Fixed du) {
+WIDE bool LevelSmoothSpan(Uint32* out, int count, SpanSource source, SpanPaint paint, Fixed u, Fixed v,
+                          Fixed du) {
     const Fixed first = u - 0x8000;
     const Fixed last = first + du * (count - 1);
     const int from = std::clamp(static_cast<int>(std::min(first, last) >> 16), 0, source.lastX);
@@ -221,8 +220,12 @@ WIDE bool LevelSmoothSpan(Uint32* out, int count, const SpanSource& source, cons
 }
 
 template <bool Smooth, CanvasPaint::Mix M>
-WIDE void WideSpan(Uint32* out, int count, const SpanSource& source, const SpanPaint& paint, Fixed u, Fixed v,
+WIDE void WideSpan(Uint32* out, int count, const SpanSource& from, const SpanPaint& how, Fixed u, Fixed v,
                    Fixed du, Fixed dv) {
+    // Copies, passed on by value: what out points to might otherwise be them, to be read again
+    // after every store.
+    const SpanSource source = from;
+    const SpanPaint paint = how;
     if (count < 8 || !Fits(u) || !Fits(v) || !Fits(u + du * count) || !Fits(v + dv * count) ||
         !Fits(du * 8) || !Fits(dv * 8)) {
         CopySpan<Smooth, M>(out, count, source, paint, u, v, du, dv);

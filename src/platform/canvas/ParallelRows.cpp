@@ -21,8 +21,8 @@ ParallelRows::~ParallelRows() {
     }
 }
 
-void ParallelRows::Run(const Job& job) {
-    if (helpers.empty()) {
+void ParallelRows::Run(const Job& job, bool share) {
+    if (helpers.empty() || !share) {
         job(0, height);
         return;
     }

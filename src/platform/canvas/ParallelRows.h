@@ -21,7 +21,9 @@ public:
     ParallelRows& operator=(const ParallelRows&) = delete;
 
     int Threads() const { return static_cast<int>(helpers.size()) + 1; }
-    void Run(const Job& job);
+    // With `share` false the calling thread does every band itself: waking the helpers costs more
+    // processor time than they save on a small job.
+    void Run(const Job& job, bool share = true);
 
 private:
     void Help();

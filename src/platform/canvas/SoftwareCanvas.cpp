@@ -37,6 +37,9 @@ bool Near(double a, double b) {
 // evenly without visiting every draw too often.
 constexpr int MostThreads = 4;
 constexpr int Bands = 12;
+// Below this many covered pixels (six whole frames) one thread draws the frame in a millisecond or
+// two; waking the others for it took a third more processor time in all without a sooner frame.
+constexpr long SharedWork = 6L * SoftwareCanvas::Width * SoftwareCanvas::Height;
 
 SoftwareCanvas::SoftwareCanvas()
     : pixels(static_cast<std::size_t>(Width * Height), 0xFF000000u), rows(Height, Bands, MostThreads) {}
@@ -47,16 +50,19 @@ void SoftwareCanvas::Clear() {
 
 const Uint32* SoftwareCanvas::Pixels() {
     if (!commands.empty()) {
-        rows.Run([this](int top, int bottom) {
-            for (const Command& command : commands) {
-                if (command.fill) {
-                    FillRows(command, top, bottom);
-                } else {
-                    CopyRows(command, top, bottom);
+        rows.Run(
+            [this](int top, int bottom) {
+                for (const Command& command : commands) {
+                    if (command.fill) {
+                        FillRows(command, top, bottom);
+                    } else {
+                        CopyRows(command, top, bottom);
+                    }
                 }
-            }
-        });
+            },
+            work > SharedWork);
         commands.clear();
+        work = 0;
     }
     return pixels.data();
 }
@@ -71,7 +77,9 @@ void SoftwareCanvas::Fill(SDL_Rect area, Uint32 rgb, const CanvasPaint& paint) {
     }
     if (paint.mix == CanvasPaint::Replace && x0 == 0 && y0 == 0 && x1 == Width && y1 == Height) {
         commands.clear(); // every pixel is painted over: nothing drawn before can show
+        work = 0;
     }
+    work += static_cast<long>(x1 - x0) * (y1 - y0);
     Command command{};
     command.fill = true;
     command.paint = paint;
@@ -169,6 +177,15 @@ void SoftwareCanvas::AddPolygon(const CanvasSource& source, const SDL_FPoint* co
     command.count = count;
     command.mapping = mapping;
     commands.push_back(command);
+    const auto [left, right] = std::minmax_element(
+        corners, corners + count, [](const SDL_FPoint& a, const SDL_FPoint& b) { return a.x < b.x; });
+    const auto [top, bottom] = std::minmax_element(
+        corners, corners + count, [](const SDL_FPoint& a, const SDL_FPoint& b) { return a.y < b.y; });
+    const auto span = [](float low, float high, int most) {
+        return static_cast<long>(std::clamp(high, 0.0f, static_cast<float>(most)) -
+                                 std::clamp(low, 0.0f, static_cast<float>(most)));
+    };
+    work += span(left->x, right->x, Width) * span(top->y, bottom->y, Height);
 }
 
 void SoftwareCanvas::CopyRows(const Command& command, int top, int bottom) {

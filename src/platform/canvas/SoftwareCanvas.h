@@ -73,5 +73,6 @@ private:
 
     std::vector<Uint32> pixels;
     std::vector<Command> commands;
+    long work = 0; // pixels the commands cover, their bounding boxes counted whole
     ParallelRows rows;
 };
