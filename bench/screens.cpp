@@ -2,7 +2,8 @@
 // real SDL backend on a clock that advances 1000/60 ms per frame, so that two runs (two builds, two
 // renderers) draw the same frames and can be compared pixel by pixel. Run it in a game folder:
 //   cd game && ../build-check/bench/bench_screens OUTDIR
-// Keys are scripted; music positions follow the same clock; the random numbers have a fixed seed.
+// Keys are scripted; music positions follow the same clock; the random numbers have a fixed seed;
+// sounds decoded in the background are ready by the next frame.
 #include "ScriptedSdl.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
@@ -56,6 +57,11 @@ public:
         for (int i = 0; i < frames; ++i) {
             app.RunFrame();
             backend.Tick();
+            // Background loads end before the next frame, as on an endlessly fast machine: the
+            // frames must not depend on how fast this one decodes.
+            while (backend.PendingAsyncLoads() > 0) {
+                SDL_Delay(1);
+            }
         }
     }
     void Press(int key) {

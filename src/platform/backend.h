@@ -56,6 +56,8 @@ public:
     virtual int ReadSample(int buffer, int index, int* channel1, int* channel2) = 0;
     virtual int SampleRate(int buffer) = 0;
     virtual int DeleteSampleBuffer(int buffer) = 0;
+    virtual int SetAsyncLoading(int on) = 0;
+    virtual int PendingAsyncLoads() = 0;
 
     virtual int GetAllKeyStates(unsigned char states[256]) = 0;
     virtual int GetPadCount() = 0;

@@ -227,12 +227,11 @@ int GetPadState(int selector) {
     return Current().GetPadState(selector);
 }
 
-// Loads are synchronous, so none is ever pending.
-int SetAsyncLoading(int) {
-    return 0;
+int SetAsyncLoading(int on) {
+    return Current().SetAsyncLoading(on);
 }
 int PendingAsyncLoads() {
-    return 0;
+    return Current().PendingAsyncLoads();
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {

@@ -47,8 +47,12 @@ void Spectrum::LoadPreview(const char* title) {
     DeleteSampleBuffer(sampleBuffer);
 
     const std::string path = SongPreviewPath(title);
+    // Decoded in the background: the frame that ends a turn of the wheel must not wait for it. The
+    // preview is heard, and its bars move, a few frames later.
+    SetAsyncLoading(1);
     previewSound = LoadSound(path.c_str(), PreviewBuffers, 0);
     sampleBuffer = LoadSampleBuffer(path.c_str());
+    SetAsyncLoading(0);
     samplePos = 0;
     SetSoundVolume(previewSound, context->GetData()->settings.MusicLevel(FullVolume));
     for (int i = 0; i < BarCount; ++i) {

@@ -33,8 +33,31 @@ int Mixer::AddUnheard(std::int64_t frames, int voices) {
     return Insert(std::move(sound), voices);
 }
 
+int Mixer::AddPending(int voices) {
+    Sound sound;
+    sound.pending = true;
+    return Insert(std::move(sound), voices);
+}
+
+void Mixer::Fill(int sound, std::shared_ptr<const std::vector<std::int16_t>> pcm, double now) {
+    Sound* s = Find(sound);
+    if (!s || !s->pending) {
+        return;
+    }
+    if (!pcm || pcm->size() < 2) {
+        Delete(sound);
+        return;
+    }
+    s->length = static_cast<std::int64_t>(pcm->size() / 2);
+    s->pcm = std::move(pcm);
+    s->pending = false;
+    if (s->pendingPlayType != 0) {
+        Start(sound, s->pendingPlayType, 1, now);
+    }
+}
+
 int Mixer::Insert(Sound sound, int voices) {
-    if (sound.length <= 0) {
+    if (sound.length <= 0 && !sound.pending) {
         return -1;
     }
     sound.voiceLimit = std::clamp(voices, 1, MaxVoices);
@@ -74,6 +97,12 @@ int Mixer::Start(int sound, int playType, int fromTop, double now) {
     if (!s || (playType != PlayBackground && playType != PlayLoop)) {
         return -1;
     }
+    if (s->pending) {
+        if (fromTop || s->pendingPlayType == 0) {
+            s->pendingPlayType = playType;
+        }
+        return 0;
+    }
     std::int64_t from = 0;
     if (!fromTop) {
         if (IsPlaying(sound) == 1) {
@@ -111,6 +140,7 @@ int Mixer::Halt(int sound, double now) {
     if (!s) {
         return -1;
     }
+    s->pendingPlayType = 0;
     if (s->current >= 0 && !s->halted) {
         s->haltedAt = CurrentFrame(*s, now);
         s->halted = true;
@@ -125,6 +155,9 @@ int Mixer::IsPlaying(int sound) const {
     const Sound* s = Find(sound);
     if (!s) {
         return -1;
+    }
+    if (s->pending) {
+        return s->pendingPlayType != 0 ? 1 : 0;
     }
     return std::any_of(s->voices.begin(), s->voices.end(), [](const Voice& v) { return v.active; }) ? 1 : 0;
 }

@@ -22,6 +22,12 @@ public:
     // A sound known only by its length in frames: it keeps time, loops and ends like any other but
     // adds nothing to the mix. For a backend that never listens and need not decode.
     int AddUnheard(std::int64_t frames, int voices);
+    // A sound still being decoded: it takes every call, and counts as playing from the moment it is
+    // started, but is heard from its beginning only once Fill gives it its samples.
+    int AddPending(int voices);
+    // The samples of a pending sound, started at once when it was asked to play; null or empty
+    // samples (a file that did not decode) remove the sound, as a failed load would have.
+    void Fill(int sound, std::shared_ptr<const std::vector<std::int16_t>> pcm, double now);
     int Start(int sound, int playType, int fromTop, double now);
     int Halt(int sound, double now);
     int IsPlaying(int sound) const;
@@ -62,6 +68,8 @@ private:
         bool halted = false;
         std::int64_t haltedAt = 0;
         std::int64_t reported = 0; // the current voice's position never goes back
+        bool pending = false;      // no samples yet
+        int pendingPlayType = 0;   // how a pending sound was asked to play; 0 not asked
     };
 
     Sound* Find(int sound);

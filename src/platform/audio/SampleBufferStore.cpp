@@ -9,9 +9,27 @@ int SampleBufferStore::Add(std::shared_ptr<const OggPcm> pcm) {
     return handle;
 }
 
+int SampleBufferStore::AddPending() {
+    const int handle = nextHandle++;
+    buffers.emplace(handle, nullptr);
+    return handle;
+}
+
+void SampleBufferStore::Fill(int buffer, std::shared_ptr<const OggPcm> pcm) {
+    auto it = buffers.find(buffer);
+    if (it == buffers.end() || it->second) {
+        return;
+    }
+    if (pcm) {
+        it->second = std::move(pcm);
+    } else {
+        buffers.erase(it);
+    }
+}
+
 int SampleBufferStore::Read(int buffer, int index, int* channel1, int* channel2) const {
     auto it = buffers.find(buffer);
-    if (it == buffers.end() || index < 0 || index >= it->second->info.frames) {
+    if (it == buffers.end() || !it->second || index < 0 || index >= it->second->info.frames) {
         return -1;
     }
     const OggPcm& pcm = *it->second;
@@ -29,7 +47,10 @@ int SampleBufferStore::Read(int buffer, int index, int* channel1, int* channel2)
 
 int SampleBufferStore::Rate(int buffer) const {
     auto it = buffers.find(buffer);
-    return it == buffers.end() ? -1 : it->second->info.sampleRate;
+    if (it == buffers.end()) {
+        return -1;
+    }
+    return it->second ? it->second->info.sampleRate : 0;
 }
 
 int SampleBufferStore::Delete(int buffer) {

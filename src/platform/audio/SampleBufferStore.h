@@ -8,6 +8,10 @@
 class SampleBufferStore {
 public:
     int Add(std::shared_ptr<const OggPcm> pcm);
+    // A buffer still being decoded reads like one with nothing in it until Fill; null (a file that
+    // did not decode) removes it, as a failed load would have.
+    int AddPending();
+    void Fill(int buffer, std::shared_ptr<const OggPcm> pcm);
     // Frame `index` as two 16-bit values (a mono file gives the same value twice); -1 outside.
     int Read(int buffer, int index, int* channel1, int* channel2) const;
     int Rate(int buffer) const;

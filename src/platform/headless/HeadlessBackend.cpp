@@ -563,6 +563,15 @@ int HeadlessBackend::DeleteSampleBuffer(int buffer) {
     return sampleBuffers.Delete(buffer - SampleBufferHandleBase);
 }
 
+// Loads here stay synchronous whatever is asked, so that a run replays exactly.
+int HeadlessBackend::SetAsyncLoading(int) {
+    return 0;
+}
+
+int HeadlessBackend::PendingAsyncLoads() {
+    return 0;
+}
+
 // --- input -------------------------------------------------------------------------------------
 
 int HeadlessBackend::GetAllKeyStates(unsigned char states[256]) {

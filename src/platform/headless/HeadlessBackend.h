@@ -172,6 +172,8 @@ public:
     int ReadSample(int buffer, int index, int* channel1, int* channel2) override;
     int SampleRate(int buffer) override;
     int DeleteSampleBuffer(int buffer) override;
+    int SetAsyncLoading(int on) override;
+    int PendingAsyncLoads() override;
 
     int GetAllKeyStates(unsigned char states[256]) override;
     int GetPadCount() override;

@@ -87,6 +87,9 @@ int SdlBackend::ShutdownPlatform() {
     }
     texts.Close();
     images.Clear();
+    // A decode still running would otherwise fill a handle of the next start with this one's sound.
+    backgroundSounds.WaitIdle();
+    backgroundSounds.TakeReady();
     audio.Close();
     samples.Clear();
     touches.Clear();
@@ -169,6 +172,7 @@ int SdlBackend::PumpMessages() {
     }
     keysWentDown.fill(false);
     joypad.BeginFrame();
+    DeliverBackgroundSounds();
     if (renderer != nullptr) {
         images.BeginFrame(*renderer);
     }
@@ -369,6 +373,15 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
         return -1;
     }
     const int rate = audio.WithMixer([](Mixer& mixer, double) { return mixer.Rate(); });
+    if (asyncLoading) {
+        const int decode = backgroundSounds.DecodeFor(path, rate);
+        if (decode < 0) {
+            return -1;
+        }
+        const int sound = audio.WithMixer([&](Mixer& mixer, double) { return mixer.AddPending(buffers); });
+        backgroundSounds.AddSound(decode, sound);
+        return sound;
+    }
     auto frames = pcm.ForDevice(path, rate);
     if (!frames) {
         return -1;
@@ -405,6 +418,15 @@ int SdlBackend::LoadSampleBuffer(const char* path) {
     if (!initialized) {
         return -1;
     }
+    if (asyncLoading) {
+        const int decode = backgroundSounds.DecodeFor(path, 0);
+        if (decode < 0) {
+            return -1;
+        }
+        const int buffer = samples.AddPending();
+        backgroundSounds.AddBuffer(decode, buffer);
+        return buffer;
+    }
     return samples.Add(pcm.Decoded(path));
 }
 
@@ -418,6 +440,30 @@ int SdlBackend::SampleRate(int buffer) {
 
 int SdlBackend::DeleteSampleBuffer(int buffer) {
     return samples.Delete(buffer);
+}
+
+int SdlBackend::SetAsyncLoading(int on) {
+    asyncLoading = on != 0;
+    return 0;
+}
+
+int SdlBackend::PendingAsyncLoads() {
+    DeliverBackgroundSounds();
+    return backgroundSounds.Pending();
+}
+
+void SdlBackend::DeliverBackgroundSounds() {
+    for (BackgroundSounds::Ready& ready : backgroundSounds.TakeReady()) {
+        audio.WithMixer([&](Mixer& mixer, double now) {
+            for (const int sound : ready.sounds) {
+                mixer.Fill(sound, ready.device, now);
+            }
+            return 0;
+        });
+        for (const int buffer : ready.buffers) {
+            samples.Fill(buffer, ready.pcm);
+        }
+    }
 }
 
 int SdlBackend::GetAllKeyStates(unsigned char states[256]) {

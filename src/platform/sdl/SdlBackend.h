@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/keys/TouchTable.h"
 #include "platform/sdl/audio/AudioOutput.h"
+#include "platform/sdl/audio/BackgroundSounds.h"
 #include "platform/sdl/audio/PcmCache.h"
 #include "platform/sdl/dialog/ScreenDialogWindow.h"
 #include "platform/sdl/input/Joypad.h"
@@ -74,6 +75,8 @@ public:
     int ReadSample(int buffer, int index, int* channel1, int* channel2) override;
     int SampleRate(int buffer) override;
     int DeleteSampleBuffer(int buffer) override;
+    int SetAsyncLoading(int on) override;
+    int PendingAsyncLoads() override;
 
     int GetAllKeyStates(unsigned char states[256]) override;
     int GetPadCount() override;
@@ -103,6 +106,7 @@ private:
     void HandleEvent(const SDL_Event& event, std::vector<TouchInput>& contacts);
     TouchInput ContactOf(const SDL_TouchFingerEvent& finger) const;
     DialogControls* Dialog(WindowHandle handle);
+    void DeliverBackgroundSounds();
     static RendererChoice::Wish RendererWish();
 
     // Window settings, fixed once the window is open.
@@ -135,6 +139,8 @@ private:
     AudioOutput audio;
     PcmCache pcm;
     SampleBufferStore samples;
+    bool asyncLoading = false;
+    BackgroundSounds backgroundSounds;
     Joypad joypad;
     TouchTable touches;
     std::unique_ptr<ScreenDialogWindow> dialog;

@@ -297,3 +297,38 @@ TEST_F(MixerTest, AdvancingInUnevenStepsKeepsExactTime) {
         EXPECT_EQ(clocked.PositionMs(sound, 1.0 + elapsed / double(Rate)), elapsed) << "after " << step;
     }
 }
+
+TEST_F(MixerTest, APendingSoundTakesEveryCallAndIsHeardFromItsBeginningOnceFilled) {
+    const int waiting = mixer.AddPending(1);
+    const int never = mixer.AddPending(1);
+    const int halted = mixer.AddPending(1);
+    ASSERT_GT(waiting, 0);
+    EXPECT_EQ(mixer.IsPlaying(waiting), 0);
+    EXPECT_EQ(mixer.SetVolume(waiting, 255), 0);
+    EXPECT_EQ(mixer.Start(waiting, PlayLoop, 1, 0), 0);
+    EXPECT_EQ(mixer.Start(halted, PlayBackground, 1, 0), 0);
+    EXPECT_EQ(mixer.Halt(halted, 0), 0);
+    EXPECT_EQ(mixer.IsPlaying(waiting), 1); // the game sees it playing from when it asked
+    EXPECT_EQ(mixer.IsPlaying(halted), 0);
+    EXPECT_EQ(mixer.PositionMs(waiting, 0.05), 0);
+    EXPECT_EQ(Mix(50, 0.0), std::vector<float>(50, 0.0f)); // nothing to hear yet
+
+    mixer.Fill(waiting, Ramp(100), 0.05);
+    mixer.Fill(halted, Ramp(100), 0.05);
+    mixer.Fill(never, nullptr, 0.05); // did not decode: gone, as a failed load
+    const std::vector<float> left = Mix(150, 0.05);
+    EXPECT_NEAR(left[0], Level(0), 1e-6);
+    EXPECT_NEAR(left[40], Level(40), 1e-6);
+    EXPECT_NEAR(left[120], Level(20), 1e-6); // looping, as it was asked to
+    EXPECT_EQ(mixer.IsPlaying(halted), 0);
+    EXPECT_EQ(mixer.IsPlaying(never), -1);
+    EXPECT_EQ(mixer.Start(never, PlayBackground, 1, 0), -1);
+
+    // A second fill, or one for a sound deleted meanwhile, changes nothing.
+    mixer.Fill(waiting, Constant(10, 0.5f), 0.2);
+    const int deleted = mixer.AddPending(1);
+    mixer.Delete(deleted);
+    mixer.Fill(deleted, Ramp(100), 0.2);
+    EXPECT_EQ(mixer.IsPlaying(deleted), -1);
+    EXPECT_NEAR(Mix(1, 0.2)[0], Level(50), 1e-6);
+}

@@ -81,3 +81,20 @@ TEST(PcmCacheTest, SampleBuffersReadFramesAtTheFilesOwnRate) {
     EXPECT_EQ(store.Rate(first), -1);
     EXPECT_EQ(store.Read(second, 0, &untouched, &untouched), 0);
 }
+
+TEST(PcmCacheTest, APendingSampleBufferReadsEmptyUntilFilled) {
+    PcmCache cache;
+    SampleBufferStore store;
+    const int filled = store.AddPending();
+    const int failed = store.AddPending();
+    int untouched = 7;
+    EXPECT_EQ(store.Read(filled, 0, &untouched, &untouched), -1);
+    EXPECT_EQ(untouched, 7);
+    EXPECT_EQ(store.Rate(filled), 0); // unknown yet, yet a live handle
+    store.Fill(filled, cache.Decoded(Tone));
+    store.Fill(failed, nullptr);
+    EXPECT_EQ(store.Rate(filled), 22050);
+    EXPECT_EQ(store.Read(filled, 100, &untouched, nullptr), 0);
+    EXPECT_EQ(store.Rate(failed), -1);
+    EXPECT_EQ(store.Delete(failed), -1);
+}

@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/video/WindowIcon.h"
 
@@ -134,6 +135,39 @@ TEST(SdlSoundTest, SoundsLoadPlayAndReleaseThroughTheBackend) {
     EXPECT_EQ(backend.IsSoundPlaying(sound), -1);
     EXPECT_EQ(backend.DeleteSound(sound), -1);
     EXPECT_EQ(backend.DeleteSampleBuffer(buffer), -1);
+}
+
+TEST(SdlSoundTest, BackgroundLoadsHandOutHandlesAtOnceAndFillThemWhenDecoded) {
+    SdlBackend backend;
+    const std::string tone = ZELVONIA_FIXTURES "/tone.ogg";
+    TempFolder folder;
+    const std::string notOgg = folder.Write("notes.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}).string();
+    ASSERT_EQ(backend.InitPlatform(), 0);
+    ASSERT_EQ(backend.SetAsyncLoading(1), 0);
+    const int sound = backend.LoadSound(tone.c_str(), 3);
+    const int buffer = backend.LoadSampleBuffer(tone.c_str());
+    const int broken = backend.LoadSound(notOgg.c_str(), 1);
+    EXPECT_EQ(backend.LoadSound((tone + "x").c_str(), 3), -1); // unreadable: fails at once
+    ASSERT_GT(sound, 0);
+    ASSERT_GT(buffer, 0);
+    ASSERT_GT(broken, 0);
+    ASSERT_EQ(backend.SetAsyncLoading(0), 0);
+    ASSERT_EQ(backend.StartSound(sound, PlayLoop, 1), 0);
+    EXPECT_EQ(backend.IsSoundPlaying(sound), 1);
+    for (int wait = 0; wait < 500 && backend.PendingAsyncLoads() > 0; ++wait) {
+        backend.Sleep(10);
+    }
+    ASSERT_EQ(backend.PendingAsyncLoads(), 0);
+    EXPECT_EQ(backend.IsSoundPlaying(sound), 1);
+    EXPECT_EQ(backend.SampleRate(buffer), 22050);
+    int left = 0;
+    EXPECT_EQ(backend.ReadSample(buffer, 1000, &left, nullptr), 0);
+    EXPECT_EQ(backend.IsSoundPlaying(broken), -1); // gone, as a failed load
+    // Off again, loads are ready when they return.
+    const int now = backend.LoadSampleBuffer(tone.c_str());
+    EXPECT_EQ(backend.SampleRate(now), 22050);
+    EXPECT_EQ(backend.PendingAsyncLoads(), 0);
+    backend.ShutdownPlatform();
 }
 
 TEST(WindowIconTest, IconIsARoundedTileWithTheFourLaneColours) {

@@ -17,12 +17,21 @@ std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path) {
         return shared;
     }
     std::vector<std::uint8_t> bytes;
-    auto pcm = std::make_shared<OggPcm>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm, path.c_str()) || pcm->info.frames <= 0) {
+    auto pcm = ReadDataFile(path, bytes) ? Decode(bytes, path) : nullptr;
+    if (!pcm) {
         decoded.erase(path);
         return nullptr;
     }
     decoded[path] = pcm;
+    return pcm;
+}
+
+std::shared_ptr<const OggPcm> PcmCache::Decode(const std::vector<std::uint8_t>& bytes,
+                                               const std::string& path) {
+    auto pcm = std::make_shared<OggPcm>();
+    if (!DecodeOgg(bytes, *pcm, path.c_str()) || pcm->info.frames <= 0) {
+        return nullptr;
+    }
     return pcm;
 }
 
@@ -31,19 +40,24 @@ std::shared_ptr<const std::vector<std::int16_t>> PcmCache::ForDevice(const std::
     if (auto shared = converted[key].lock()) {
         return shared;
     }
-    const auto pcm = Decoded(path);
-    std::shared_ptr<const std::vector<std::int16_t>> result;
-    if (pcm && pcm->info.channels == 2 && pcm->info.sampleRate == rate) {
-        result = std::shared_ptr<const std::vector<std::int16_t>>(pcm, &pcm->samples);
-    } else if (pcm) {
-        result = Convert(*pcm, rate);
-    }
+    auto result = ToDevice(Decoded(path), rate);
     if (result) {
         converted[key] = result;
     } else {
         converted.erase(key);
     }
     return result;
+}
+
+std::shared_ptr<const std::vector<std::int16_t>> PcmCache::ToDevice(std::shared_ptr<const OggPcm> pcm,
+                                                                    int rate) {
+    if (!pcm) {
+        return nullptr;
+    }
+    if (pcm->info.channels == 2 && pcm->info.sampleRate == rate) {
+        return std::shared_ptr<const std::vector<std::int16_t>>(pcm, &pcm->samples);
+    }
+    return Convert(*pcm, rate);
 }
 
 std::shared_ptr<const std::vector<std::int16_t>> PcmCache::Convert(const OggPcm& pcm, int rate) {

@@ -17,6 +17,11 @@ public:
     // stereo file already at that rate is shared as it is, without a copy.
     std::shared_ptr<const std::vector<std::int16_t>> ForDevice(const std::string& path, int rate);
 
+    // The steps of the two above, for a decode made elsewhere (the background loader's worker).
+    static std::shared_ptr<const OggPcm> Decode(const std::vector<std::uint8_t>& bytes,
+                                                const std::string& path);
+    static std::shared_ptr<const std::vector<std::int16_t>> ToDevice(std::shared_ptr<const OggPcm> pcm,
+                                                                     int rate);
     static std::shared_ptr<const std::vector<std::int16_t>> Convert(const OggPcm& pcm, int rate);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <memory>
+
 namespace {
 
 bool IsOpaque(const SDL_Surface* argb) {
@@ -38,60 +40,18 @@ SDL_Surface* DecodeArgbPicture(const std::vector<std::uint8_t>& bytes, bool& opa
 }
 
 PictureDecoder::~PictureDecoder() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (worker.joinable()) {
-        worker.join();
-    }
-    for (Decoded& picture : decoded) {
+    queue.Stop();
+    for (Decoded& picture : queue.Take()) {
         SDL_FreeSurface(picture.surface);
     }
 }
 
 void PictureDecoder::Request(int handle, std::vector<std::uint8_t> bytes) {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        jobs.push_back(Job{handle, std::move(bytes)});
-        if (!worker.joinable()) {
-            worker = std::thread(&PictureDecoder::Run, this);
-        }
-    }
-    wake.notify_one();
-}
-
-std::vector<PictureDecoder::Decoded> PictureDecoder::TakeDecoded() {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::vector<Decoded> taken;
-    taken.swap(decoded);
-    return taken;
-}
-
-void PictureDecoder::WaitIdle() {
-    std::unique_lock<std::mutex> lock(mutex);
-    idle.wait(lock, [this] { return jobs.empty() && !busy; });
-}
-
-void PictureDecoder::Run() {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-        if (stopping) {
-            return;
-        }
-        Job job = std::move(jobs.front());
-        jobs.pop_front();
-        busy = true;
-        lock.unlock();
+    // The job owns its bytes: the game may drop the picture before the decode is done.
+    auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    queue.Push([handle, owned] {
         bool opaque = false;
-        SDL_Surface* surface = DecodeArgbPicture(job.bytes, opaque);
-        lock.lock();
-        decoded.push_back(Decoded{job.handle, surface, opaque});
-        busy = false;
-        if (jobs.empty()) {
-            idle.notify_all();
-        }
-    }
+        SDL_Surface* surface = DecodeArgbPicture(*owned, opaque);
+        return Decoded{handle, surface, opaque};
+    });
 }

@@ -4,11 +4,9 @@
 // it is given and the surfaces it makes; it touches neither the renderer nor any game state.
 #include <SDL.h>
 
-#include <condition_variable>
+#include "platform/BackgroundQueue.h"
+
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // One picture file in the frame's own format; null when the bytes are not a picture.
@@ -28,24 +26,10 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
     void Request(int handle, std::vector<std::uint8_t> bytes);
-    std::vector<Decoded> TakeDecoded();
+    std::vector<Decoded> TakeDecoded() { return queue.Take(); }
     // Waits until every request so far has been decoded.
-    void WaitIdle();
+    void WaitIdle() { queue.WaitIdle(); }
 
 private:
-    struct Job {
-        int handle;
-        std::vector<std::uint8_t> bytes;
-    };
-
-    void Run();
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<Job> jobs;
-    std::vector<Decoded> decoded;
-    bool busy = false;
-    bool stopping = false;
-    std::thread worker; // started by the first request
+    BackgroundQueue<Decoded> queue;
 };
