@@ -210,7 +210,7 @@ int SdlBackend::SelectBackBuffer(int target) {
 }
 
 int SdlBackend::NowMilliseconds() {
-    return static_cast<int>(SDL_GetTicks() & 0x7FFFFFFF);
+    return static_cast<int>(TickClock::Now() & 0x7FFFFFFF);
 }
 
 int SdlBackend::RandomUpTo(int max) {
@@ -534,7 +534,7 @@ void SdlBackend::ShowMessageBox(const char* text, const char* caption) {
 }
 
 void SdlBackend::Sleep(int milliseconds) {
-    SDL_Delay(static_cast<Uint32>(std::max(0, milliseconds)));
+    ticks.Sleep(milliseconds);
 }
 
 void SdlBackend::ExitProgram(int code) {

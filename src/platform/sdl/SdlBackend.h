@@ -4,6 +4,7 @@
 #include "platform/audio/SampleBufferStore.h"
 #include "platform/backend.h"
 #include "platform/keys/TouchTable.h"
+#include "platform/sdl/TickClock.h"
 #include "platform/sdl/audio/AudioOutput.h"
 #include "platform/sdl/audio/BackgroundSounds.h"
 #include "platform/sdl/audio/PcmCache.h"
@@ -125,6 +126,7 @@ private:
     WindowHook hook = nullptr;
     bool touchRegistered = false;
     std::mt19937 random;
+    TickClock ticks;
 
     // Keys pressed since the last PumpMessages: a tap that is down and up again between two frames
     // still reads as down for one frame.
