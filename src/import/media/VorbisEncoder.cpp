@@ -17,22 +17,23 @@ void Append(std::string& bytes, const ogg_page& page) {
 }
 } // namespace
 
-bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {
+bool EncodeVorbis(const VorbisSettings& settings, long frames, const StereoSource& source,
+                  std::string& bytes) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, pcm.rate, Quality) != 0) {
+    if (vorbis_encode_init_vbr(&info, 2, settings.rate, settings.quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "ENCODER", "zelvonia importer");
+    vorbis_comment_add_tag(&comment, "ENCODER", settings.encoder);
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, StreamSerial);
+    ogg_stream_init(&stream, settings.serial);
 
     ogg_packet header;
     ogg_packet commentPacket;
@@ -47,7 +48,6 @@ bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {
         Append(bytes, page);
     }
 
-    const long frames = static_cast<long>(pcm.samples.size() / 2);
     long position = 0;
     bool ended = false;
     while (!ended) {
@@ -56,11 +56,7 @@ bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {
             vorbis_analysis_wrote(&dsp, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            const float* source = pcm.samples.data() + position * 2;
-            for (long i = 0; i < count; ++i) {
-                buffer[0][i] = source[i * 2];
-                buffer[1][i] = source[i * 2 + 1];
-            }
+            source(position, count, buffer[0], buffer[1]);
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             position += count;
         }
@@ -83,6 +79,21 @@ bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return true;
+}
+
+bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {
+    const VorbisSettings settings{pcm.rate, Quality, StreamSerial, "zelvonia importer"};
+    const auto frames = static_cast<long>(pcm.samples.size() / 2);
+    return EncodeVorbis(
+        settings, frames,
+        [&pcm](long first, long count, float* left, float* right) {
+            const float* from = pcm.samples.data() + first * 2;
+            for (long i = 0; i < count; ++i) {
+                left[i] = from[i * 2];
+                right[i] = from[i * 2 + 1];
+            }
+        },
+        bytes);
 }
 
 Pcm PreviewOf(const Pcm& music, double start, double length) {
