@@ -5,6 +5,7 @@
 // afterwards, many times slower for the play screen's large overlapping pictures. Draws are kept
 // in order and carried out when the frame is read, by every processor at once, each on its own
 // rows, so the pictures drawn must live until then.
+#include "platform/Screen.h"
 #include "platform/canvas/ParallelRows.h"
 
 #include <SDL.h>
@@ -30,8 +31,8 @@ struct CanvasPaint {
 
 class SoftwareCanvas {
 public:
-    static constexpr int Width = 640;
-    static constexpr int Height = 480;
+    static constexpr int Width = ScreenWidth;
+    static constexpr int Height = ScreenHeight;
 
     SoftwareCanvas();
 
