@@ -31,6 +31,26 @@ bool Near(double a, double b) {
     return std::abs(a - b) < CornerEpsilon;
 }
 
+// Where the polygon's edges cross the row whose centre is at `centre`: the leftmost and rightmost
+// crossing; false when no edge crosses it.
+bool EdgesAt(const SDL_FPoint* corners, int count, double centre, double& left, double& right) {
+    bool crossed = false;
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& a = corners[i];
+        const SDL_FPoint& b = corners[(i + 1) % count];
+        const double low = std::min(a.y, b.y);
+        const double high = std::max(a.y, b.y);
+        if (centre < low || centre >= high) {
+            continue;
+        }
+        const double x = a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y);
+        left = crossed ? std::min(left, x) : x;
+        right = crossed ? std::max(right, x) : x;
+        crossed = true;
+    }
+    return crossed;
+}
+
 } // namespace
 
 // More threads than this gain nothing on a 640 x 480 frame; bands of 40 rows share the work out
@@ -235,21 +255,7 @@ void SoftwareCanvas::CopyRows(const Command& command, int top, int bottom) {
         if (!upright) {
             double left = Width;
             double right = 0.0;
-            bool crossed = false;
-            for (int i = 0; i < count; ++i) {
-                const SDL_FPoint& a = corners[i];
-                const SDL_FPoint& b = corners[(i + 1) % count];
-                const double low = std::min(a.y, b.y);
-                const double high = std::max(a.y, b.y);
-                if (centre < low || centre >= high) {
-                    continue;
-                }
-                const double x = a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y);
-                left = crossed ? std::min(left, x) : x;
-                right = crossed ? std::max(right, x) : x;
-                crossed = true;
-            }
-            if (!crossed) {
+            if (!EdgesAt(corners, count, centre, left, right)) {
                 continue;
             }
             x0 = column(left);
