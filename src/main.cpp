@@ -22,7 +22,8 @@ int Usage() {
                  "       zelvonia --headless --frames N              run N frames without window or sound\n"
                  "       zelvonia --check-songs                      list the problems of every song\n"
                  "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
-                 "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
+                 "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
+                 "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
                  "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
                  "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, "
                  "osu!mania sets\n");
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
     }
     if (option == "--autoplay") {
         return RunAutoplay(rest);
+    }
+    if (option == "--replay") {
+        return RunReplay(rest);
     }
     if (option == "--pack") {
         return RunPack(rest);

@@ -37,6 +37,8 @@ constexpr TextPair Texts[] = {
     {"コンフィグを保存できませんでした", "Key configuration not saved"},
     {"ハイスコアを保存できませんでした。From:SceneClear\n",
      "The high score could not be saved. From:SceneClear\n"},
+    {"リプレイを保存できませんでした。From:SceneClear\n", "The replay could not be saved. From:SceneClear\n"},
+    {"リプレイを再生できません。From:SceneSelect\n", "The replay cannot be played. From:SceneSelect\n"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

@@ -30,6 +30,8 @@ enum class TextId {
     SongOffsetTooFar,
     KeyConfigNotSaved,
     RecordNotSaved,
+    ReplayNotSaved,
+    ReplayUnplayable,
     Count,
 };
 
