@@ -1,7 +1,8 @@
 #pragma once
-// Whether the screens name the replay keys (R, Tab and X); the keys work either way.
+// Whether the screens name the replay keys (R, Tab, Escape, X). The names are an addition to the
+// specified screens, so they never show at the default settings; the keys work either way.
 #include "core/Settings.h"
 
-inline bool ReplayKeyHintsShown(const Settings& settings) {
-    return settings.fastSlow;
+inline bool ReplayKeyHintsShown(const Settings&) {
+    return false;
 }

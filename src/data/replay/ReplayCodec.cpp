@@ -1,5 +1,6 @@
 #include "data/replay/ReplayCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <zlib.h>
@@ -298,12 +299,10 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
 }
 
 ReplayStatus DecodeReplay(const std::uint8_t* bytes, std::size_t size, Replay& replay, std::string& problem) {
-    if (size < sizeof Magic || std::memcmp(bytes, Magic, sizeof Magic) != 0) {
-        problem = size < sizeof Magic && std::memcmp(bytes, Magic, size) == 0
-                      ? "the file ends in its first bytes"
-                      : "not a replay file";
-        return size < sizeof Magic && std::memcmp(bytes, Magic, size) == 0 ? ReplayStatus::Truncated
-                                                                           : ReplayStatus::NotAReplay;
+    const std::size_t magicShown = std::min(size, sizeof Magic);
+    if (magicShown > 0 && std::memcmp(bytes, Magic, magicShown) != 0) {
+        problem = "not a replay file";
+        return ReplayStatus::NotAReplay;
     }
     if (size < PrefixSize) {
         problem = "the file ends in its first bytes";
