@@ -25,6 +25,8 @@ constexpr unsigned AxisColour = 0xFFFFFF;
 constexpr unsigned MeanColour = 0xFFFFFF;
 constexpr unsigned OffsetColour = 0xFF66FF;
 constexpr int BandOpacity = 96;
+constexpr unsigned BackingColour = 0x0A0A1E;
+constexpr int BackingOpacity = 208;
 constexpr int DotHalf = 1;
 constexpr int MissHalf = 3;
 
@@ -56,7 +58,10 @@ void SceneClear::DrawOffsetPlot() {
     const double rangeMs = GradeBoundsPx[4] * pxToMs;
     const double lengthFrames = std::max(data->songs[musicIndex].lengthSeconds * 60.0, 1.0);
 
-    // The bands, widest first, so each narrower one lies over the wider.
+    // A dark backing over the result screen's panels, then the bands, widest first, so each narrower
+    // one lies over the wider.
+    SetBlendMode(BlendAlpha, BackingOpacity);
+    DrawRectangle(Left - 20, Top - 28, Right + 20, 470, BackingColour, 1);
     SetBlendMode(BlendAlpha, BandOpacity);
     for (int band = 3; band >= 0; --band) {
         const double ms = GradeBoundsPx[band] * pxToMs;

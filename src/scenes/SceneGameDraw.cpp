@@ -173,6 +173,7 @@ void SceneGame::DrawReplayMark() {
     if (watched == nullptr) {
         return;
     }
+    SetBlendMode(BlendNone, 0);
     DrawTextAt(120, 232, "REPLAY", ReplayColour, 0);
     if (ReplayKeyHintsShown(context->GetData()->settings)) {
         DrawTextAt(400, 232, "ESC PAUSE / X LEAVE", White, 0);

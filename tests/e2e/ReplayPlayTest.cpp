@@ -16,6 +16,8 @@
 #include "scenes/SceneGame.h"
 #include "tools/Tools.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +157,55 @@ std::string CountsJson(AppMain& app) {
     return json;
 }
 
+// Pixels of a screenshot's rectangle within a little of the colour.
+int CountPixels(const fs::path& file, int left, int top, int right, int bottom, unsigned colour) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (loaded == nullptr) {
+        return -1;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            const int channels[3] = {static_cast<int>(colour >> 16 & 0xFF),
+                                     static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour & 0xFF)};
+            bool near = true;
+            for (int c = 0; c < 3; ++c) {
+                near = near && std::abs(pixel[c] - channels[c]) < 48;
+            }
+            count += near ? 1 : 0;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return count;
+}
+
+// Pixels of the rectangle that differ between two screenshots.
+int CountDifferent(const fs::path& a, const fs::path& b, int left, int top, int right, int bottom) {
+    SDL_Surface* first = IMG_Load(a.string().c_str());
+    SDL_Surface* second = IMG_Load(b.string().c_str());
+    int count = -1;
+    if (first != nullptr && second != nullptr) {
+        SDL_Surface* one = SDL_ConvertSurfaceFormat(first, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* two = SDL_ConvertSurfaceFormat(second, SDL_PIXELFORMAT_RGBA32, 0);
+        count = 0;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row1 = static_cast<const Uint32*>(one->pixels) + y * one->pitch / 4;
+            const auto* row2 = static_cast<const Uint32*>(two->pixels) + y * two->pitch / 4;
+            for (int x = left; x < right; ++x) {
+                count += row1[x] != row2[x] ? 1 : 0;
+            }
+        }
+        SDL_FreeSurface(one);
+        SDL_FreeSurface(two);
+    }
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(second);
+    return count;
+}
+
 class ReplayPlayTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -168,6 +219,11 @@ protected:
         folder.WriteFile("system.ini",
                          "[Config]\nWIN_STYLE=3\nWIN_STYLE_ASKING=0\nKEY_0=33\nKEY_1=36\nKEY_2=32\n"
                          "KEY_3=37\nAUDIO_OFFSET=40\n");
+        const fs::path generated = fs::path(ZELVONIA_BINARY_DIR) / "dat" / "img";
+        if (fs::is_directory(generated)) {
+            fs::copy(generated, folder.Path() + "/dat/img",
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
         menus::SongSpec song;
         song.title = "Imperfect";
         song.lengthSeconds = 8.0;
@@ -273,10 +329,30 @@ TEST_F(ReplayPlayTest, APlayOnTheSdlBackendReJudgesHeadlessToItsResult) {
         player.PlayImperfectly();
         EXPECT_EQ(player.Top(), SceneIdClear);
         counts = CountsJson(*app);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 31 + 152; ++i) {
             app->RunFrame(); // the result is kept on its first shown frame
         }
         Keep();
+
+        // What a player sees: the page of hit errors, and the replay marked as one; X leaves it.
+        const fs::path shots = fs::path(ZELVONIA_BINARY_DIR) / "screenshots";
+        fs::create_directories(shots);
+        player.Press(KeyTab);
+        ASSERT_TRUE(backend->SaveScreenshot((shots / "result-offsets.png").string()));
+        player.Press(KeyTab);
+        ASSERT_TRUE(backend->SaveScreenshot((shots / "result.png").string()));
+        EXPECT_GT(CountDifferent(shots / "result-offsets.png", shots / "result.png", 62, 112, 598, 388),
+                  50000)
+            << "the bands cover the plot";
+        player.Press(KeyR);
+        ASSERT_TRUE(player.StepUntilTop(SceneIdGame, 400));
+        for (int i = 0; i < 31 + 161 + 120; ++i) {
+            app->RunFrame();
+        }
+        ASSERT_TRUE(backend->SaveScreenshot((shots / "replay-play.png").string()));
+        EXPECT_GT(CountPixels(shots / "replay-play.png", 110, 226, 200, 252, 0xFF4040), 20) << "REPLAY";
+        player.Press(KeyX);
+        EXPECT_NE(player.Top(), SceneIdGame) << "X leaves the replay";
         app->ClearScenes();
         ShutdownPlatform();
         SafeDelete<AppMain>::GetInstance()(app);
