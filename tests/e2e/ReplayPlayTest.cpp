@@ -289,6 +289,38 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         game.Step();
         game.Press(KeyTab);
         EXPECT_EQ(menus::FindText(game.Backend().PresentedDraws(), "AUDIO_OFFSET 40 ms"), nullptr);
+
+        // R on the music select screen watches the best replay; Escape pauses it and X goes on.
+        game.Press(KeyZ);
+        ASSERT_TRUE(player.StepUntilTop(SceneIdSelect, 400));
+        game.Step(SelectIntro + 5);
+        game.Press(KeyR);
+        ASSERT_TRUE(player.StepUntilTop(SceneIdGame, 400));
+        game.Step(31 + 161 + 100);
+        game.Press(KeyEscape);
+        EXPECT_EQ(player.Top(), SceneIdPause);
+        game.Step(30);
+        game.Press(KeyX);
+        EXPECT_EQ(player.Top(), SceneIdGame);
+        ASSERT_TRUE(player.StepUntilTop(SceneIdClear, 3000));
+        EXPECT_EQ(CountsJson(game.App()), counts);
+        EXPECT_EQ(play->GetScore(), score);
+        game.Step(31 + 152);
+        EXPECT_EQ(ReplayFiles(), files);
+
+        // Once the chart changes, the select screen says so instead of playing the replay.
+        game.Press(KeyZ);
+        ASSERT_TRUE(player.StepUntilTop(SceneIdSelect, 400));
+        game.Step(SelectIntro + 5);
+        game.Folder().WriteFile("dat/music/Imperfect/Imperfect/score/easy.csv",
+                                ImperfectChart() + "400,0,0,0,4\n");
+        const std::size_t boxes = game.Backend().MessageBoxes().size();
+        game.Press(KeyR);
+        game.Step(60);
+        EXPECT_EQ(player.Top(), SceneIdSelect);
+        ASSERT_EQ(game.Backend().MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(game.Backend().MessageBoxes().back().text.find("the chart has changed"), std::string::npos)
+            << game.Backend().MessageBoxes().back().text;
     }
 
     TempGameFolder folder;
