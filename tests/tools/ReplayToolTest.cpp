@@ -28,6 +28,15 @@ protected:
         err = testing::internal::GetCapturedStderr();
         return code;
     }
+    // The automatic player's replay of the fixture's chart, kept in demo.zrp.
+    Replay Recorded(std::vector<std::string> args) {
+        args.insert(args.end(), {"--record", "demo.zrp"});
+        EXPECT_EQ(Run(RunAutoplay, args), 0) << err;
+        Replay replay;
+        std::string problem;
+        EXPECT_EQ(ReadReplayFile("demo.zrp", replay, problem), ReplayStatus::Read) << problem;
+        return replay;
+    }
     void Write(const std::string& path, const Replay& replay) {
         const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
         std::string problem;
@@ -41,22 +50,17 @@ protected:
 };
 
 TEST_F(ReplayToolTest, TheAutomaticPlayersReplayReJudgesToItsResult) {
-    ASSERT_EQ(Run(RunAutoplay, {"Fixture Song", "0", "--speed", "1.5", "--record", "demo.zrp"}), 0) << err;
+    const Replay replay = Recorded({"Fixture Song", "0", "--speed", "1.5"});
     const std::string autoplay = out;
     EXPECT_EQ(Run(RunReplay, {"demo.zrp"}), 0) << err;
     EXPECT_EQ(out, autoplay) << "the same JSON";
-    Replay replay;
-    std::string problem;
-    ASSERT_EQ(ReadReplayFile("demo.zrp", replay, problem), ReplayStatus::Read) << problem;
     EXPECT_EQ(replay.header.speed, 1.5);
     EXPECT_EQ(replay.judgements.size(), 10U);
 }
 
 TEST_F(ReplayToolTest, AChangedJournalOrResultIsCaughtAtItsFirstDifference) {
-    ASSERT_EQ(Run(RunAutoplay, {"Fixture Song", "0", "--record", "demo.zrp"}), 0) << err;
-    Replay replay;
-    std::string problem;
-    ASSERT_EQ(ReadReplayFile("demo.zrp", replay, problem), ReplayStatus::Read) << problem;
+    const Replay replay = Recorded({"Fixture Song", "0"});
+    ASSERT_FALSE(replay.judgements.empty());
 
     // The first press taken back: that note is judged later or not at all.
     Replay unpressed = replay;
@@ -77,10 +81,7 @@ TEST_F(ReplayToolTest, AChangedJournalOrResultIsCaughtAtItsFirstDifference) {
 }
 
 TEST_F(ReplayToolTest, AReplayThatCannotBeReJudgedSaysWhy) {
-    ASSERT_EQ(Run(RunAutoplay, {"Fixture Song", "0", "--record", "demo.zrp"}), 0) << err;
-    Replay replay;
-    std::string problem;
-    ASSERT_EQ(ReadReplayFile("demo.zrp", replay, problem), ReplayStatus::Read) << problem;
+    const Replay replay = Recorded({"Fixture Song", "0"});
     Replay otherSong = replay;
     otherSong.header.title = "Gone";
     Write("gone.zrp", otherSong);
