@@ -151,6 +151,8 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
         {"cut before the checksum", {good.begin(), good.end() - 2}, ReplayStatus::Truncated, "cut short"},
         {"damaged", flipped, ReplayStatus::Corrupt, "damaged"},
         {"body of 4 GiB", FileOf(body, 0xFFFFFFFFLL), ReplayStatus::Corrupt, "more than a replay may hold"},
+        {"body of 8 MiB from a few bytes", FileOf(body, 8LL << 20), ReplayStatus::Corrupt,
+         "more than the file can hold"},
         {"body longer than declared", FileOf(body, static_cast<long long>(body.size()) - 1),
          ReplayStatus::Corrupt, "damaged"},
         {"body shorter than declared", FileOf(body, static_cast<long long>(body.size()) + 1),

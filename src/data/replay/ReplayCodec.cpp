@@ -11,6 +11,9 @@ constexpr char Magic[4] = {'Z', 'L', 'V', 'R'};
 constexpr std::size_t PrefixSize = 4 + 2 + 4; // magic, version, body length
 constexpr int MaxVarintBytes = 10;
 constexpr int GradeCodes = 10;
+// Deflate never makes data more than about 1032 times smaller.
+constexpr std::size_t DeflateMostRatio = 1032;
+constexpr std::size_t DeflateSlack = 64;
 
 void PutVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -318,6 +321,11 @@ ReplayStatus DecodeReplay(const std::uint8_t* bytes, std::size_t size, Replay& r
         bytes[6] | bytes[7] << 8 | bytes[8] << 16 | static_cast<std::uint32_t>(bytes[9]) << 24;
     if (bodySize > ReplayBodyLimit) {
         problem = "the body claims " + std::to_string(bodySize) + " bytes, more than a replay may hold";
+        return ReplayStatus::Corrupt;
+    }
+    // Nothing is taken for a body its compressed bytes could never hold.
+    if (bodySize > (size - PrefixSize) * DeflateMostRatio + DeflateSlack) {
+        problem = "the body claims " + std::to_string(bodySize) + " bytes, more than the file can hold";
         return ReplayStatus::Corrupt;
     }
     std::vector<std::uint8_t> body(bodySize);
