@@ -90,8 +90,10 @@ public:
             Fail(std::string("the body ends inside ") + field);
             return false;
         }
-        std::memcpy(out, at, count);
-        at += count;
+        if (count > 0) {
+            std::memcpy(out, at, count);
+            at += count;
+        }
         return true;
     }
     // A count of items that each take at least `minBytes` of what is left: checked before any memory
