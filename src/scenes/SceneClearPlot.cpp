@@ -27,7 +27,7 @@ constexpr unsigned OffsetColour = 0xFF66FF;
 constexpr int BandOpacity = 96;
 constexpr unsigned BackingColour = 0x0A0A1E;
 constexpr int BackingOpacity = 208;
-constexpr int DotHalf = 1;
+constexpr int DotHalf = 2;
 constexpr int MissHalf = 3;
 
 // The speed most of the chart's notes move at, which turns the grades' distances into ms.
@@ -98,8 +98,8 @@ void SceneClear::DrawOffsetPlot() {
     }
 
     DrawFormattedTextAt(Left, Top - 22, AxisColour, "EARLY %+.0f ms", -rangeMs);
-    DrawFormattedTextAt(Left, Bottom + 14, AxisColour, "LATE %+.0f ms   0 - %.0f s", rangeMs,
-                        lengthFrames / 60.0);
+    DrawFormattedTextAt(Left, Bottom + 14, AxisColour, "LATE %+.0f ms", rangeMs);
+    DrawFormattedTextAt(Right - 120, Bottom + 14, AxisColour, "TIME 0 - %.0f s", lengthFrames / 60.0);
     DrawFormattedTextAt(Left, 420, MeanColour, "MEAN %+.1f ms  (%d hits, %d misses)", mean, hits, misses);
     DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", offset);
 }
