@@ -1,6 +1,6 @@
 #pragma once
-// Whether the screens name the replay keys (R, Tab, Escape, X). The names are an addition to the
-// specified screens, so they never show at the default settings; the keys work either way.
+// Whether the screens name the replay keys (R, Tab, Escape, X). The names add to the game's own
+// screens, so they never show at the default settings; the keys work either way.
 #include "core/Settings.h"
 
 inline bool ReplayKeyHintsShown(const Settings&) {
