@@ -115,6 +115,15 @@ void Input::ClearLaneReleased() {
     }
 }
 
+void Input::ClearLane(int lane) {
+    if (IsLane(lane)) {
+        padHeld[lanePadBit[lane]] = 0;
+        padReleased[lanePadBit[lane]] = 0;
+        keyHeld[laneKey[lane]] = 0;
+        keyReleased[laneKey[lane]] = 0;
+    }
+}
+
 int Input::GetLaneKey(int lane) {
     return IsLane(lane) ? laneKey[lane] : noKey;
 }

@@ -62,6 +62,7 @@ public:
     void ReleaseLane(int lane);
     void ClearLaneHeld();
     void ClearLaneReleased();
+    void ClearLane(int lane); // the held and released counts of this lane alone
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);
