@@ -94,20 +94,24 @@ int RunScreenshot(const std::string& file, int frames) {
 }
 
 // The player's folder and, installed, the shipped one; the tools' own paths are taken before the
-// working directory changes.
-bool EnterFolders(const std::string& chosen) {
+// working directory changes. A game started from a menu has no terminal: it also says so in a box.
+bool EnterFolders(const std::string& chosen, bool showBox) {
     std::string problem;
     if (EnterGameFolders(GameFoldersOfThisProgram(chosen), problem)) {
         return true;
     }
-    std::fprintf(stderr, "zelvonia: %s\n", problem.c_str());
+    if (showBox) {
+        ShowMessageBox(problem.c_str(), "caution"); // also on stderr
+    } else {
+        std::fprintf(stderr, "zelvonia: %s\n", problem.c_str());
+    }
     return false;
 }
 
 int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (args.empty()) {
         InstallBackend(std::make_unique<SdlBackend>());
-        if (!EnterFolders(folder)) {
+        if (!EnterFolders(folder, true)) {
             return 1;
         }
         RunGame(-1);
@@ -129,7 +133,7 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     const bool screenshot =
         option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0;
     const std::string screenshotFile = screenshot ? AbsolutePath(args[1]) : "";
-    if (!EnterFolders(folder)) {
+    if (!EnterFolders(folder, false)) {
         return 1;
     }
     if (option == "--headless" && args.size() == 3 && args[1] == "--frames" && ParseFrames(args[2]) > 0) {
