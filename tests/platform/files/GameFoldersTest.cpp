@@ -1,4 +1,5 @@
 #include "platform/files/GameFolders.h"
+#include "ArchiveBytes.h"
 #include "TempFolder.h"
 
 #include "platform/files/AtomicFile.h"
@@ -14,10 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
@@ -155,6 +152,32 @@ TEST_F(InstalledGameFoldersTest, ReadsTryThePlayersFolderFirstAndWritesStayInIt)
     ASSERT_TRUE(ReadDataFile("dat/img/a.png", bytes));
     EXPECT_EQ(Text(bytes), "player a");
     EXPECT_EQ(Text(TempFolder::Read(shipped / "dat/img/a.png")), "shipped a");
+}
+
+TEST_F(InstalledGameFoldersTest, EachFolderReadsItsLooseFilesThenItsOwnArchive) {
+    constexpr const char* key = "testkey12345";
+    ASSERT_TRUE(WriteRawArchive(shipped / "dat.vrq", {{"img/d.png", Bytes("shipped packed d"), true}}, key));
+    ASSERT_TRUE(Enter());
+    ASSERT_TRUE(WriteRawArchive(
+        player / "dat.vrq",
+        {{"img/b.png", Bytes("player packed b"), true}, {"img/c.png", Bytes("player packed c"), true}}, key));
+    UseArchives(1);
+    SetArchiveExtension("vrq");
+    SetArchiveKey(key);
+    const std::pair<const char*, const char*> expected[] = {
+        {"dat/img/a.png", "shipped a"},
+        {"dat/img/b.png", "player packed b"}, // the player's archive comes before the shipped folder
+        {"dat/img/c.png", "player packed c"},
+        {"dat/img/d.png", "shipped packed d"},
+    };
+    for (const auto& [path, contents] : expected) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(DataFileExists(path)) << path;
+        EXPECT_TRUE(ReadDataFile(path, bytes)) << path;
+        EXPECT_EQ(Text(bytes), contents);
+    }
+    EXPECT_FALSE(DataFileExists("dat/img/e.png"));
+    UseArchives(0);
 }
 
 TEST_F(InstalledGameFoldersTest, AFolderThatCannotBeMadeIsReported) {
