@@ -33,6 +33,8 @@ cleanup() {
     if getent passwd "$user" >/dev/null; then
         pkill -KILL -u "$user"
         sleep 0.2
+        # The sound library's runtime folders in /tmp outlive the user otherwise.
+        find /tmp -maxdepth 1 -user "$user" -exec rm -rf {} +
         userdel -r "$user" 2>/dev/null
     fi
     dpkg --purge zelvonia >/dev/null 2>&1
