@@ -25,6 +25,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
+# dpkg refuses to start while another package tool holds its lock (an apt-get elsewhere on the
+# machine): wait for it, a few minutes at most.
+run_dpkg() {
+    local tries=0 out
+    while ! out=$(dpkg "$@" 2>&1); do
+        if ! grep -q "lock" <<<"$out" || [ $((tries += 1)) -gt 90 ]; then
+            echo "$out" >&2
+            return 1
+        fi
+        sleep 2
+    done
+}
+
 user=zelvonia-start-$$
 xvfb=""
 cleanup() {
@@ -37,7 +50,7 @@ cleanup() {
         find /tmp -maxdepth 1 -user "$user" -exec rm -rf {} +
         userdel -r "$user" 2>/dev/null
     fi
-    dpkg --purge zelvonia >/dev/null 2>&1
+    run_dpkg --purge zelvonia >/dev/null
 }
 trap cleanup EXIT
 
@@ -51,7 +64,7 @@ now() { date +%s.%N; }
 elapsed() { echo "$1 $2" | awk '{printf "%.2f", $2 - $1}'; }
 
 start=$(now)
-dpkg -i "$deb" >/dev/null
+run_dpkg -i "$deb" >/dev/null
 installed=$(now)
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/zelvonia.desktop)
 runuser -u "$user" -- env -i HOME="$home" USER="$user" DISPLAY="$display" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
