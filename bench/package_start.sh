@@ -2,7 +2,7 @@
 # Measures what a new player waits for: the time from `dpkg -i` of the package to the game's first
 # frame on an X display, started as the desktop entry starts it, by a user who never ran it.
 #   bench/package_start.sh build/zelvonia_<version>_amd64.deb [SHOT.png]      (as root)
-# It starts its own Xvfb (:57), makes a throw-away user, installs the package, runs the desktop
+# It starts its own Xvfb (on a free display), makes a throw-away user, installs the package, runs the desktop
 # entry's command as that user and reports: dpkg -i; the window shown; the first drawn frame (the
 # window's picture is no longer one flat colour). SHOT keeps a screenshot of the title screen.
 # Everything is removed again at the end (the user, the package, the X server). Needs xvfb, xdotool
@@ -11,7 +11,6 @@ set -euo pipefail
 
 deb=$(realpath "${1:?usage: bench/package_start.sh PACKAGE.deb [SHOT.png]}")
 shot=${2:+$(realpath -m "$2")}
-display=:57
 [ "$(id -u)" -eq 0 ] || { echo "run it as root" >&2; exit 2; }
 if dpkg-query -W -f='${Status}' zelvonia 2>/dev/null | grep -q "install ok installed"; then
     echo "zelvonia is already installed; remove it first" >&2
@@ -54,9 +53,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and tells which once it accepts clients.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
+for _ in $(seq 100); do
+    [ -s "$number_file" ] && break
+    sleep 0.1
+done
+display=:$(head -1 "$number_file")
+rm -f "$number_file"
+[ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
 
