@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/ProcessGuard.h"
 #include "platform/files/IniFile.h"
 #include "platform/keys/PadMapping.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ constexpr Uint32 InactiveWaitMs = 100;
 
 SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {
     keyPressTimes.fill(-1);
+    ProcessGuard::Install();
 }
 
 SdlBackend::~SdlBackend() {
@@ -87,9 +89,9 @@ int SdlBackend::ShutdownPlatform() {
     }
     texts.Close();
     images.Clear();
-    // A decode still running would otherwise fill a handle of the next start with this one's sound.
-    backgroundSounds.WaitIdle();
-    backgroundSounds.TakeReady();
+    // A decode still running would otherwise fill a handle of the next start with this one's sound;
+    // those not started are dropped, so quitting never waits behind them.
+    backgroundSounds.Clear();
     audio.Close();
     samples.Clear();
     touches.Clear();
@@ -374,7 +376,7 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
     }
     const int rate = audio.WithMixer([](Mixer& mixer, double) { return mixer.Rate(); });
     if (asyncLoading) {
-        const int decode = backgroundSounds.DecodeFor(path, rate);
+        const int decode = backgroundSounds.DecodeFor(path, rate, loadSeconds);
         if (decode < 0) {
             return -1;
         }
@@ -382,7 +384,7 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
         backgroundSounds.AddSound(decode, sound);
         return sound;
     }
-    auto frames = pcm.ForDevice(path, rate);
+    auto frames = pcm.ForDevice(path, rate, loadSeconds);
     if (!frames) {
         return -1;
     }
@@ -411,6 +413,7 @@ int SdlBackend::SoundPositionMs(int sound) {
 }
 
 int SdlBackend::DeleteSound(int sound) {
+    backgroundSounds.DropSound(sound);
     return audio.WithMixer([&](Mixer& mixer, double) { return mixer.Delete(sound); });
 }
 
@@ -419,7 +422,7 @@ int SdlBackend::LoadSampleBuffer(const char* path) {
         return -1;
     }
     if (asyncLoading) {
-        const int decode = backgroundSounds.DecodeFor(path, 0);
+        const int decode = backgroundSounds.DecodeFor(path, 0, loadSeconds);
         if (decode < 0) {
             return -1;
         }
@@ -427,7 +430,7 @@ int SdlBackend::LoadSampleBuffer(const char* path) {
         backgroundSounds.AddBuffer(decode, buffer);
         return buffer;
     }
-    return samples.Add(pcm.Decoded(path));
+    return samples.Add(pcm.Decoded(path, loadSeconds));
 }
 
 int SdlBackend::ReadSample(int buffer, int index, int* channel1, int* channel2) {
@@ -439,11 +442,17 @@ int SdlBackend::SampleRate(int buffer) {
 }
 
 int SdlBackend::DeleteSampleBuffer(int buffer) {
+    backgroundSounds.DropBuffer(buffer);
     return samples.Delete(buffer);
 }
 
 int SdlBackend::SetAsyncLoading(int on) {
     asyncLoading = on != 0;
+    return 0;
+}
+
+int SdlBackend::SetLoadSeconds(int seconds) {
+    loadSeconds = std::max(seconds, 0);
     return 0;
 }
 
