@@ -8,6 +8,7 @@
 #include "data/HighScoreFile.h"
 #include "data/chart/ChartLeadIn.h"
 #include "effects/EffectMgr.h"
+#include "import/SongFolderBuilder.h"
 #include "input/Input.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/files/AtomicFile.h"
@@ -55,6 +56,7 @@ int AppMain::Startup(int) {
     // Left by a save that was cut short, or planted: never read, never written through.
     RemoveStaleTemporaryFiles(".", "system.ini");
     RemoveStaleHighScoreFiles();
+    RemoveStaleImportFolders(); // an import killed half-way
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();

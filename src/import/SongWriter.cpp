@@ -1,6 +1,7 @@
 #include "import/SongWriter.h"
 
 #include "data/SongTitle.h"
+#include "import/ImportLimits.h"
 #include "import/ImportedChart.h"
 #include "import/SafeText.h"
 #include "import/SongFolderBuilder.h"
@@ -23,6 +24,13 @@ constexpr double ShortestPreview = 10.0;
 constexpr double LongestPreview = 30.0;
 constexpr double PreviewFromShare = 0.4; // of the song, when the source says nothing
 constexpr const char* ChartFiles[4] = {"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+
+std::string LengthProblem(double seconds) {
+    char text[128];
+    std::snprintf(text, sizeof text, "the song would last %.0f s, longer than the game plays (%.0f s)",
+                  seconds, ImportLongestSongSeconds);
+    return text;
+}
 
 bool IsAudioName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -97,6 +105,10 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
                                      : PreviewSeconds;
     const double start = song.previewStart >= 0.0 ? song.previewStart : seconds * PreviewFromShare;
     length = SongLength(charts, seconds);
+    if (length > ImportLongestSongSeconds) {
+        problem = LengthProblem(length);
+        return false;
+    }
     const auto frames = static_cast<std::size_t>(std::ceil(length * music.rate)) + 1;
     if (music.samples.size() < 2 * frames) {
         music.samples.resize(2 * frames, 0.0f);
@@ -127,6 +139,11 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
     }
     if (tempoChart == nullptr) {
         problem = song.charts.empty() ? "no chart" : "no chart to import";
+        return false;
+    }
+    // Known before any music is decoded: the notes alone may need a song the game would leave out.
+    if (const double needed = SongLength(charts, 0.0); needed > ImportLongestSongSeconds) {
+        problem = LengthProblem(needed);
         return false;
     }
     Pcm music;

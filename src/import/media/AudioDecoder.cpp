@@ -66,6 +66,13 @@ bool DecodeOgg(const std::string& bytes, Pcm& pcm, std::string& problem) {
     }
     const vorbis_info* info = ov_info(&file, -1);
     pcm.rate = info->rate;
+    // What the stream claims is checked before decoding; what it holds, while decoding.
+    if (const ogg_int64_t claimed = ov_pcm_total(&file, -1);
+        claimed > static_cast<ogg_int64_t>(LongestMusicSeconds * static_cast<double>(info->rate))) {
+        ov_clear(&file);
+        problem = "the music is longer than 20 minutes";
+        return false;
+    }
     bool ok = true;
     int section = 0;
     while (true) {
@@ -215,6 +222,12 @@ bool DecodeWav(const std::string& bytes, Pcm& pcm, std::string& problem) {
             }
             const std::size_t frameBytes = static_cast<std::size_t>(channels * bits / 8);
             const std::size_t end = std::min(bytes.size(), body + size);
+            // The header tells the length: nothing is decoded of music that is too long.
+            if ((end - std::min(end, body)) / frameBytes >
+                static_cast<std::size_t>(LongestMusicSeconds * pcm.rate)) {
+                problem = "the music is longer than 20 minutes";
+                return false;
+            }
             float frame[8];
             for (std::size_t p = body; p + frameBytes <= end; p += frameBytes) {
                 for (int c = 0; c < channels; ++c) {
