@@ -100,7 +100,8 @@ public:
             return false;
         }
         if (frames > LongestFrames(vi->rate)) {
-            problem = "claims to last longer than " + std::to_string(LongestSoundSeconds) + " seconds";
+            problem = "claims to last longer than " + std::to_string(LongestSoundSeconds) +
+                      " seconds, the longest music the game plays";
             return false;
         }
         info.sampleRate = static_cast<int>(vi->rate);
