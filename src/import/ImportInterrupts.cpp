@@ -22,7 +22,10 @@ sigset_t Interrupts() {
 } // namespace
 
 void ImportInterrupts::Install() {
-    static const bool installed = [] {
+    // A forked child has the blocked signals but not the thread that waits for them.
+    static pid_t installedIn = 0;
+    if (installedIn != ::getpid()) {
+        installedIn = ::getpid();
         const sigset_t set = Interrupts();
         ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
         std::thread([set] {
@@ -32,7 +35,5 @@ void ImportInterrupts::Install() {
             SongFolderBuilder::RemoveAllBuilding();
             _exit(128 + signal);
         }).detach();
-        return true;
-    }();
-    (void)installed;
+    }
 }
