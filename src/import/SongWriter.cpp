@@ -91,14 +91,11 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         return false;
     }
     std::string bytes;
-    Pcm decoded;
-    if (!files.Read(name, MusicFileLimit, bytes, problem) || !DecodeMusic(bytes, decoded, problem)) {
+    if (!files.Read(name, MusicFileLimit, bytes, problem) || !DecodeMusic(bytes, music, problem)) {
         problem = "music: " + problem;
         return false;
     }
     bytes = std::string();
-    music = Resampled(decoded);
-    decoded = Pcm();
     const double seconds = music.Seconds();
     const double previewLength = song.previewLength > 0.0
                                      ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)

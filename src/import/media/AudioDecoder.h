@@ -7,9 +7,6 @@
 inline constexpr int MusicRate = 44100;
 inline constexpr double LongestMusicSeconds = 20.0 * 60.0;
 
-// The kind is found from the bytes, not the name. False with `problem` set for anything else, a
-// damaged file or music longer than LongestMusicSeconds.
+// The kind is found from the bytes, not the name; the result is at MusicRate (MusicResampler). False
+// with `problem` set for anything else, a damaged file or music longer than LongestMusicSeconds.
 bool DecodeMusic(const std::string& bytes, Pcm& pcm, std::string& problem);
-
-// Cubic interpolation to MusicRate.
-Pcm Resampled(const Pcm& pcm);
