@@ -157,8 +157,9 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* 
     const std::size_t keptSamples =
         partial ? static_cast<std::size_t>(PartialLoadFrames(info, seconds)) * channels : mostSamples;
     std::vector<std::int16_t> samples;
-    samples.reserve(
-        std::min({static_cast<std::size_t>(info.frames) * channels, keptSamples, MostReservedSamples}));
+    // A partial load is bounded anyway: its room is taken at once, so it never grows by copying.
+    samples.reserve(std::min({static_cast<std::size_t>(info.frames) * channels, keptSamples,
+                              partial ? keptSamples : MostReservedSamples}));
     constexpr int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
     constexpr int wordBytes = 2;
     constexpr int isSigned = 1;

@@ -33,7 +33,7 @@ std::string OggProblem(const std::vector<std::uint8_t>& bytes, OggInfo& info);
 
 // A partial load (a preview, which plays and is analysed only from its start) keeps at most this
 // many bytes of samples, whatever the stream's rate and channels.
-constexpr std::int64_t PartialLoadBytes = std::int64_t{24} * 1024 * 1024;
+constexpr std::int64_t PartialLoadBytes = std::int64_t{16} * 1024 * 1024;
 // The frames a partial load of `seconds` keeps of a stream of `info`'s rate and channels.
 std::int64_t PartialLoadFrames(const OggInfo& info, int seconds);
 

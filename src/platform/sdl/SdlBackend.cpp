@@ -12,6 +12,8 @@
 #include "platform/sdl/video/VideoDriver.h"
 #include "platform/sdl/video/WindowIcon.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,12 +24,17 @@ namespace {
 constexpr int KeyboardSelector = 0x1000;
 constexpr int Pad1Selector = 0x0001;
 constexpr Uint32 InactiveWaitMs = 100;
+constexpr int MappedAllocationBytes = 1 << 20;
 
 } // namespace
 
 SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {
     keyPressTimes.fill(-1);
     ProcessGuard::Install();
+    // Decoded sounds are large and short-lived (a preview per turn of the wheel): with a fixed
+    // threshold they are always mapped apart and go back to the system when freed, instead of
+    // raising the threshold and staying in the heap of the thread that decoded them.
+    mallopt(M_MMAP_THRESHOLD, MappedAllocationBytes);
 }
 
 SdlBackend::~SdlBackend() {
