@@ -190,10 +190,11 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
         if (fields.size() < 4) {
             continue;
         }
-        const int column =
-            std::clamp(static_cast<int>(std::floor(Number(fields[0]) * 4.0 / PlayfieldWidth)), 0, 3);
+        // Clamped before it becomes an int: x may be any number, or none.
+        const double place = std::floor(Number(fields[0]) * 4.0 / PlayfieldWidth);
+        const int column = place >= 3.0 ? 3 : place >= 0.0 ? static_cast<int>(place) : 0;
         const double ms = Number(fields[2]);
-        const int type = std::atoi(fields[3].c_str());
+        const long long type = std::strtoll(fields[3].c_str(), nullptr, 10);
         SourceNote note{ms / 1000.0, ms / 1000.0, column, false, OffBeat(points, ms)};
         if ((type & HoldBit) != 0 && fields.size() >= 6) {
             const double endMs = Number(fields[5].substr(0, fields[5].find(':')));
