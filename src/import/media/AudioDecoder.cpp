@@ -69,6 +69,7 @@ bool DecodeOgg(const std::string& bytes, MusicResampler& pcm, std::string& probl
         problem = "the music is longer than 20 minutes";
         return false;
     }
+    pcm.Expect(ov_pcm_total(&file, -1));
     bool ok = true;
     int section = 0;
     while (true) {
@@ -224,6 +225,7 @@ bool DecodeWav(const std::string& bytes, MusicResampler& pcm, std::string& probl
                 problem = "the music is longer than 20 minutes";
                 return false;
             }
+            pcm.Expect(static_cast<long long>((end - std::min(end, body)) / frameBytes));
             float frame[8];
             for (std::size_t p = body; p + frameBytes <= end; p += frameBytes) {
                 for (int c = 0; c < channels; ++c) {

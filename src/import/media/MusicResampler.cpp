@@ -15,6 +15,16 @@ void MusicResampler::Append(const float* frame, int channels) {
     }
 }
 
+void MusicResampler::Expect(long long inputFrames) {
+    if (rate > 0 && inputFrames > 0) {
+        out.samples.reserve(2 *
+                            static_cast<std::size_t>(static_cast<double>(inputFrames) * outRate / rate + 1));
+        if (rate == outRate) {
+            window.reserve(2 * static_cast<std::size_t>(inputFrames));
+        }
+    }
+}
+
 float MusicResampler::At(long long frame, int channel) const {
     frame = std::clamp<long long>(frame, 0, received - 1);
     return window[static_cast<std::size_t>(frame - windowStart) * 2 + static_cast<std::size_t>(channel)];

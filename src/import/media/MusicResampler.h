@@ -13,6 +13,9 @@ public:
 
     int rate = 0; // of the input; set before the first frame
 
+    // Room for the output of `inputFrames` (what the source's header claims, within the limits): the
+    // music then never grows by copying itself.
+    void Expect(long long inputFrames);
     // One input frame of `channels` samples: mono is doubled, of more channels the first two are kept.
     void Append(const float* frame, int channels);
     long long InputFrames() const { return received; }
