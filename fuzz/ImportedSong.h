@@ -3,9 +3,12 @@
 // game's limits, and the rows built from it are playable.
 #include "import/ImportLimits.h"
 #include "import/ImportedChart.h"
+#include "import/formats/SmFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 inline void CheckImportedCharts(const SourceSong& song) {
@@ -32,4 +35,13 @@ inline void CheckImportedCharts(const SourceSong& song) {
     if (!std::isfinite(SongLength(charts, 0.0))) {
         std::abort();
     }
+}
+
+// One input of the .sm or .ssc target.
+inline int FuzzSmFile(const std::uint8_t* data, std::size_t size, bool ssc) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    SourceSong song = ParseSmFile(text, ssc, ssc ? "song.ssc" : "song.sm");
+    AssignSmSlots(song);
+    CheckImportedCharts(song);
+    return 0;
 }

@@ -1,14 +1,6 @@
 // .ssc reader of the importer: any bytes give charts within the game's limits, in bounded time.
 #include "ImportedSong.h"
-#include "import/formats/SmFile.h"
-
-#include <cstdint>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    SourceSong song = ParseSmFile(text, true, "song.ssc");
-    AssignSmSlots(song);
-    CheckImportedCharts(song);
-    return 0;
+    return FuzzSmFile(data, size, true);
 }

@@ -35,20 +35,9 @@ void BackgroundSounds::ForgetIfUnwanted(std::map<int, Waiting>::iterator it) {
     }
 }
 
-void BackgroundSounds::DropSound(int sound) {
+void BackgroundSounds::Drop(int handle, std::vector<int> Ready::*handles) {
     for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-        std::vector<int>& sounds = it->second.ready.sounds;
-        if (std::erase(sounds, sound) > 0) {
-            ForgetIfUnwanted(it);
-            return;
-        }
-    }
-}
-
-void BackgroundSounds::DropBuffer(int buffer) {
-    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-        std::vector<int>& buffers = it->second.ready.buffers;
-        if (std::erase(buffers, buffer) > 0) {
+        if (std::erase(it->second.ready.*handles, handle) > 0) {
             ForgetIfUnwanted(it);
             return;
         }

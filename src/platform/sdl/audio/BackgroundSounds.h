@@ -32,8 +32,8 @@ public:
     void AddBuffer(int decode, int buffer) { waiting.at(decode).ready.buffers.push_back(buffer); }
 
     // A handle deleted before its decode was delivered waits no more.
-    void DropSound(int sound);
-    void DropBuffer(int buffer);
+    void DropSound(int sound) { Drop(sound, &Ready::sounds); }
+    void DropBuffer(int buffer) { Drop(buffer, &Ready::buffers); }
 
     int Pending() const { return static_cast<int>(waiting.size()); }
     // The decodes that have ended since the last call, with the handles that wait on them.
@@ -56,6 +56,7 @@ private:
         Ready ready;
     };
 
+    void Drop(int handle, std::vector<int> Ready::*handles);
     void ForgetIfUnwanted(std::map<int, Waiting>::iterator it);
 
     std::map<int, Waiting> waiting;
