@@ -69,7 +69,6 @@ bool DecodeOgg(const std::string& bytes, MusicResampler& pcm, std::string& probl
         problem = "the music is longer than 20 minutes";
         return false;
     }
-    pcm.Expect(ov_pcm_total(&file, -1));
     bool ok = true;
     int section = 0;
     while (true) {
@@ -225,7 +224,6 @@ bool DecodeWav(const std::string& bytes, MusicResampler& pcm, std::string& probl
                 problem = "the music is longer than 20 minutes";
                 return false;
             }
-            pcm.Expect(static_cast<long long>((end - std::min(end, body)) / frameBytes));
             float frame[8];
             for (std::size_t p = body; p + frameBytes <= end; p += frameBytes) {
                 for (int c = 0; c < channels; ++c) {
@@ -251,9 +249,8 @@ bool StartsWith(const std::string& bytes, const char* magic) {
 
 } // namespace
 
-bool DecodeMusic(const std::string& bytes, Pcm& pcm, std::string& problem) {
-    pcm = Pcm();
-    MusicResampler decoded(MusicRate);
+bool DecodeMusic(const std::string& bytes, const MusicSink& sink, std::string& problem) {
+    MusicResampler decoded(MusicRate, sink);
     bool ok = false;
     if (StartsWith(bytes, "OggS")) {
         ok = DecodeOgg(bytes, decoded, problem);
@@ -267,7 +264,7 @@ bool DecodeMusic(const std::string& bytes, Pcm& pcm, std::string& problem) {
         ok = false;
     }
     if (ok) {
-        pcm = decoded.Finish();
+        decoded.Finish();
     }
     return ok;
 }

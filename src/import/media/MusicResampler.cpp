@@ -7,22 +7,16 @@ constexpr long long KeptBehind = 4096; // input frames dropped from the window a
 } // namespace
 
 void MusicResampler::Append(const float* frame, int channels) {
-    window.push_back(frame[0]);
-    window.push_back(channels > 1 ? frame[1] : frame[0]);
+    const float left = frame[0];
+    const float right = channels > 1 ? frame[1] : frame[0];
     ++received;
-    if (rate != outRate) {
-        Emit(false);
+    if (rate == outRate) {
+        sink(left, right);
+        return;
     }
-}
-
-void MusicResampler::Expect(long long inputFrames) {
-    if (rate > 0 && inputFrames > 0) {
-        out.samples.reserve(2 *
-                            static_cast<std::size_t>(static_cast<double>(inputFrames) * outRate / rate + 1));
-        if (rate == outRate) {
-            window.reserve(2 * static_cast<std::size_t>(inputFrames));
-        }
-    }
+    window.push_back(left);
+    window.push_back(right);
+    Emit(false);
 }
 
 float MusicResampler::At(long long frame, int channel) const {
@@ -32,8 +26,7 @@ float MusicResampler::At(long long frame, int channel) const {
 
 void MusicResampler::Emit(bool last) {
     const double step = static_cast<double>(rate) / outRate;
-    const std::size_t outFrames =
-        last ? static_cast<std::size_t>(static_cast<double>(received) * outRate / rate) : 0;
+    const auto outFrames = last ? static_cast<long long>(static_cast<double>(received) * outRate / rate) : 0;
     long long base = 0;
     while (true) {
         const double position = static_cast<double>(next) * step;
@@ -43,13 +36,15 @@ void MusicResampler::Emit(bool last) {
             break;
         }
         const float t = static_cast<float>(position - static_cast<double>(base));
+        float out[2];
         for (int c = 0; c < 2; ++c) {
             const float p0 = At(base - 1, c), p1 = At(base, c), p2 = At(base + 1, c), p3 = At(base + 2, c);
-            out.samples.push_back(
+            out[c] =
                 p1 + 0.5f * t *
                          (p2 - p0 +
-                          t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0))));
+                          t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
         }
+        sink(out[0], out[1]);
         ++next;
     }
     // The next frame needs its input from base - 1 on.
@@ -60,13 +55,9 @@ void MusicResampler::Emit(bool last) {
     }
 }
 
-Pcm MusicResampler::Finish() {
-    out.rate = outRate;
-    if (rate == outRate) {
-        out.samples = std::move(window);
-    } else if (received > 0) {
+void MusicResampler::Finish() {
+    if (rate != outRate && received > 0) {
         Emit(true);
     }
     window = std::vector<float>();
-    return std::move(out);
 }
