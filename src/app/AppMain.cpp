@@ -10,6 +10,7 @@
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
 #include "effects/EffectMgr.h"
+#include "import/SongFolderBuilder.h"
 #include "input/Input.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/files/AtomicFile.h"
@@ -60,6 +61,7 @@ int AppMain::Startup(int) {
     RemoveStaleTemporaryFiles(".", "system.ini");
     RemoveStaleHighScoreFiles();
     RemoveStaleReplayFiles();
+    RemoveStaleImportFolders(); // an import killed half-way
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();
