@@ -167,6 +167,10 @@ int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...) {
 int LoadSound(const char* path, int buffers, int) {
     return Current().LoadSound(ToDiskPath(path).c_str(), buffers);
 }
+int LoadSoundStretched(const char* path, int buffers, double rate, int fromMs, int lengthMs) {
+    return Current().LoadSoundStretched(ToDiskPath(path).c_str(), buffers,
+                                        StretchPart{rate, fromMs, lengthMs});
+}
 int StartSound(int sound, int playType, int fromTop) {
     return Current().StartSound(sound, playType, fromTop);
 }
@@ -232,6 +236,9 @@ int SetAsyncLoading(int on) {
 }
 int PendingAsyncLoads() {
     return Current().PendingAsyncLoads();
+}
+int AsyncLoadProgress() {
+    return Current().AsyncLoadProgress();
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {

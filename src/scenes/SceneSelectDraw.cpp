@@ -63,8 +63,12 @@ void SceneSelect::Draw() {
         DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
     }
 
+    DrawPracticeLine();
     if (phase == SpeedControl) {
         DrawSpeedMenu();
+    }
+    if (phase == PracticeMenu) {
+        DrawPracticeMenu();
     }
     DrawPhaseCover();
     SetFilterMode(FilterNearest);

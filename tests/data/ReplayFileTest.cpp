@@ -126,7 +126,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
     std::vector<std::uint8_t> flipped = good;
     flipped[good.size() / 2] ^= 0x5A;
     std::vector<std::uint8_t> otherVersion = good;
-    otherVersion[4] = 2;
+    otherVersion[4] = 3;
     const std::vector<std::uint8_t> body = BodyOf(good);
     std::vector<std::uint8_t> trailing = body;
     trailing.push_back(0);
@@ -143,7 +143,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
         {"empty", {}, ReplayStatus::Truncated, "first bytes"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0}, ReplayStatus::NotAReplay, "not a replay"},
         {"magic only", {'Z', 'L', 'V', 'R', 1}, ReplayStatus::Truncated, "first bytes"},
-        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 2"},
+        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 3"},
         {"cut in the middle",
          {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
          ReplayStatus::Truncated,

@@ -480,12 +480,19 @@ void HeadlessBackend::KeepMixerTime() {
 }
 
 int HeadlessBackend::LoadSound(const char* path, int buffers) {
+    return LoadSoundStretched(path, buffers, StretchPart{});
+}
+
+// A stretched part lasts its length over the rate, to the frame, as on the real backend.
+int HeadlessBackend::LoadSoundStretched(const char* path, int buffers, const StretchPart& part) {
     std::vector<std::uint8_t> bytes;
     OggInfo info;
     int handle = -1;
     // The samples would only be thrown away: the length is all the mixer needs to keep time.
     if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info, path)) {
-        const int added = mixer.AddUnheard(info.FramesAt(MixerRate), buffers);
+        const auto frames = static_cast<std::int64_t>(
+            StretchedLength(static_cast<std::size_t>(info.FramesAt(MixerRate)), MixerRate, part));
+        const int added = mixer.AddUnheard(frames, buffers);
         if (added >= 0) {
             handle = added + SoundHandleBase;
             soundRecords[handle] = SoundRecord{.path = path};
@@ -570,6 +577,10 @@ int HeadlessBackend::SetAsyncLoading(int) {
 
 int HeadlessBackend::PendingAsyncLoads() {
     return 0;
+}
+
+int HeadlessBackend::AsyncLoadProgress() {
+    return 1000;
 }
 
 // --- input -------------------------------------------------------------------------------------

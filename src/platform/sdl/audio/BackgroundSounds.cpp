@@ -3,9 +3,13 @@
 #include "platform/files/DataFiles.h"
 #include "platform/sdl/audio/PcmCache.h"
 
-int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate) {
+namespace {
+constexpr int ProgressFull = 1000;
+} // namespace
+
+int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, const StretchPart& part) {
     for (const auto& [decode, entry] : waiting) {
-        if (entry.path == path && (deviceRate == 0 || entry.deviceRate == deviceRate)) {
+        if (entry.path == path && entry.part == part && (deviceRate == 0 || entry.deviceRate == deviceRate)) {
             return decode;
         }
     }
@@ -14,10 +18,15 @@ int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate) {
         return -1;
     }
     const int decode = nextDecode++;
-    waiting.emplace(decode, Waiting{path, deviceRate, Ready{}});
-    queue.Push([decode, bytes, path, deviceRate] {
+    auto progress = std::make_shared<std::atomic<int>>(0);
+    waiting.emplace(decode, Waiting{path, deviceRate, part, progress, Ready{}});
+    queue.Push([decode, bytes, path, deviceRate, part, progress] {
         auto pcm = PcmCache::Decode(*bytes, path);
         auto device = deviceRate > 0 ? PcmCache::ToDevice(pcm, deviceRate) : nullptr;
+        if (device && !(part == StretchPart{})) {
+            device = std::make_shared<const std::vector<std::int16_t>>(
+                StretchStereo(*device, deviceRate, part, progress.get()));
+        }
         return Decoded{decode, std::move(pcm), std::move(device)};
     });
     return decode;
@@ -33,4 +42,15 @@ std::vector<BackgroundSounds::Ready> BackgroundSounds::TakeReady() {
         waiting.erase(it);
     }
     return ready;
+}
+
+int BackgroundSounds::Progress() const {
+    if (waiting.empty()) {
+        return ProgressFull;
+    }
+    long long done = 0;
+    for (const auto& [decode, entry] : waiting) {
+        done += entry.progress->load();
+    }
+    return static_cast<int>(done / static_cast<long long>(waiting.size()));
 }

@@ -5,6 +5,9 @@
 // file's bytes and the PCM it makes; the handles are filled on the game thread.
 #include "platform/BackgroundQueue.h"
 #include "platform/audio/OggFile.h"
+#include "platform/audio/TimeStretch.h"
+
+#include <atomic>
 
 #include <cstdint>
 #include <map>
@@ -24,11 +27,15 @@ public:
     // The decode a new handle of `path` waits on: one not yet delivered of the same file (for a
     // sound, made for the same device rate), or a new one. `deviceRate` 0 asks for the samples only.
     // -1 when the file cannot be read: the load fails at once, as it would have without the worker.
-    int DecodeFor(const std::string& path, int deviceRate);
+    // A practice sound asks for a stretched `part` of the file, which is shared only with the same part.
+    int DecodeFor(const std::string& path, int deviceRate, const StretchPart& part = StretchPart{});
     void AddSound(int decode, int sound) { waiting.at(decode).ready.sounds.push_back(sound); }
     void AddBuffer(int decode, int buffer) { waiting.at(decode).ready.buffers.push_back(buffer); }
 
     int Pending() const { return static_cast<int>(waiting.size()); }
+    // Per mille of the pending work done (a decode counts as done when it is delivered); 1000 when
+    // nothing is pending.
+    int Progress() const;
     // The decodes that have ended since the last call, with the handles that wait on them.
     std::vector<Ready> TakeReady();
     // Waits for every decode queued so far (when the platform ends).
@@ -43,6 +50,8 @@ private:
     struct Waiting {
         std::string path;
         int deviceRate;
+        StretchPart part;
+        std::shared_ptr<std::atomic<int>> progress; // per mille, written by the worker
         Ready ready;
     };
 
