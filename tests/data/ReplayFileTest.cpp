@@ -224,3 +224,65 @@ TEST(ReplayStore, AFolderThatCannotBeMadeIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+Replay PracticeSample() {
+    Replay replay = Sample();
+    replay.header.practice.ratePercent = 75;
+    replay.header.practice.fromMs = 30000;
+    replay.header.practice.toMs = 45500;
+    replay.header.practice.loop = true;
+    replay.header.practice.random = true;
+    replay.header.practice.randomSeed = 4000000000U;
+    replay.header.practice.sudden = true;
+    replay.frames[400] = RestartFrame;
+    return replay;
+}
+
+std::uint32_t VersionOf(const std::vector<std::uint8_t>& file) {
+    return file[4] | file[5] << 8;
+}
+
+} // namespace
+
+// A practice replay keeps its rate, section, modifiers and restarts in version 2; a normal play is still
+// written as version 1, byte for byte as before.
+TEST(ReplayFile, PracticeIsKeptInVersionTwoAndANormalPlayStaysVersionOne) {
+    EXPECT_EQ(VersionOf(EncodeReplay(Sample())), 1U);
+    const Replay replay = PracticeSample();
+    const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+    EXPECT_EQ(VersionOf(bytes), 2U);
+    Replay back;
+    std::string problem;
+    ASSERT_EQ(DecodeReplay(bytes.data(), bytes.size(), back, problem), ReplayStatus::Read) << problem;
+    EXPECT_EQ(back.header.practice, replay.header.practice);
+    EXPECT_EQ(back.frames, replay.frames);
+    EXPECT_EQ(back.header.result, replay.header.result);
+
+    struct Case {
+        const char* name;
+        Replay replay;
+        const char* problem;
+    };
+    std::vector<Case> cases;
+    const auto with = [&](const char* name, auto change, const char* why) {
+        Replay bad = PracticeSample();
+        change(bad);
+        cases.push_back({name, bad, why});
+    };
+    with("rate below 0.50", [](Replay& r) { r.header.practice.ratePercent = 45; }, "rate");
+    with("rate above 2.00", [](Replay& r) { r.header.practice.ratePercent = 205; }, "rate");
+    with("rate off its steps", [](Replay& r) { r.header.practice.ratePercent = 73; }, "rate");
+    with("section backwards", [](Replay& r) { r.header.practice.toMs = 20000; }, "section");
+    with("section past an hour", [](Replay& r) { r.header.practice.fromMs = 4000000; }, "section");
+    with("restart in a normal play",
+         [](Replay& r) { r.header.practice = Practice{}; }, "an update is out of range");
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> file = EncodeReplay(c.replay);
+        Replay read;
+        std::string why;
+        EXPECT_EQ(DecodeReplay(file.data(), file.size(), read, why), ReplayStatus::Corrupt) << c.name;
+        EXPECT_NE(why.find(c.problem), std::string::npos) << c.name << ": " << why;
+    }
+}
