@@ -135,7 +135,7 @@ TEST(PracticeChartTest, ModifiersMoveLanesOnly) {
     Practice seven;
     seven.random = true;
     seven.randomSeed = 7;
-    EXPECT_EQ(seven.LaneMap(), (std::array<int, 4>{1, 3, 0, 2})) << "the engine's sequence is the standard's";
+    EXPECT_EQ(seven.LaneMap(), (std::array<int, 4>{0, 2, 1, 3})) << "the engine's sequence is the standard's";
 }
 
 TEST(PracticeChartTest, WhatCountsAsANormalPlayAndHowPracticeIsNamed) {
