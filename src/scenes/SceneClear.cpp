@@ -397,7 +397,7 @@ void SceneClear::DrawReplayState() {
     const Practice& practice = context->GetData()->practice;
     if (!practice.IsNormal()) {
         // No record was kept: the result says what was practised.
-        DrawFormattedTextAt(20, 122, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
+        DrawFormattedTextAt(100, 100, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
     }
     if (replayNotSaved) {
         DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);
