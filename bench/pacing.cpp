@@ -175,8 +175,8 @@ void BM_PlayPacing(benchmark::State& state) {
         const double cpu = CpuSeconds() - cpuBefore;
         state.SetIterationTime(wall);
         static constexpr const char* Names[] = {"play, not recorded", "play, recorded", "practice play"};
-        Report(state, Names[state.range(0)],
-               Measure(backend->presents), cpu, wall, backend->presents.size() - 1);
+        Report(state, Names[state.range(0)], Measure(backend->presents), cpu, wall,
+               backend->presents.size() - 1);
         ShutdownPlatform();
     }
 }

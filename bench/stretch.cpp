@@ -48,7 +48,8 @@ void BM_StretchSong(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const std::vector<std::int16_t> out = StretchStereo(song, Rate, StretchPart{rate, 0, -1});
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["peak_MB"] = PeakMegabytes();

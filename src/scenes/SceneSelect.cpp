@@ -11,6 +11,7 @@
 #include "data/replay/ReplayStore.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PressedKeys.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
@@ -38,19 +39,11 @@ constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
 constexpr int MusicBuffers = 3;
 constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
 constexpr int KeySlash = 0x35;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
 
 void PlaySe(int sound) {
     StartSound(sound, PlayBackground, 1);
 }
 
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
-bool KeyPressed(int code) {
-    return Input::GetInstance().GetKeyHeld(code) == 1;
-}
 bool Held(int bit) {
     return Input::GetInstance().GetPadHeld(bit) > 0;
 }

@@ -4,6 +4,7 @@
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PressedKeys.h"
 #include "scenes/SceneSelect.h"
 
 #include <algorithm>
@@ -34,15 +35,6 @@ constexpr unsigned Highlight = 0xffff66;
 constexpr int MenuX = 200;
 constexpr int MenuY = 110;
 constexpr int RowHeight = 26;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
-
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
-bool KeyPressed(int code) {
-    return Input::GetInstance().GetKeyHeld(code) == 1;
-}
 
 } // namespace
 

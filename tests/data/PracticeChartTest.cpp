@@ -1,6 +1,6 @@
+#include "data/practice/PracticeChart.h"
 #include "data/chart/ChartLeadIn.h"
 #include "data/practice/Practice.h"
-#include "data/practice/PracticeChart.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 // A note as the loader makes it: spawn = hit - trunc(320 / speed).
 ChartNote Loaded(int hit, int lane, int kind, int hold, double speed) {
-    return ChartNote{hit - static_cast<int>(320.0 / speed), static_cast<std::int8_t>(lane), kind, hold, speed};
+    return ChartNote{hit - static_cast<int>(320.0 / speed), static_cast<std::int8_t>(lane), kind, hold,
+                     speed};
 }
 
 int HitOf(const ChartNote& note) {
@@ -28,9 +29,9 @@ Practice AtRate(int percent) {
 TEST(PracticeChartTest, RatesScaleHitFramesHoldsAndLengthButNotSpeeds) {
     struct Case {
         int rate;
-        std::vector<int> hits;  // after the transform
-        int hold;               // the hold of 90 frames
-        int endFrame;           // the song of 6000 frames
+        std::vector<int> hits; // after the transform
+        int hold;              // the hold of 90 frames
+        int endFrame;          // the song of 6000 frames
         int leadIn;
     };
     const Case cases[] = {
@@ -38,7 +39,7 @@ TEST(PracticeChartTest, RatesScaleHitFramesHoldsAndLengthButNotSpeeds) {
         {50, {40, 1200, 2402}, 180, 12000, 70}, // half speed: twice the frames
         {75, {27, 800, 1601}, 120, 8000, 83},   // 20 / 0.75 = 26.7 rounds to 27
         {150, {13, 400, 801}, 60, 4000, 97},    // 1201 / 1.5 = 800.7 rounds to 801
-        {200, {10, 300, 601}, 45, 3000, 100},    // 600.5 rounds away from zero
+        {200, {10, 300, 601}, 45, 3000, 100},   // 600.5 rounds away from zero
         {95, {21, 632, 1264}, 95, 6316, 89},
     };
     for (const Case& c : cases) {
@@ -155,8 +156,8 @@ TEST(PracticeChartTest, WhatCountsAsANormalPlayAndHowPracticeIsNamed) {
     EXPECT_EQ(all.ModifierNames(), "MIRROR RANDOM:42 HIDDEN SUDDEN");
     EXPECT_EQ(all.Describe(), "RATE 0.75  1:05.0-1:30.5 LOOP  MIRROR RANDOM:42 HIDDEN SUDDEN");
 
-    for (const char* bad : {"flip", "random", "random:", "random:-1", "random:4294967296", "mirror,,hidden",
-                            "random:12x"}) {
+    for (const char* bad :
+         {"flip", "random", "random:", "random:-1", "random:4294967296", "mirror,,hidden", "random:12x"}) {
         Practice parsed;
         EXPECT_FALSE(ParseModifiers(bad, parsed)) << bad;
     }

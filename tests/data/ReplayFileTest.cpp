@@ -262,24 +262,21 @@ TEST(ReplayFile, PracticeIsKeptInVersionTwoAndANormalPlayStaysVersionOne) {
 
     struct Case {
         const char* name;
-        Replay replay;
+        void (*change)(Practice&);
         const char* problem;
     };
-    std::vector<Case> cases;
-    const auto with = [&](const char* name, auto change, const char* why) {
-        Replay bad = PracticeSample();
-        change(bad);
-        cases.push_back({name, bad, why});
+    const Case cases[] = {
+        {"rate below 0.50", [](Practice& p) { p.ratePercent = 45; }, "rate"},
+        {"rate above 2.00", [](Practice& p) { p.ratePercent = 205; }, "rate"},
+        {"rate off its steps", [](Practice& p) { p.ratePercent = 73; }, "rate"},
+        {"section backwards", [](Practice& p) { p.toMs = 20000; }, "section"},
+        {"section past an hour", [](Practice& p) { p.fromMs = 4000000; }, "section"},
+        {"restart in a normal play", [](Practice& p) { p = Practice{}; }, "an update is out of range"},
     };
-    with("rate below 0.50", [](Replay& r) { r.header.practice.ratePercent = 45; }, "rate");
-    with("rate above 2.00", [](Replay& r) { r.header.practice.ratePercent = 205; }, "rate");
-    with("rate off its steps", [](Replay& r) { r.header.practice.ratePercent = 73; }, "rate");
-    with("section backwards", [](Replay& r) { r.header.practice.toMs = 20000; }, "section");
-    with("section past an hour", [](Replay& r) { r.header.practice.fromMs = 4000000; }, "section");
-    with("restart in a normal play",
-         [](Replay& r) { r.header.practice = Practice{}; }, "an update is out of range");
     for (const Case& c : cases) {
-        const std::vector<std::uint8_t> file = EncodeReplay(c.replay);
+        Replay bad = PracticeSample();
+        c.change(bad.header.practice);
+        const std::vector<std::uint8_t> file = EncodeReplay(bad);
         Replay read;
         std::string why;
         EXPECT_EQ(DecodeReplay(file.data(), file.size(), read, why), ReplayStatus::Corrupt) << c.name;

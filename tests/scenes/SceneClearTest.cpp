@@ -418,9 +418,9 @@ TEST_F(SceneClearTest, APracticePlayWritesNoRecordAndSaysPractice) {
     section.toMs = 45000;
     Practice mirrored;
     mirrored.mirror = true;
-    for (const auto& [practice, told] : {std::pair{slowed, "PRACTICE  RATE 0.75"},
-                                         std::pair{section, "PRACTICE  RATE 1.00  0:30.0-0:45.0"},
-                                         std::pair{mirrored, "PRACTICE  RATE 1.00  MIRROR"}}) {
+    for (const auto& [practice, told] :
+         {std::pair{slowed, "PRACTICE  RATE 0.75"}, std::pair{section, "PRACTICE  RATE 1.00  0:30.0-0:45.0"},
+          std::pair{mirrored, "PRACTICE  RATE 1.00  MIRROR"}}) {
         context->data.practice = practice;
         Show({10, {10, 0, 0, 0, 0}, 10000, 9000});
         Step(149);

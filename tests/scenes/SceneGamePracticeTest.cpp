@@ -109,8 +109,10 @@ TEST(SceneGameVeilTest, HiddenFadesBeforeTheEdgeAndSuddenShowsLate) {
         const std::vector<int> opacities = Opacities(context, practice);
         ASSERT_EQ(opacities.size(), 80U);
         const auto shown = [](int opacity) { return opacity > 0; };
-        const int first = static_cast<int>(std::find_if(opacities.begin(), opacities.end(), shown) - opacities.begin()) + 1;
-        const int last = static_cast<int>(opacities.rend() - std::find_if(opacities.rbegin(), opacities.rend(), shown));
+        const int first =
+            static_cast<int>(std::find_if(opacities.begin(), opacities.end(), shown) - opacities.begin()) + 1;
+        const int last =
+            static_cast<int>(opacities.rend() - std::find_if(opacities.rbegin(), opacities.rend(), shown));
         EXPECT_EQ(first, c.firstShown) << c.hidden << c.sudden;
         EXPECT_EQ(last, c.lastShown) << c.hidden << c.sudden;
         if (!c.hidden && !c.sudden) {

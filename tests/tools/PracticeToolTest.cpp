@@ -28,7 +28,8 @@ protected:
         return code;
     }
     void CopyData(const fs::path& dat) {
-        fs::copy(dat, fs::path(folder.Path()) / "dat", fs::copy_options::recursive | fs::copy_options::skip_existing);
+        fs::copy(dat, fs::path(folder.Path()) / "dat",
+                 fs::copy_options::recursive | fs::copy_options::skip_existing);
     }
     int Field(const std::string& name) const {
         const std::string key = "\"" + name + "\":";
@@ -58,7 +59,8 @@ TEST_F(PracticeToolTest, EveryDefaultChartIsAllPerfectAtEveryRate) {
             for (const char* rate : {"0.5", "0.75", "1.5", "2.0"}) {
                 ASSERT_EQ(Run(RunAutoplay, {title, std::to_string(difficulty), "--rate", rate}), 0) << err;
                 EXPECT_GT(Field("notes"), 0) << title;
-                EXPECT_EQ(Field("perfect"), Field("notes")) << title << " " << difficulty << " x" << rate << out;
+                EXPECT_EQ(Field("perfect"), Field("notes"))
+                    << title << " " << difficulty << " x" << rate << out;
                 EXPECT_NE(out.find("\"rate\":"), std::string::npos) << out;
                 played += 1;
             }
@@ -94,17 +96,16 @@ TEST_F(PracticeToolTest, APracticeReplayReJudgesToItsResult) {
     // Re-judged as a normal play, the same journal no longer fits the chart.
     replay.header.practice = Practice{};
     const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
-    std::ofstream("normal.zrp", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+    std::ofstream("normal.zrp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_EQ(Run(RunReplay, {"normal.zrp"}), 1) << out;
 }
 
 TEST_F(PracticeToolTest, WrongPracticeOptionsExitWithTwo) {
     CopyData(std::string(ZELVONIA_FIXTURES) + "/play/game/dat");
     const std::vector<std::string> cases[] = {
-        {"--rate", "0.45"}, {"--rate", "2.05"}, {"--rate", "0.77"}, {"--rate", "fast"},
-        {"--from", "-1"},   {"--from", "5", "--to", "4"},           {"--mods", "flip"},
-        {"--mods"},
+        {"--rate", "0.45"}, {"--rate", "2.05"},           {"--rate", "0.77"}, {"--rate", "fast"},
+        {"--from", "-1"},   {"--from", "5", "--to", "4"}, {"--mods", "flip"}, {"--mods"},
     };
     for (const std::vector<std::string>& options : cases) {
         std::vector<std::string> args = {"Fixture Song", "0"};

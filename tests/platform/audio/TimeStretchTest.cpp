@@ -76,10 +76,10 @@ TEST(TimeStretchTest, APartOfTheSoundIsCutBeforeItIsStretched) {
         std::size_t frames;
     };
     const Case cases[] = {
-        {{1.0, 3000, -1}, 1 * Rate},          // to the end
-        {{2.0, 3000, 5000}, Rate / 2},        // a length past the end stops there
-        {{1.0, 9000, 1000}, 0},               // a start past the end is nothing
-        {{1.25, 0, 1000}, Rate * 4 / 5},      // 44100 / 1.25
+        {{1.0, 3000, -1}, 1 * Rate},     // to the end
+        {{2.0, 3000, 5000}, Rate / 2},   // a length past the end stops there
+        {{1.0, 9000, 1000}, 0},          // a start past the end is nothing
+        {{1.25, 0, 1000}, Rate * 4 / 5}, // 44100 / 1.25
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StretchedLength(sound.size() / 2, Rate, c.part), c.frames) << c.part.fromMs;
