@@ -168,6 +168,9 @@ int LoadSound(const char* path, int buffers, int) {
     return Current().LoadSound(ToDiskPath(path).c_str(), buffers);
 }
 int LoadSoundStretched(const char* path, int buffers, double rate, int fromMs, int lengthMs) {
+    if (!(rate >= 0.25 && rate <= 4.0)) {
+        return -1; // no stretcher makes music of such a rate
+    }
     return Current().LoadSoundStretched(ToDiskPath(path).c_str(), buffers,
                                         StretchPart{rate, fromMs, lengthMs});
 }

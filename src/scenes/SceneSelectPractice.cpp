@@ -29,6 +29,7 @@ constexpr const char* RowNames[RowCount] = {"RATE",   "FROM",   "TO",     "LOOP"
                                             "RANDOM", "HIDDEN", "SUDDEN", "RESET"};
 constexpr int SecondMs = 1000;
 constexpr int TenthsOfSong = 10;
+constexpr int MinimumStepMs = 100; // a tenth of a very short song
 constexpr unsigned White = 0xffffff;
 constexpr unsigned Black = 0;
 constexpr unsigned Highlight = 0xffff66;
@@ -70,7 +71,7 @@ bool SceneSelect::UpdatePracticeMenu() {
 void SceneSelect::ChangePracticeRow(int step, bool tenth) {
     const int songMs = static_cast<int>(
         std::clamp(context->GetData()->songs[musicIndex].lengthSeconds * 1000.0, 0.0, 3600.0 * 1000.0));
-    const int sectionStep = tenth ? songMs / TenthsOfSong : SecondMs;
+    const int sectionStep = tenth ? std::max(songMs / TenthsOfSong, MinimumStepMs) : SecondMs;
     switch (practiceRow) {
     case RowRate:
         practice.ratePercent = std::clamp(practice.ratePercent + step * Practice::RateStep,
