@@ -2,6 +2,7 @@
 // rate, a practice play's replay re-judges to its result with its rate, section and modifiers, and
 // wrong practice options end in a clear error.
 #include "TestGame.h"
+#include "ToolRun.h"
 #include "data/replay/ReplayCodec.h"
 #include "data/replay/ReplayStore.h"
 #include "tools/Tools.h"
@@ -20,11 +21,9 @@ namespace {
 class PracticeToolTest : public testing::Test {
 protected:
     int Run(int (*tool)(const std::vector<std::string>&), const std::vector<std::string>& args) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = tool(args);
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
+        const int code = run(tool, args);
+        out = run.out;
+        err = run.err;
         return code;
     }
     void CopyData(const fs::path& dat) {
@@ -38,6 +37,7 @@ protected:
     }
 
     TempGameFolder folder;
+    ToolRun run;
     std::string out;
     std::string err;
 };
