@@ -85,7 +85,7 @@ TEST(PracticeChartTest, SectionsKeepTheirNotesAndStartTwoSecondsBeforeTheFirst) 
         // At half speed the section's frames double; two seconds of the slowed music still lead in.
         {"15 to 35 s at 0.5", 50, 15000, 35000, {120, 1320}, 19000, 16000, 1920},
         // A section ending just after a note runs on until that note has left the screen.
-        {"5 to 10.5 s", 100, 5000, 10500, {120}, 8000, 4300, 258},
+        {"5 to 10.5 s", 100, 5000, 10500, {120}, 8000, 5300, 318},
         // A section with no note starts where it was asked to.
         {"empty section", 100, 45000, 50000, {}, 45000, 5000, 300},
     };

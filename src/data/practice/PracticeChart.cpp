@@ -11,7 +11,7 @@ namespace {
 constexpr double HitDistance = 320.0;     // px from the centre to the hit position
 constexpr int SectionLeadFrames = 120;    // the section starts two seconds before its first note
 constexpr double TailOutDistance = 310.0; // px past the edge at which a hold's tail leaves the play
-constexpr int SectionTailFrames = 60;     // a second more after the last note of a section has left
+constexpr int SectionTailFrames = 120;    // two seconds more once the last note of a section has left
 constexpr double FrameMs = 1000.0 / 60.0;
 
 // Frames the note travels before its hit frame (what the loader subtracted from the hit frame).
