@@ -58,7 +58,7 @@ void SceneLoading::Draw() {
     // Practice music being stretched in the background: how far it has come.
     const int progress = AsyncLoadProgress();
     if (progress < ProgressFull) {
-        DrawFormattedTextAt(270, 445, 0xffffff, "MUSIC %d%%", progress / 10);
+        DrawFormattedTextAt(300, 445, 0xffffff, "MUSIC %d%%", progress / 10);
     }
     SetFilterMode(FilterNearest);
 }
