@@ -154,6 +154,8 @@ void SceneSelect::DrawPracticeMenu() {
     }
     DrawTextAt(60, MenuY + RowHeight * RowCount + 20,
                "UP/DOWN: ROW  LEFT/RIGHT: CHANGE  PGUP/PGDN: 1/10 SONG  Z: PLAY  X: BACK", White, Black);
+    DrawTextAt(60, MenuY + RowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN", White,
+               Black);
 }
 
 // While anything is chosen, the select screen says so along its top.
