@@ -28,8 +28,10 @@ constexpr int KeyCodeCount = 256;
 
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
+constexpr int KeyBackspace = 0x0E;
 constexpr int KeyTab = 0x0F;
 constexpr int KeyR = 0x13;
+constexpr int KeyP = 0x19;
 constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
@@ -38,6 +40,8 @@ constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;
 constexpr int KeyReturn = 0x1C;
+constexpr int KeyPageUp = 0xC9;
+constexpr int KeyPageDown = 0xD1;
 constexpr int KeyLeftAlt = 0x38;
 constexpr int KeyRightAlt = 0xB8;
 constexpr int KeyF11 = 0x57;

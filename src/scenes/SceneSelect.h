@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
+#include "data/practice/Practice.h"
 #include "scenes/SongFinder.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ public:
         Starting = 7,
         SpeedControl = 8,
         KeyConfig = 9,
+        PracticeMenu = 10, // rate, section and modifiers, reached with P from the speed menu
     };
 
     static constexpr int SlotCount = 5;
@@ -48,6 +50,9 @@ public:
     std::int32_t GetDemoDifficulty() override;
     std::int32_t GetSpeedIndex() override;
 
+    // The practice chosen for the next plays; the normal play until the player changes it.
+    const Practice& ChosenPractice() const { return practice; }
+
     // The speed factor of a speed choice 0..3.
     static double SpeedFactor(int index);
 
@@ -64,6 +69,9 @@ private:
     bool UpdateChoosing();
     bool UpdateTurn(int direction);
     bool UpdateSpeedControl();
+    bool UpdatePracticeMenu();
+    void ChangePracticeRow(int step, bool tenth);
+    void LoadPlayMusic(int song);
     bool UpdateStarting();
     bool UpdateLeaving();
     bool UpdateKeyConfig();
@@ -86,6 +94,8 @@ private:
     void DrawThumbnails();
     void DrawPanel();
     void DrawSpeedMenu();
+    void DrawPracticeMenu();
+    void DrawPracticeLine();
     void DrawPhaseCover();
     void DrawKeyConfig();
     void DrawFinder();
@@ -119,4 +129,6 @@ private:
     std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
     SongFinder finder;
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
+    Practice practice;          // kept from play to play, so a section can be played again and again
+    int practiceRow = 0;        // the practice menu's cursor
 };
