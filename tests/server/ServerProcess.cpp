@@ -1,0 +1,90 @@
+#include "ServerProcess.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+int FreePort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+ServerProcess::ServerProcess(const std::string& dataFolder, const std::string& database,
+                             std::vector<std::string> extra) {
+    port = FreePort();
+    std::vector<std::string> args = {ZELVONIA_BINARY_DIR "/zelvonia-server", "--port", std::to_string(port),
+                                     "--game", ZELVONIA_BINARY_DIR "/zelvonia"};
+    if (database.empty()) {
+        args.insert(args.end(), {"--data", dataFolder});
+    } else {
+        args.insert(args.end(), {"--database", database});
+    }
+#ifdef ZELVONIA_SANITIZED
+    args.insert(args.end(), {"--rejudge-memory", "0"});
+#endif
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        std::filesystem::create_directories(dataFolder);
+        if (nobody && chown(dataFolder.c_str(), nobody->pw_uid, nobody->pw_gid) == 0) {
+            args.insert(args.end(), {"--user", "nobody"});
+        }
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(1);
+    for (int attempt = 0; attempt < 200 && !ready; ++attempt) {
+        ready = static_cast<bool>(client.Get("/api/leaderboard"));
+        if (!ready) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+void ServerProcess::Kill() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Kill();
+    }
+}
