@@ -296,8 +296,11 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     score.clearMark = header.result.clearMark;
     score.finalScore = header.result.finalScore;
     score.rank = header.result.rank;
-    // The server's clock orders equal scores: a date in a replay is the player's word.
-    score.date = Now();
+    // The server's clock orders equal scores (in ms, so near plays are told apart): a date in a
+    // replay is the player's word.
+    score.date = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
     score.replay = *bytes;
     store.SetPlayerName(key, *name);
     const bool best = store.KeepScore(score);

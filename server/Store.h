@@ -33,8 +33,8 @@ struct ScoreRecord {
     int clearMark = 0;
     int finalScore = 0;
     int rank = 0;
-    std::int64_t date = 0;
-    std::string replay; // the replay file that proved it
+    std::int64_t date = 0; // ms since 1970 (UTC), when the server accepted it
+    std::string replay;    // the replay file that proved it
 };
 
 struct BoardEntry {

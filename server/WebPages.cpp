@@ -56,8 +56,8 @@ std::string Mark(int mark) {
     return mark >= 0 && mark < 3 ? ClearMarks[mark] : "";
 }
 
-std::string Date(std::int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
+std::string Date(std::int64_t milliseconds) {
+    const std::time_t time = static_cast<std::time_t>(milliseconds / 1000);
     std::tm parts{};
     gmtime_r(&time, &parts);
     char text[32];
