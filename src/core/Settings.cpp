@@ -58,6 +58,7 @@ Settings LoadSettings() {
     settings.seVolume = ReadRanged(path, "SE_VOLUME", 0, Settings::FullPercent, defaults.seVolume);
     settings.fastSlow = ReadRanged(path, "FAST_SLOW", 0, 1, defaults.fastSlow ? 1 : 0) == 1;
     settings.showFps = ReadRanged(path, "SHOW_FPS", 0, 1, defaults.showFps ? 1 : 0) == 1;
+    settings.extras = ReadRanged(path, "EXTRAS", 0, 1, defaults.extras ? 1 : 0) == 1;
     const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
     return settings;
@@ -70,5 +71,6 @@ void SaveSettings(const Settings& settings) {
     Write(path, "SE_VOLUME", std::to_string(settings.seVolume));
     Write(path, "FAST_SLOW", settings.fastSlow ? "1" : "0");
     Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
+    Write(path, "EXTRAS", settings.extras ? "1" : "0");
     Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player's settings in system.ini besides the window and the lane keys. A missing, unknown or
 // out-of-range value reads as the default, and with every key at its default the game is the one it
-// always was.
+// always was: whatever the game draws beyond that screen by screen shows only with `extras`.
 #include "core/GameText.h"
 
 struct Settings {
@@ -13,6 +13,7 @@ struct Settings {
     int seVolume = 100;                     // SE_VOLUME: % of the sound effects' level, 0..100
     bool fastSlow = true;                   // FAST_SLOW: FAST or SLOW under every judgement but Perfect
     bool showFps = true;                    // SHOW_FPS: the frame-rate text
+    bool extras = false;                    // EXTRAS: what the game adds to the original screens
     Language language = Language::Japanese; // LANGUAGE: ja or en
 
     // A 0..255 platform volume scaled by the music or effect volume (100 % leaves it as it is).

@@ -3,6 +3,6 @@
 // screens, so they never show at the default settings; the keys work either way.
 #include "core/Settings.h"
 
-inline bool ReplayKeyHintsShown(const Settings&) {
-    return false;
+inline bool ReplayKeyHintsShown(const Settings& settings) {
+    return settings.extras;
 }

@@ -97,9 +97,11 @@ void SceneClear::DrawOffsetPlot() {
         DrawRectangle(x, YOfMs(offset, rangeMs), x + 4, YOfMs(offset, rangeMs) + 1, OffsetColour, 1);
     }
 
-    DrawFormattedTextAt(Left, Top - 22, AxisColour, "EARLY %+.0f ms", -rangeMs);
-    DrawFormattedTextAt(Left, Bottom + 14, AxisColour, "LATE %+.0f ms", rangeMs);
-    DrawFormattedTextAt(Right - 120, Bottom + 14, AxisColour, "TIME 0 - %.0f s", lengthFrames / 60.0);
-    DrawFormattedTextAt(Left, 420, MeanColour, "MEAN %+.1f ms  (%d hits, %d misses)", mean, hits, misses);
+    const Settings& settings = data->settings;
+    DrawFormattedTextAt(Left, Top - 22, AxisColour, settings.Text(TextId::PlotEarly), -rangeMs);
+    DrawFormattedTextAt(Left, Bottom + 14, AxisColour, settings.Text(TextId::PlotLate), rangeMs);
+    DrawFormattedTextAt(Right - 120, Bottom + 14, AxisColour, settings.Text(TextId::PlotTime),
+                        lengthFrames / 60.0);
+    DrawFormattedTextAt(Left, 420, MeanColour, settings.Text(TextId::PlotMean), mean, hits, misses);
     DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", offset);
 }

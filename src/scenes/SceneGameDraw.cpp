@@ -142,7 +142,8 @@ void SceneGame::DrawMeter() {
 
 // Under the judgement word of the lane, fading with it.
 void SceneGame::DrawFastSlow() {
-    if (!context->GetData()->settings.fastSlow || phase != Playing) {
+    const Settings& settings = context->GetData()->settings;
+    if (!settings.extras || !settings.fastSlow || phase != Playing) {
         return;
     }
     for (int lane = 0; lane < LaneCount; ++lane) {
@@ -176,7 +177,7 @@ void SceneGame::DrawReplayMark() {
     SetBlendMode(BlendNone, 0);
     DrawTextAt(120, 232, "REPLAY", ReplayColour, 0);
     if (ReplayKeyHintsShown(context->GetData()->settings)) {
-        DrawTextAt(400, 232, "ESC PAUSE / X LEAVE", White, 0);
+        DrawTextAt(400, 232, context->GetData()->settings.Text(TextId::ReplayKeysPlay), White, 0);
     }
 }
 

@@ -19,6 +19,9 @@ constexpr int FadeCells = 6;
 constexpr int ResultCells = 6;
 constexpr int CoverAlpha = 215; // dimmed screen under the speed menu and the key configuration
 constexpr int SideAlpha = 128;
+// The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
+constexpr int KeyGuideX = 150;
+constexpr int KeyGuideY = 6;
 
 void NoBlend() {
     SetBlendMode(BlendNone, 0);
@@ -60,7 +63,10 @@ void SceneSelect::Draw() {
     if (finder.IsOpen()) {
         DrawFinder();
     } else {
-        DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
+        DrawFormattedTextAt(180, 460, White, "%s", data->settings.Text(TextId::SelectHint));
+    }
+    if (data->settings.extras) {
+        DrawTextAt(KeyGuideX, KeyGuideY, data->settings.Text(TextId::SelectFooter), White, Black);
     }
 
     if (phase == SpeedControl) {
