@@ -17,16 +17,19 @@ namespace {
 constexpr int usageExitCode = 2;
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zelvonia                                    play the game\n"
-                 "       zelvonia --headless --frames N              run N frames without window or sound\n"
-                 "       zelvonia --check-songs                      list the problems of every song\n"
-                 "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
-                 "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
-                 "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
-                 "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
-                 "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, "
-                 "osu!mania sets\n");
+    std::fprintf(
+        stderr,
+        "usage: zelvonia                                    play the game\n"
+        "       zelvonia --headless --frames N              run N frames without window or sound\n"
+        "       zelvonia --check-songs                      list the problems of every song\n"
+        "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
+        "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
+        "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
+        "       zelvonia --submit REPLAY                    send a replay to the score server\n"
+        "       zelvonia --leaderboard TITLE DIFFICULTY     print a chart's board on the score server\n"
+        "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
+        "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, "
+        "osu!mania sets\n");
     return usageExitCode;
 }
 
@@ -112,6 +115,12 @@ int main(int argc, char** argv) {
     }
     if (option == "--replay") {
         return RunReplay(rest);
+    }
+    if (option == "--submit") {
+        return RunSubmit(rest);
+    }
+    if (option == "--leaderboard") {
+        return RunLeaderboard(rest);
     }
     if (option == "--pack") {
         return RunPack(rest);
