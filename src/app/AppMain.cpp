@@ -11,6 +11,7 @@
 #include "data/replay/ReplayStore.h"
 #include "effects/EffectMgr.h"
 #include "input/Input.h"
+#include "online/OnlineService.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/platform.h"
@@ -108,6 +109,9 @@ int AppMain::Startup(int) {
     data->LoadImages();
     data->LoadSounds();
     data->ApplyEffectVolume();
+    if (data->settings.online) {
+        online = std::make_unique<OnlineService>(data->settings);
+    }
 
     sceneStack.push_back(title);
     title->Initialize();

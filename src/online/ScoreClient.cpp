@@ -49,7 +49,8 @@ SubmitAnswer AnswerOf(const HttpReply& reply) {
 ScoreClient::ScoreClient(std::string server, PlayerKey key, std::string name)
     : server(std::move(server)), key(std::move(key)), name(std::move(name)) {}
 
-HttpReply ScoreClient::Post(const std::string& path, const std::string& body) {
+HttpReply ScoreClient::Post(const std::string& path, const std::string& body,
+                            const std::atomic<bool>* cancel) {
     const auto time = static_cast<std::int64_t>(std::time(nullptr));
     const std::string nonce = RandomNonce();
     HttpRequest request;
@@ -63,12 +64,14 @@ HttpReply ScoreClient::Post(const std::string& path, const std::string& body) {
         {online::SignatureHeader, key.Sign(online::SignedMessage("POST", path, time, nonce, body))}};
     // Re-judging a long replay on a busy server takes a while.
     request.timeoutSeconds = 60;
+    request.cancel = cancel;
     return HttpExchange(request);
 }
 
-SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart) {
+SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart,
+                                 const std::atomic<bool>* cancel) {
     const std::string body = json{{"name", name}, {"replay", ToBase64(replay.data(), replay.size())}}.dump();
-    HttpReply reply = Post("/api/scores", body);
+    HttpReply reply = Post("/api/scores", body, cancel);
     if (reply.status == 409) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(chart.chart.data());
         const std::string upload = json{{"hash", chart.hash},
@@ -78,11 +81,11 @@ SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const 
                                         {"lengthSeconds", chart.lengthSeconds},
                                         {"chart", ToBase64(bytes, chart.chart.size())}}
                                        .dump(-1, ' ', false, json::error_handler_t::replace);
-        const HttpReply uploaded = Post("/api/charts", upload);
+        const HttpReply uploaded = Post("/api/charts", upload, cancel);
         if (uploaded.status != 200 && uploaded.status != 201) {
             return AnswerOf(uploaded);
         }
-        reply = Post("/api/scores", body);
+        reply = Post("/api/scores", body, cancel);
     }
     return AnswerOf(reply);
 }

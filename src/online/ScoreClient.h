@@ -21,12 +21,14 @@ public:
     // `server`: the base URL (http://host:port), without a trailing slash.
     ScoreClient(std::string server, PlayerKey key, std::string name);
 
-    SubmitAnswer Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart);
+    // `cancel`, when set, ends a submission in flight (it then counts as not sent).
+    SubmitAnswer Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart,
+                        const std::atomic<bool>* cancel = nullptr);
     // The chart's top `limit` and the player's own entry: GET /api/leaderboard.
     HttpReply Leaderboard(const std::string& hash, int limit);
 
 private:
-    HttpReply Post(const std::string& path, const std::string& body);
+    HttpReply Post(const std::string& path, const std::string& body, const std::atomic<bool>* cancel);
 
     std::string server;
     PlayerKey key;

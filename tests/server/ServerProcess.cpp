@@ -27,6 +27,9 @@ int FreePort() {
 ServerProcess::ServerProcess(const std::string& dataFolder, const std::string& database,
                              std::vector<std::string> extra) {
     port = FreePort();
+    for (std::size_t i = 0; i + 1 < extra.size(); ++i) {
+        port = extra[i] == "--port" ? std::stoi(extra[i + 1]) : port;
+    }
     std::vector<std::string> args = {ZELVONIA_BINARY_DIR "/zelvonia-server", "--port", std::to_string(port),
                                      "--game", ZELVONIA_BINARY_DIR "/zelvonia"};
     if (database.empty()) {

@@ -23,6 +23,10 @@ std::size_t Gather(char* data, std::size_t size, std::size_t count, void* target
     return bytes;
 }
 
+int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return cancel && static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 struct CurlCloser {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -61,6 +65,9 @@ HttpReply HttpExchange(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Gather);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &gathered);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
     if (request.method == "POST") {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());

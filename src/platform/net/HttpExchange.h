@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP request and its answer, through libcurl. It blocks until the answer or the time limit, so
 // the game calls it only from a worker thread, never from a frame.
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     long timeoutSeconds = 15;
+    const std::atomic<bool>* cancel = nullptr; // set: the exchange ends at once, without an answer
 };
 
 struct HttpReply {

@@ -1,0 +1,58 @@
+#pragma once
+// The game's link to the score server, for the scenes: plays handed to it go to the outbox at once
+// and are sent by one worker thread, resent with growing pauses until the server answers, also
+// after a restart. Scenes only ask for the state; no frame waits on the network. It exists only
+// with ONLINE=1.
+#include "core/Settings.h"
+#include "online/ChartUpload.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct SubmitState {
+    enum class Stage { None, Sending, Submitted, Queued, Refused };
+    Stage stage = Stage::None;
+    int place = 0; // Submitted: the player's place on the chart's board
+};
+
+class OnlineService {
+public:
+    explicit OnlineService(const Settings& settings);
+    ~OnlineService();
+    OnlineService(const OnlineService&) = delete;
+    OnlineService& operator=(const OnlineService&) = delete;
+
+    // Queues a play's replay; the number to ask StateOf about, or -1 when it could not be queued.
+    int Submit(const std::vector<std::uint8_t>& replay, const ReplayHeader& header);
+    SubmitState StateOf(int ticket) const;
+    // Waits until nothing is due to be sent (tests and tools); false when `limit` passed first.
+    bool Settle(std::chrono::milliseconds limit);
+
+private:
+    struct Job {
+        int ticket = -1;
+        std::string name; // in the outbox
+        ChartUpload chart;
+        int attempts = 0;
+        std::chrono::steady_clock::time_point due;
+    };
+    void Work();
+    void Send(Job job);
+
+    Settings settings;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::map<int, SubmitState> states;
+    int nextTicket = 0;
+    bool busy = false;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+};
