@@ -26,8 +26,9 @@ std::string ChartStem(const char* title, int difficulty) {
     return record.empty() ? "" : record.stem().string();
 }
 
-// Names that sort in the order the plays were made.
-std::string RecentName(const std::string& stem) {
+// A new name that sorts in the order the plays were made; plays kept within one millisecond are
+// numbered.
+std::string RecentPath(const std::string& stem) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
@@ -36,9 +37,14 @@ std::string RecentName(const std::string& stem) {
     gmtime_r(&seconds, &utc);
     char date[32];
     std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &utc);
-    char name[48];
-    std::snprintf(name, sizeof name, "%s%03d-", date, static_cast<int>(millis));
-    return name + stem + ReplaySuffix;
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%s%03d", date, static_cast<int>(millis));
+    std::string path = std::string(ReplayFolder) + "/" + stamp + "-" + stem + ReplaySuffix;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(path, error); ++n) {
+        path = std::string(ReplayFolder) + "/" + stamp + "." + std::to_string(n) + "-" + stem + ReplaySuffix;
+    }
+    return path;
 }
 
 void RemoveOldestRecent() {
@@ -85,7 +91,7 @@ bool SaveReplay(const Replay& replay, bool best, std::string& problem) {
         !Write(BestReplayPath(replay.header.title.c_str(), replay.header.difficulty), bytes, problem)) {
         return false;
     }
-    if (!Write(std::string(ReplayFolder) + "/" + RecentName(stem), bytes, problem)) {
+    if (!Write(RecentPath(stem), bytes, problem)) {
         return false;
     }
     RemoveOldestRecent();
