@@ -51,14 +51,16 @@ bool WriteGameFolder(const std::filesystem::path& folder, const ChartRecord& cha
 std::string ReasonFrom(const std::filesystem::path& errors) {
     std::ifstream file(errors, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string prefix = std::string("--replay: ") + ReplayName + ": ";
+    // "--replay: PATH: reason", the path as the game spells it (it may make it absolute).
+    const std::string named = std::string(ReplayName) + ": ";
     std::string reason;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end;
         std::string line = text.substr(start, end - start);
-        if (line.starts_with(prefix)) {
-            reason = line.substr(prefix.size());
+        const std::size_t at = line.find(named);
+        if (line.starts_with("--replay: ") && at != std::string::npos) {
+            reason = line.substr(at + named.size());
         }
         start = end + 1;
     }

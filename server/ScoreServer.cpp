@@ -125,6 +125,17 @@ void ScoreServer::Route() {
     http.Post("/api/players", [this](const auto& q, auto& r) { PostPlayer(q, r); });
     http.Post("/api/charts", [this](const auto& q, auto& r) { PostChart(q, r); });
     http.Post("/api/scores", [this](const auto& q, auto& r) { PostScore(q, r); });
+    http.Get("/api/charts", [this](const auto&, auto& r) {
+        json charts = json::array();
+        for (const ChartSummary& chart : store.Charts()) {
+            charts.push_back({{"hash", chart.hash},
+                              {"title", chart.title},
+                              {"difficulty", chart.difficulty},
+                              {"players", chart.players},
+                              {"best", chart.best}});
+        }
+        Answer(r, 200, {{"charts", charts}});
+    });
     http.Get("/api/charts/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetChart(q, r); });
     http.Get("/api/leaderboard", [this](const auto& q, auto& r) { GetBoard(q, r); });
     http.Get("/api/players/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetPlayer(q, r); });

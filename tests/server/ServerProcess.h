@@ -17,6 +17,7 @@ public:
 
     bool Ready() const { return ready; }
     int Port() const { return port; }
+    pid_t Pid() const { return pid; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
     // SIGKILL, as a crash would; then the process is gone.
     void Kill();

@@ -84,7 +84,11 @@ TEST_F(SubmitToolTest, TwoPlayersSeeEachOthersVerifiedScores) {
     ASSERT_TRUE(ReplaceFileAtomically(
         "boast.zrp", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem));
     EXPECT_EQ(Capture(RunSubmit, {"boast.zrp"}), 1);
-    EXPECT_NE(Out().value("error", "").find("does not re-judge"), std::string::npos) << out;
+    EXPECT_NE(Out()
+                  .value("error", "")
+                  .find("does not re-judge to the score it claims: the re-judged result differs"),
+              std::string::npos)
+        << out;
 
     // The key's secret half is never printed.
     EXPECT_EQ(out.find("ZLVKEY"), std::string::npos);
