@@ -11,6 +11,7 @@
 #include "SignedClient.h"
 #include "data/replay/ReplayStore.h"
 #include "long_song.h"
+#include "platform/net/Encoding.h"
 #include "play_context.h"
 #include "tools/Tools.h"
 
@@ -223,12 +224,7 @@ int main(int argc, char** argv) {
     const std::string bytes = ReadBytes("long.zrp");
     const std::string chart =
         ReadBytes(std::string("dat/music/") + LongSongTitle + "/" + LongSongTitle + "/score/easy.csv");
-    std::string hash;
-    for (const std::uint8_t byte : replay.header.chart) {
-        static constexpr char Digits[] = "0123456789abcdef";
-        hash += Digits[byte >> 4];
-        hash += Digits[byte & 15];
-    }
+    const std::string hash = ToHex(replay.header.chart.data(), replay.header.chart.size());
     const std::string chartBody =
         json{{"hash", hash},      {"title", LongSongTitle},           {"difficulty", 0},
              {"offsetFrames", 0}, {"lengthSeconds", LongSongSeconds}, {"chart", Base64(chart)}}

@@ -6,6 +6,7 @@
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayCodec.h"
 #include "online/SignedRequest.h"
+#include "platform/net/Encoding.h"
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>
@@ -45,13 +46,6 @@ std::optional<std::string> FromBase64(const std::string& text, std::size_t limit
     }
     bytes.resize(length);
     return bytes;
-}
-
-std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
-    hex.pop_back();
-    return hex;
 }
 
 // A title the game can name its song folder with and write into info.txt unchanged.
@@ -228,7 +222,7 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
     }
     const ChartDigest digest = DigestOfChart(reinterpret_cast<const std::uint8_t*>(chart->data()),
                                              chart->size(), static_cast<std::int32_t>(*offset), *length);
-    if (Hex(digest.data(), digest.size()) != *hash) {
+    if (ToHex(digest.data(), digest.size()) != *hash) {
         Refuse(response, 422, "the chart and its fields do not make the hash they were sent with");
         return;
     }
@@ -269,7 +263,7 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
         return;
     }
     const ReplayHeader& header = replay.header;
-    const std::string hash = Hex(header.chart.data(), header.chart.size());
+    const std::string hash = ToHex(header.chart.data(), header.chart.size());
     const auto chart = store.Chart(hash);
     if (!chart) {
         Answer(response, 409,

@@ -40,21 +40,10 @@ protected:
                                 "KEY_2=32\nKEY_3=37\nONLINE=1\nSERVER=" +
                                     server + "\nPLAYER_NAME=Aki\n");
     }
-    bool StepUntil(const std::function<bool()>& condition, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (condition()) {
-                return true;
-            }
-            if (!game.Step()) {
-                return false;
-            }
-        }
-        return condition();
-    }
     // From the title to the result of a play of Alpha in which nothing is pressed.
     void PlayToResult() {
         game.Start();
-        ASSERT_TRUE(StepUntil(
+        ASSERT_TRUE(game.StepUntil(
             [&] {
                 game.Press(KeyZ);
                 return game.TopSceneId() == SceneIdSelect;
@@ -64,7 +53,7 @@ protected:
         game.Press(KeyZ);
         game.Step();
         game.Press(KeyZ);
-        ASSERT_TRUE(StepUntil([&] { return game.TopSceneId() == SceneIdClear; }, 1200));
+        ASSERT_TRUE(game.StepUntil([&] { return game.TopSceneId() == SceneIdClear; }, 1200));
     }
     // Steps (letting the worker thread answer) until the text is on screen.
     bool ShowsSoon(const std::string& text) {

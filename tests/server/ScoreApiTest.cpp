@@ -6,6 +6,7 @@
 #include "TestGame.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayStore.h"
+#include "platform/net/Encoding.h"
 #include "tools/Tools.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,6 @@ std::string ReplayBytes(const Replay& replay) {
     return {bytes.begin(), bytes.end()};
 }
 
-std::string HexOf(const ChartDigest& digest) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t byte : digest) {
-        hex += Digits[byte >> 4];
-        hex += Digits[byte & 15];
-    }
-    return hex;
-}
-
 // The fixture song's chart and the automatic player's replay of it, made once.
 struct Material {
     std::string chart;
@@ -65,9 +56,10 @@ const Material& Made() {
         EXPECT_EQ(ReadReplayFile("demo.zrp", made.replay, problem), ReplayStatus::Read) << problem;
         made.replayBytes = ReadBytes("demo.zrp");
         made.chart = ReadBytes("dat/music/Fixture Song/Fixture Song/score/easy.csv");
-        made.hash = HexOf(made.replay.header.chart);
-        EXPECT_EQ(made.hash, HexOf(DigestOfChart(reinterpret_cast<const std::uint8_t*>(made.chart.data()),
-                                                 made.chart.size(), 0, 10.0)));
+        made.hash = ToHex(made.replay.header.chart.data(), made.replay.header.chart.size());
+        const ChartDigest digest = DigestOfChart(reinterpret_cast<const std::uint8_t*>(made.chart.data()),
+                                                 made.chart.size(), 0, 10.0);
+        EXPECT_EQ(made.hash, ToHex(digest.data(), digest.size()));
         return made;
     }();
     return material;

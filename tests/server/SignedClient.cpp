@@ -1,17 +1,11 @@
 #include "SignedClient.h"
 
 #include "online/SignedRequest.h"
+#include "platform/net/Encoding.h"
 
 #include <ctime>
 
 namespace {
-std::string Hex(const unsigned char* bytes, std::size_t size) {
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
-    hex.pop_back();
-    return hex;
-}
-
 Answer AnswerOf(const httplib::Result& result) {
     Answer answer;
     if (result) {
@@ -23,17 +17,13 @@ Answer AnswerOf(const httplib::Result& result) {
 } // namespace
 
 std::string Base64(const std::string& bytes) {
-    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back();
-    return text;
+    return ToBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string FreshNonce() {
     unsigned char bytes[16];
     randombytes_buf(bytes, sizeof bytes);
-    return Hex(bytes, sizeof bytes);
+    return ToHex(bytes, sizeof bytes);
 }
 
 SignedClient::SignedClient(int port) : http("127.0.0.1", port) {
@@ -41,7 +31,7 @@ SignedClient::SignedClient(int port) : http("127.0.0.1", port) {
         return;
     }
     crypto_sign_keypair(publicKey.data(), secretKey.data());
-    publicHex = Hex(publicKey.data(), publicKey.size());
+    publicHex = ToHex(publicKey.data(), publicKey.size());
     http.set_read_timeout(60, 0);
 }
 
@@ -54,7 +44,7 @@ httplib::Headers SignedClient::Sign(const std::string& path, const std::string& 
     return {{online::KeyHeader, publicHex},
             {online::TimeHeader, std::to_string(time)},
             {online::NonceHeader, nonce},
-            {online::SignatureHeader, Hex(signature, sizeof signature)}};
+            {online::SignatureHeader, ToHex(signature, sizeof signature)}};
 }
 
 Answer SignedClient::Post(const std::string& path, const std::string& body, std::int64_t time,

@@ -1,5 +1,6 @@
 // The game's side against a real server: --submit and --leaderboard from two game folders (two
 // players), a tampered replay refused, and no server told apart from a refusal.
+#include "CapturedTool.h"
 #include "ServerProcess.h"
 #include "TestGame.h"
 #include "data/replay/ReplayStore.h"
@@ -34,12 +35,10 @@ protected:
                              server + "\nPLAYER_NAME=" + name + "\n");
     }
     int Capture(int (*tool)(const std::vector<std::string>&), const std::vector<std::string>& args) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = tool(args);
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
-        return code;
+        const CapturedTool run = RunCaptured(tool, args);
+        out = run.out;
+        err = run.err;
+        return run.code;
     }
     json Out() const { return json::parse(out, nullptr, false); }
 

@@ -4,6 +4,7 @@
 #include "SignedClient.h"
 #include "TestGame.h"
 #include "data/replay/ReplayStore.h"
+#include "platform/net/Encoding.h"
 #include "tools/Tools.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,7 @@ TEST(WebPageTest, TheBoardInABrowserShowsTheApisScores) {
     Replay replay;
     std::string problem;
     ASSERT_EQ(ReadReplayFile("demo.zrp", replay, problem), ReplayStatus::Read);
-    std::string hash;
-    for (const std::uint8_t byte : replay.header.chart) {
-        static constexpr char Digits[] = "0123456789abcdef";
-        hash += Digits[byte >> 4];
-        hash += Digits[byte & 15];
-    }
+    const std::string hash = ToHex(replay.header.chart.data(), replay.header.chart.size());
 
     const fs::path data = fs::temp_directory_path() / ("zelvonia-web-test-" + std::to_string(getpid()));
     ServerProcess server(data.string(), "");
