@@ -4,13 +4,51 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// True when every folder on the way to `path` lets others through and the file lets them run it.
+bool OthersCanRun(const std::filesystem::path& path) {
+    for (std::filesystem::path part = path; part.has_relative_path(); part = part.parent_path()) {
+        struct stat status {};
+        if (stat(part.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The folder of the game and server binaries as the unprivileged user sees them: the build folder,
+// or (when root's build folder is closed to others, as a CI checkout may be) copies made once.
+std::string BinaryFolder() {
+    static const std::string folder = [] {
+        const std::filesystem::path build = ZELVONIA_BINARY_DIR;
+        if (geteuid() != 0 || (OthersCanRun(build / "zelvonia") && OthersCanRun(build / "zelvonia-server"))) {
+            return build.string();
+        }
+        char pattern[] = "/tmp/zelvonia-binaries-XXXXXX";
+        const std::string copies = mkdtemp(pattern);
+        chmod(copies.c_str(), 0755);
+        for (const char* name : {"zelvonia", "zelvonia-server"}) {
+            std::filesystem::copy_file(build / name, std::filesystem::path(copies) / name);
+        }
+        static const std::string removed = copies;
+        std::atexit([] { std::filesystem::remove_all(removed); });
+        return copies;
+    }();
+    return folder;
+}
+
+} // namespace
 
 int FreePort() {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -30,8 +68,9 @@ ServerProcess::ServerProcess(const std::string& dataFolder, const std::string& d
     for (std::size_t i = 0; i + 1 < extra.size(); ++i) {
         port = extra[i] == "--port" ? std::stoi(extra[i + 1]) : port;
     }
-    std::vector<std::string> args = {ZELVONIA_BINARY_DIR "/zelvonia-server", "--port", std::to_string(port),
-                                     "--game", ZELVONIA_BINARY_DIR "/zelvonia"};
+    const std::string binaries = BinaryFolder();
+    std::vector<std::string> args = {binaries + "/zelvonia-server", "--port", std::to_string(port), "--game",
+                                     binaries + "/zelvonia"};
     if (database.empty()) {
         args.insert(args.end(), {"--data", dataFolder});
     } else {
