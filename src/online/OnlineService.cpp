@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr auto FirstPause = std::chrono::seconds(5);
 constexpr auto LongestPause = std::chrono::minutes(10);
+constexpr auto BoardKept = std::chrono::minutes(1);
+constexpr int BoardRows = 10;
 } // namespace
 
 OnlineService::OnlineService(const Settings& settings) : settings(settings) {
@@ -73,7 +76,7 @@ bool OnlineService::Settle(std::chrono::milliseconds limit) {
             const auto now = std::chrono::steady_clock::now();
             const bool due =
                 std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return job.due <= now; });
-            if (!busy && !due) {
+            if (!busy && !due && boardsWanted.empty()) {
                 return true;
             }
             if (now > end) {
@@ -87,6 +90,17 @@ bool OnlineService::Settle(std::chrono::milliseconds limit) {
 void OnlineService::Work() {
     std::unique_lock lock(mutex);
     while (!stopping) {
+        // A board is asked for by a player looking at the screen: it goes before resends.
+        if (!boardsWanted.empty()) {
+            const std::string hash = boardsWanted.front();
+            boardsWanted.pop_front();
+            busy = true;
+            lock.unlock();
+            Fetch(hash);
+            lock.lock();
+            busy = false;
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         const auto due =
             std::find_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.due <= now; });
@@ -106,6 +120,51 @@ void OnlineService::Work() {
         lock.lock();
         busy = false;
     }
+}
+
+void OnlineService::WantBoard(const std::string& hash) {
+    std::lock_guard lock(mutex);
+    const auto found = boards.find(hash);
+    const bool fresh =
+        found != boards.end() && std::chrono::steady_clock::now() - found->second.second < BoardKept;
+    if (!fresh && std::find(boardsWanted.begin(), boardsWanted.end(), hash) == boardsWanted.end()) {
+        boardsWanted.push_back(hash);
+        wake.notify_all();
+    }
+}
+
+std::optional<BoardView> OnlineService::Board(const std::string& hash) const {
+    std::lock_guard lock(mutex);
+    const auto found = boards.find(hash);
+    return found == boards.end() ? std::nullopt : std::optional<BoardView>(found->second.first);
+}
+
+void OnlineService::Fetch(const std::string& hash) {
+    std::string problem;
+    auto client = ClientOfPlayer(settings, problem);
+    const HttpReply reply = client ? client->Leaderboard(hash, BoardRows) : HttpReply{};
+    const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
+    BoardView board;
+    const auto rowOf = [](const nlohmann::json& entry) {
+        return BoardView::Row{entry.value("place", 0), entry.value("name", ""), entry.value("finalScore", 0)};
+    };
+    try {
+        if (reply.status == 200 && body.is_object()) {
+            board.known = true;
+            for (const auto& entry : body.value("entries", nlohmann::json::array())) {
+                board.top.push_back(rowOf(entry));
+            }
+            if (body.contains("player") && body["player"].is_object()) {
+                board.own = rowOf(body["player"]);
+            }
+        } else if (reply.status != 404) {
+            return; // no answer: asked again when the chart is chosen again
+        }
+    } catch (const nlohmann::json::exception&) {
+        return; // not the board's shape: nothing is shown rather than a part
+    }
+    std::lock_guard lock(mutex);
+    boards[hash] = {std::move(board), std::chrono::steady_clock::now()};
 }
 
 void OnlineService::Send(Job job) {

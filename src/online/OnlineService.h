@@ -13,6 +13,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,18 @@ struct SubmitState {
     enum class Stage { None, Sending, Submitted, Queued, Refused };
     Stage stage = Stage::None;
     int place = 0; // Submitted: the player's place on the chart's board
+};
+
+// A chart's board as the server last gave it.
+struct BoardView {
+    struct Row {
+        int place = 0;
+        std::string name;
+        int score = 0;
+    };
+    bool known = false; // false: the server has no such chart (nobody has played it there)
+    std::vector<Row> top;
+    Row own; // place 0: the player has no score on it
 };
 
 class OnlineService {
@@ -32,6 +46,10 @@ public:
     // Queues a play's replay; the number to ask StateOf about, or -1 when it could not be queued.
     int Submit(const std::vector<std::uint8_t>& replay, const ReplayHeader& header);
     SubmitState StateOf(int ticket) const;
+    // Asks for the chart's board (its digest in hex) unless it was fetched in the last minute.
+    void WantBoard(const std::string& hash);
+    // The last board fetched of that chart, if any.
+    std::optional<BoardView> Board(const std::string& hash) const;
     // Waits until nothing is due to be sent (tests and tools); false when `limit` passed first.
     bool Settle(std::chrono::milliseconds limit);
 
@@ -45,12 +63,15 @@ private:
     };
     void Work();
     void Send(Job job);
+    void Fetch(const std::string& hash);
 
     Settings settings;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
     std::map<int, SubmitState> states;
+    std::deque<std::string> boardsWanted;
+    std::map<std::string, std::pair<BoardView, std::chrono::steady_clock::time_point>> boards;
     int nextTicket = 0;
     bool busy = false;
     std::atomic<bool> stopping{false};

@@ -9,6 +9,7 @@
 #include "TestKeys.h"
 #include "core/Scene.h"
 #include "core/Settings.h"
+#include "input/Input.h"
 #include "online/OnlineService.h"
 #include "online/Outbox.h"
 
@@ -79,6 +80,20 @@ TEST_F(OnlinePlayTest, APlayIsSubmittedAndItsPlaceShown) {
     PlayToResult();
     EXPECT_TRUE(ShowsSoon("SUBMITTED \u00B7 #1"));
     EXPECT_TRUE(Outbox::Waiting().empty());
+
+    // Back on the select screen, L turns the song's panel to the chart's board.
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+            game.Press(KeyZ);
+            return game.TopSceneId() == SceneIdSelect;
+        },
+        600));
+    game.Step(80);
+    EXPECT_EQ(menus::FindText(game.Backend().PresentedDraws(), "ONLINE TOP 10"), nullptr);
+    game.Press(KeyL);
+    EXPECT_TRUE(ShowsSoon("ONLINE TOP 10"));
+    EXPECT_TRUE(ShowsSoon("Aki"));
+    EXPECT_TRUE(ShowsSoon("YOU  #1  0"));
 }
 
 TEST_F(OnlinePlayTest, WithTheServerDownThePlayIsQueuedAndDeliveredAtTheNextStart) {
