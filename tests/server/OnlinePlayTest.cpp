@@ -41,16 +41,21 @@ protected:
                                 "KEY_2=32\nKEY_3=37\nONLINE=1\nSERVER=" +
                                     server + "\nPLAYER_NAME=Aki\n");
     }
-    // From the title to the result of a play of Alpha in which nothing is pressed.
-    void PlayToResult() {
-        game.Start();
-        ASSERT_TRUE(game.StepUntil(
+    // Z until the select screen is on top (from the title or the result), then its opening.
+    bool ZToSelect() {
+        const bool reached = game.StepUntil(
             [&] {
                 game.Press(KeyZ);
                 return game.TopSceneId() == SceneIdSelect;
             },
-            600));
+            600);
         game.Step(80);
+        return reached;
+    }
+    // From the title to the result of a play of Alpha in which nothing is pressed.
+    void PlayToResult() {
+        game.Start();
+        ASSERT_TRUE(ZToSelect());
         game.Press(KeyZ);
         game.Step();
         game.Press(KeyZ);
@@ -82,13 +87,7 @@ TEST_F(OnlinePlayTest, APlayIsSubmittedAndItsPlaceShown) {
     EXPECT_TRUE(Outbox::Waiting().empty());
 
     // Back on the select screen, L turns the song's panel to the chart's board.
-    ASSERT_TRUE(game.StepUntil(
-        [&] {
-            game.Press(KeyZ);
-            return game.TopSceneId() == SceneIdSelect;
-        },
-        600));
-    game.Step(80);
+    ASSERT_TRUE(ZToSelect());
     EXPECT_EQ(menus::FindText(game.Backend().PresentedDraws(), "ONLINE TOP 10"), nullptr);
     game.Press(KeyL);
     EXPECT_TRUE(ShowsSoon("ONLINE TOP 10"));
