@@ -3,7 +3,7 @@
 // player's on a generated 3-minute chart of taps and holds (about 8 notes a second), recorded with
 // `--autoplay --record`; the re-judging is the whole `--replay` command: reading, the song list, the
 // chart's identity, and every update of the play.
-#include "MenuFixture.h"
+#include "long_song.h"
 #include "play_context.h"
 #include "tools/Tools.h"
 
@@ -16,33 +16,10 @@
 
 namespace {
 
-constexpr double SongSeconds = 180.0;
-constexpr int NotesEvery = 8; // frames
-constexpr const char* Title = "Three Minutes";
-
-void WriteLongSong() {
-    std::ostringstream chart;
-    for (int frame = 120, i = 0; frame < static_cast<int>(SongSeconds * 60) - 120; frame += NotesEvery, ++i) {
-        const bool hold = i % 10 == 9;
-        chart << frame << "," << i % 4 << ","
-              << (hold         ? 1
-                  : i % 3 == 0 ? 2
-                               : 0)
-              << "," << (hold ? 24 : 0) << ",6\n";
-        frame += hold ? 24 : 0;
-    }
-    menus::SongSpec song;
-    song.title = Title;
-    song.lengthSeconds = SongSeconds;
-    song.musicSeconds = SongSeconds;
-    song.charts[0] = chart.str();
-    menus::WriteSong(song);
-}
-
 void BM_RejudgeThreeMinutes(benchmark::State& state) {
     BenchFolder folder;
     WriteLongSong();
-    if (RunAutoplay({Title, "0", "--record", "long.zrp"}) != 0) {
+    if (RunAutoplay({LongSongTitle, "0", "--record", "long.zrp"}) != 0) {
         state.SkipWithError("the automatic play could not be recorded");
         return;
     }
@@ -59,7 +36,7 @@ void BM_RejudgeThreeMinutes(benchmark::State& state) {
         }
     }
     state.counters["replayBytes"] = bytes;
-    state.counters["bytesPerMinute"] = bytes / (SongSeconds / 60.0);
+    state.counters["bytesPerMinute"] = bytes / (LongSongSeconds / 60.0);
 }
 BENCHMARK(BM_RejudgeThreeMinutes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,8 @@ constexpr const char* UsageText =
     "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
     "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
     "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
+    "       zelvonia --submit REPLAY                    send a replay to the score server\n"
+    "       zelvonia --leaderboard TITLE DIFFICULTY     print a chart's board on the score server\n"
     "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, osu!mania sets\n"
     "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
     "       zelvonia --version | --help\n"
@@ -165,6 +167,12 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     }
     if (option == "--replay") {
         return RunReplay(rest);
+    }
+    if (option == "--submit") {
+        return RunSubmit(rest);
+    }
+    if (option == "--leaderboard") {
+        return RunLeaderboard(rest);
     }
     return Usage();
 }

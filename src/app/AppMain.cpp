@@ -12,6 +12,7 @@
 #include "effects/EffectMgr.h"
 #include "import/SongFolderBuilder.h"
 #include "input/Input.h"
+#include "online/OnlineService.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/platform.h"
@@ -110,6 +111,9 @@ int AppMain::Startup(int) {
     data->LoadImages();
     data->LoadSounds();
     data->ApplyEffectVolume();
+    if (data->settings.online) {
+        online = std::make_unique<OnlineService>(data->settings);
+    }
 
     sceneStack.push_back(title);
     title->Initialize();

@@ -3,6 +3,7 @@
 #include "frame/FrameHost.h"
 
 #include <deque>
+#include <memory>
 
 class EffectMgr;
 class Scene;
@@ -15,6 +16,7 @@ class SceneClear;
 class SceneCalibration;
 class SceneOptions;
 class ReplayDesk;
+class OnlineService;
 
 // The application object: owns the data, the effects and the six scenes, runs the scene stack and the
 // main loop. Only the top scene of the stack updates and draws.
@@ -52,6 +54,7 @@ public:
     int GetChartLeadIn(double unused) override;
     int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
     ReplayDesk* GetReplayDesk() override { return replays; }
+    OnlineService* GetOnline() override { return online.get(); }
 
 private:
     Scene* SceneById(int id);
@@ -74,6 +77,7 @@ private:
     SceneCalibration* calibration = nullptr;
     SceneOptions* options = nullptr;
     ReplayDesk* replays = nullptr;
+    std::unique_ptr<OnlineService> online; // only with ONLINE=1
     bool fullScreenKeysDown = false;
     int windowedStyle = 3; // the window style that leaving full screen returns to
 };

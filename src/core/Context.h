@@ -6,6 +6,7 @@ class SceneSelectAccesser;
 class SceneGameAccesser;
 class EffectRegister;
 class ReplayDesk;
+class OnlineService;
 
 // What scenes, notes and the spectrum see of the application object.
 class Context {
@@ -25,6 +26,8 @@ public:
     virtual int DrawFontText(int x, int y, const char* text, int r, int g, int b) = 0;
     // Replays recorded, watched and judged; none where nothing records or watches them.
     virtual ReplayDesk* GetReplayDesk() { return nullptr; }
+    // The score server's link; none unless ONLINE=1.
+    virtual OnlineService* GetOnline() { return nullptr; }
 
 protected:
     ~Context() = default;

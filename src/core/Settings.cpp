@@ -61,6 +61,15 @@ Settings LoadSettings() {
     settings.extras = ReadRanged(path, "EXTRAS", 0, 1, defaults.extras ? 1 : 0) == 1;
     const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
+    settings.online = ReadRanged(path, "ONLINE", 0, 1, defaults.online ? 1 : 0) == 1;
+    const std::string server = GetPrivateProfileString(systemIniSection, "SERVER", "", path.c_str());
+    if (server.starts_with("http://") || server.starts_with("https://")) {
+        settings.server = server.back() == '/' ? server.substr(0, server.size() - 1) : server;
+    }
+    const std::string name = GetPrivateProfileString(systemIniSection, "PLAYER_NAME", "", path.c_str());
+    if (!name.empty() && name.size() <= Settings::MaxPlayerNameBytes) {
+        settings.playerName = name;
+    }
     return settings;
 }
 

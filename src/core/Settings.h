@@ -4,9 +4,12 @@
 // always was: whatever the game draws beyond that screen by screen shows only with `extras`.
 #include "core/GameText.h"
 
+#include <string>
+
 struct Settings {
     static constexpr int MaxAudioOffsetMs = 500;
     static constexpr int FullPercent = 100;
+    static constexpr std::size_t MaxPlayerNameBytes = 32;
 
     int audioOffsetMs = 0;                  // AUDIO_OFFSET: how late the player hears the music, -500..500
     int musicVolume = 100;                  // MUSIC_VOLUME: % of the music's level, 0..100
@@ -15,6 +18,9 @@ struct Settings {
     bool showFps = true;                    // SHOW_FPS: the frame-rate text
     bool extras = false;                    // EXTRAS: what the game adds to the original screens
     Language language = Language::Japanese; // LANGUAGE: ja or en
+    bool online = false;                    // ONLINE: scores go to a score server and its boards show
+    std::string server;                     // SERVER: the score server's URL (http:// or https://)
+    std::string playerName = "PLAYER";      // PLAYER_NAME: the name shown beside the player's scores
 
     // A 0..255 platform volume scaled by the music or effect volume (100 % leaves it as it is).
     int MusicLevel(int volume) const;

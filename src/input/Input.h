@@ -36,6 +36,7 @@ constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
 constexpr int KeyK = 0x25;
+constexpr int KeyL = 0x26;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;

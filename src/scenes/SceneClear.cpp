@@ -11,6 +11,7 @@
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
+#include "online/OnlineService.h"
 #include "platform/platform.h"
 #include "play/HitStats.h"
 #include "scenes/ReplayHints.h"
@@ -53,6 +54,7 @@ constexpr unsigned FastColour = 0x66CCFF;
 constexpr unsigned SlowColour = 0xFFAA66;
 constexpr unsigned HintColour = 0xFFEE88;
 constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
+constexpr unsigned SubmitColour = 0x7DFF8A;
 constexpr unsigned ReplayColour = 0xFF4040;
 
 int Bonus(int score, double factor) {
@@ -81,6 +83,7 @@ void SceneClear::Initialize() {
     const ReplayDesk* desk = context->GetReplayDesk();
     replayed = desk != nullptr && desk->Watched() != nullptr;
     replayNotSaved = false;
+    submitTicket = -1;
     showingPlot = false;
 }
 
@@ -169,6 +172,36 @@ void SceneClear::SaveReplayOfPlay(bool best) {
         std::fprintf(stderr, "replay not saved: %s\n", problem.c_str());
         ShowMessageBox((std::string(data->settings.Text(TextId::ReplayNotSaved)) + problem).c_str(), Caption);
     }
+    if (OnlineService* online = context->GetOnline()) {
+        submitTicket = online->Submit(EncodeReplay(desk->Recording()), header);
+    }
+}
+
+// What became of the play on the score server (ONLINE=1 only), in the free foot of the counts panel.
+void SceneClear::DrawSubmitState() {
+    const OnlineService* online = context->GetOnline();
+    if (online == nullptr || submitTicket < 0) {
+        return;
+    }
+    const SubmitState state = online->StateOf(submitTicket);
+    char text[48] = "";
+    switch (state.stage) {
+    case SubmitState::Stage::Sending:
+        std::snprintf(text, sizeof text, "SUBMITTING...");
+        break;
+    case SubmitState::Stage::Submitted:
+        std::snprintf(text, sizeof text, "SUBMITTED \u00B7 #%d", state.place);
+        break;
+    case SubmitState::Stage::Queued:
+        std::snprintf(text, sizeof text, "OFFLINE \u00B7 QUEUED");
+        break;
+    case SubmitState::Stage::Refused:
+        std::snprintf(text, sizeof text, "REFUSED BY THE SERVER");
+        break;
+    case SubmitState::Stage::None:
+        return;
+    }
+    DrawTextAt(28, 352, text, state.stage == SubmitState::Stage::Refused ? NotSavedColour : SubmitColour, 0);
 }
 
 // Back to the select screen below, then the play again from the journal.
@@ -402,6 +435,7 @@ void SceneClear::DrawReplayState() {
     if (replayNotSaved) {
         DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);
     }
+    DrawSubmitState();
     if (timer > ZAcceptedAfter && ReplayKeyHintsShown(context->GetData()->settings)) {
         const Settings& settings = context->GetData()->settings;
         DrawTextAt(400, 100, settings.Text(showingPlot ? TextId::ReplayKeysPlot : TextId::ReplayKeysResult),

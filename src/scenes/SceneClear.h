@@ -39,6 +39,7 @@ private:
     void SaveReplayOfPlay(bool best);
     void WatchReplay();
     void DrawReplayState();
+    void DrawSubmitState();
     void DrawOffsetPlot();
 
     Context* context;
@@ -55,5 +56,6 @@ private:
     bool recordNotSaved; // a new best that could not be written
     bool replayed;       // the result of a replay watched, which keeps nothing
     bool replayNotSaved;
-    bool showingPlot; // the page of hit errors instead of the results
+    int submitTicket = -1; // the play's submission to the score server, -1 when none
+    bool showingPlot;      // the page of hit errors instead of the results
 };

@@ -10,6 +10,8 @@
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
 #include "input/Input.h"
+#include "online/OnlineService.h"
+#include "platform/net/Encoding.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
 #include "spectrum/Spectrum.h"
@@ -311,6 +313,14 @@ bool SceneSelect::UpdateChoosing() {
             PlaySe(data->seEnter);
             return true;
         }
+        if (context->GetOnline() != nullptr && KeyPressed(KeyL)) {
+            idleFrames = 0;
+            showingBoard = !showingBoard;
+            PlaySe(data->seSelect);
+        }
+        if (showingBoard) {
+            AskForBoard();
+        }
         if (KeyPressed(KeyR)) {
             idleFrames = 0;
             if (WatchBestReplay()) {
@@ -482,6 +492,20 @@ void SceneSelect::LoadPlayMusic(int song) {
         bgmHandle = LoadSound(path.c_str(), MusicBuffers, 0);
     }
     SetSoundVolume(bgmHandle, data->settings.MusicLevel(255));
+}
+
+// The chosen chart's board, fetched by the online worker; its digest is worked out here, once per
+// chart chosen, as only the game's thread reads the game's files.
+void SceneSelect::AskForBoard() {
+    if (boardSong != musicIndex || boardDifficulty != difficulty) {
+        boardSong = musicIndex;
+        boardDifficulty = difficulty;
+        const auto identity = ChartIdentity(context->GetData()->songs[musicIndex], difficulty);
+        boardHash = identity ? ToHex(identity->data(), identity->size()) : "";
+    }
+    if (!boardHash.empty()) {
+        context->GetOnline()->WantBoard(boardHash);
+    }
 }
 
 bool SceneSelect::WatchBestReplay() {

@@ -1,10 +1,12 @@
 #pragma once
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
+#include "data/SongInfo.h"
 #include "data/practice/Practice.h"
 #include "scenes/SongFinder.h"
 
 #include <cstdint>
+#include <string>
 
 class Context;
 class Spectrum;
@@ -90,9 +92,16 @@ private:
     void StartPlay();
     // Watches the best replay of the chosen song and difficulty; false when there is none to watch.
     bool WatchBestReplay();
+    bool showingBoard = false; // the online board in place of the song's info
+    std::string boardHash;     // digest of the chart the board is of
+    int boardSong = -1;
+    int boardDifficulty = -1;
 
     void DrawThumbnails();
     void DrawPanel();
+    void DrawSongInfo(const SongInfo& song, int x, int y);
+    void DrawBoard(int x, int y);
+    void AskForBoard();
     void DrawSpeedMenu();
     void DrawPracticeMenu();
     void DrawPracticeLine();

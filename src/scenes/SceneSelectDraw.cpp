@@ -2,6 +2,7 @@
 #include "core/Context.h"
 #include "data/Data.h"
 #include "input/Input.h"
+#include "online/OnlineService.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/SceneSelect.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr unsigned Black = 0;
 constexpr unsigned White = 0xffffff;
+constexpr unsigned BoardOwnColour = 0x7dff8a;
 constexpr int TileSize = 32;
 constexpr int FadeCells = 6;
 constexpr int ResultCells = 6;
@@ -80,14 +82,8 @@ void SceneSelect::Draw() {
     SetFilterMode(FilterNearest);
 }
 
-void SceneSelect::DrawPanel() {
+void SceneSelect::DrawSongInfo(const SongInfo& song, int x, int y) {
     const Data* data = context->GetData();
-    const SongInfo& song = data->songs[musicIndex];
-    const int x = panelX;
-    const int y = panelY;
-
-    SetBlendMode(BlendAlpha, panelAlpha);
-    DrawImage(x - 25, y - 10, data->imgFrame, 1);
     DrawTextAt(x + 70, y + 30, "TITLE", White, Black);
     DrawFormattedTextAt(x + 90, y + 55, White, "%s", song.title);
     DrawTextAt(x + 70, y + 80, "COMPOSER", White, Black);
@@ -111,6 +107,49 @@ void SceneSelect::DrawPanel() {
         } else if (song.clearMark[difficulty] == 2) {
             DrawTextAt(x + 70, y + 290, "PERFECT!!", 0xff1111, Black);
         }
+    }
+}
+
+// The chart's top 10 on the score server and the player's own place (L, with ONLINE=1).
+void SceneSelect::DrawBoard(int x, int y) {
+    DrawTextAt(x + 70, y + 30, "ONLINE TOP 10", White, Black);
+    const OnlineService* online = context->GetOnline();
+    const auto board = online != nullptr && !boardHash.empty() ? online->Board(boardHash) : std::nullopt;
+    if (!board) {
+        DrawTextAt(x + 90, y + 60, "LOADING...", White, Black);
+        return;
+    }
+    if (board->top.empty()) {
+        DrawTextAt(x + 90, y + 60, "NO SCORES YET", White, Black);
+    }
+    for (std::size_t i = 0; i < board->top.size(); ++i) {
+        const BoardView::Row& row = board->top[i];
+        const int rowY = y + 55 + static_cast<int>(i) * 21;
+        DrawFormattedTextAt(x + 70, rowY, row.place == board->own.place ? BoardOwnColour : White, "%2d",
+                            row.place);
+        DrawFormattedTextAt(x + 100, rowY, White, "%.24s", row.name.c_str());
+        DrawFormattedTextAt(x + 250, rowY, White, "%8d", row.score);
+    }
+    if (board->own.place > 0) {
+        DrawFormattedTextAt(x + 70, y + 270, BoardOwnColour, "YOU  #%d  %d", board->own.place,
+                            board->own.score);
+    } else {
+        DrawTextAt(x + 70, y + 270, "YOU  NOT RANKED", BoardOwnColour, Black);
+    }
+}
+
+void SceneSelect::DrawPanel() {
+    const Data* data = context->GetData();
+    const SongInfo& song = data->songs[musicIndex];
+    const int x = panelX;
+    const int y = panelY;
+
+    SetBlendMode(BlendAlpha, panelAlpha);
+    DrawImage(x - 25, y - 10, data->imgFrame, 1);
+    if (showingBoard) {
+        DrawBoard(x, y);
+    } else {
+        DrawSongInfo(song, x, y);
     }
 
     for (int d = 0; d < DifficultyCount; ++d) {

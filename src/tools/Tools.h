@@ -8,8 +8,10 @@ int RunCheckSongs(const std::vector<std::string>& args); // --check-songs
 int RunDumpChart(const std::vector<std::string>& args);  // --dump-chart TITLE DIFFICULTY [SPEED]
 int RunAutoplay(
     const std::vector<std::string>& args); // --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]
-int RunReplay(const std::vector<std::string>& args); // --replay FILE
-int RunPack(const std::vector<std::string>& args);   // --pack DIR [OUT]
+int RunReplay(const std::vector<std::string>& args);      // --replay FILE
+int RunSubmit(const std::vector<std::string>& args);      // --submit REPLAY
+int RunLeaderboard(const std::vector<std::string>& args); // --leaderboard TITLE DIFFICULTY
+int RunPack(const std::vector<std::string>& args);        // --pack DIR [OUT]
 
 // Song files may come from the packed archive beside dat/, as they do in the game.
 void ReadFilesLikeTheGame();

@@ -74,6 +74,18 @@ void TestGame::Start() {
     app->Startup(0);
 }
 
+bool TestGame::StepUntil(const std::function<bool()>& condition, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (condition()) {
+            return true;
+        }
+        if (!Step()) {
+            return false;
+        }
+    }
+    return condition();
+}
+
 bool TestGame::Step(int frames) {
     for (int i = 0; i < frames && !ended; ++i) {
         ended = !app->RunFrame();

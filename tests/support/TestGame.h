@@ -3,6 +3,7 @@
 #include "app/AppMain.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
     void Start();
     // Runs up to `frames` frames of the main loop; false once the game has ended.
     bool Step(int frames = 1);
+    // Steps until `condition` holds; false when it did not within `limit` frames or the game ended.
+    bool StepUntil(const std::function<bool()>& condition, int limit);
     // Holds `key` for one frame, then lets it go (the release is seen by the next frame).
     bool Press(int key);
     void Hold(int key);

@@ -1,0 +1,165 @@
+#include "Rejudge.h"
+
+#include "data/SongPaths.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* ReplayName = "submitted.zrp";
+constexpr std::size_t ReasonLimit = 400;
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
+}
+
+// The song folder the game reads: info.txt with the fields the chart's digest covers, and the chart
+// at its difficulty (the only one offered).
+bool WriteGameFolder(const std::filesystem::path& folder, const ChartRecord& chart,
+                     const std::string& replay) {
+    const std::filesystem::path song = folder / SongMusicFolder / chart.title / chart.title;
+    std::error_code error;
+    std::filesystem::create_directories(song / "score", error);
+    if (error) {
+        return false;
+    }
+    int levels[DifficultyCount] = {UnavailableLevel, UnavailableLevel, UnavailableLevel, UnavailableLevel};
+    levels[chart.difficulty] = 1;
+    char info[512];
+    std::snprintf(info, sizeof info,
+                  "Title:%s;\nExtra:;\nComposer:;\nBPM:120;\nTime:%.17g;\nOffset:%d;\nEasy:%d;\nNormal:%d;\n"
+                  "Hard:%d;\nExpert:%d;\nMessage:;\n",
+                  chart.title.c_str(), chart.lengthSeconds, chart.offsetFrames, levels[0], levels[1],
+                  levels[2], levels[3]);
+    return WriteFile(song / "info.txt", info) &&
+           WriteFile(song / "score" / ChartFileNames[chart.difficulty], chart.chart) &&
+           WriteFile(folder / ReplayName, replay);
+}
+
+// The worker's message without the file's name, which is this server's business.
+std::string ReasonFrom(const std::filesystem::path& errors) {
+    std::ifstream file(errors, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // "--replay: PATH: reason", the path as the game spells it (it may make it absolute).
+    const std::string named = std::string(ReplayName) + ": ";
+    std::string reason;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        const std::size_t at = line.find(named);
+        if (line.starts_with("--replay: ") && at != std::string::npos) {
+            reason = line.substr(at + named.size());
+        }
+        start = end + 1;
+    }
+    if (reason.size() > ReasonLimit) {
+        reason.resize(ReasonLimit);
+    }
+    return reason;
+}
+
+} // namespace
+
+Rejudger::Rejudger(std::string game, std::string workFolder, int workers, RejudgeLimits limits)
+    : game(std::move(game)), workFolder(std::move(workFolder)), limits(limits), idle(workers) {}
+
+RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& replay) {
+    {
+        std::unique_lock lock(mutex);
+        freed.wait(lock, [&] { return idle > 0; });
+        --idle;
+    }
+    RejudgeOutcome outcome;
+    std::string pattern = workFolder + "/rejudge-XXXXXX";
+    if (mkdtemp(pattern.data())) {
+        if (WriteGameFolder(pattern, chart, replay)) {
+            outcome = RunWorker(pattern);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+    }
+    {
+        std::lock_guard lock(mutex);
+        ++idle;
+    }
+    freed.notify_one();
+    return outcome;
+}
+
+RejudgeOutcome Rejudger::RunWorker(const std::string& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string errors = folder + "/errors.txt";
+    // Everything the child needs is made before the fork: after it, only calls safe in a child of a
+    // threaded process.
+    const char* argv[] = {"zelvonia", "--replay", ReplayName, nullptr};
+    const char* envp[] = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LC_ALL=C", nullptr};
+    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
+    const rlim_t memoryLimit =
+        limits.memoryBytes > 0 ? static_cast<rlim_t>(limits.memoryBytes) : RLIM_INFINITY;
+    const rlimit memory{memoryLimit, memoryLimit};
+    const rlimit fileSize{1 << 20, 1 << 20};
+    const rlimit noCore{0, 0};
+    const pid_t child = fork();
+    if (child < 0) {
+        return {};
+    }
+    if (child == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (out < 0 || err < 0 || chdir(folder.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &memory) != 0 ||
+            setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+            _exit(127);
+        }
+        execve(game.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        _exit(127);
+    }
+    int status = 0;
+    bool killed = false;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            break;
+        }
+        if (!killed && std::chrono::steady_clock::now() - start > std::chrono::seconds(limits.wallSeconds)) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    RejudgeOutcome outcome;
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (killed || !WIFEXITED(status)) {
+        outcome.reason = "re-judging the replay went beyond its time or memory limit";
+        return outcome;
+    }
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        outcome.verdict = RejudgeOutcome::Verdict::Equal;
+        break;
+    case 1:
+        outcome.verdict = RejudgeOutcome::Verdict::Differs;
+        outcome.reason = ReasonFrom(errors);
+        break;
+    case 2:
+        outcome.verdict = RejudgeOutcome::Verdict::Unjudgeable;
+        outcome.reason = ReasonFrom(errors);
+        break;
+    default:
+        outcome.reason = "the re-judging worker could not run";
+        break;
+    }
+    return outcome;
+}

@@ -1,0 +1,387 @@
+#include "ScoreServer.h"
+
+#include "JsonFields.h"
+#include "RequestCheck.h"
+#include "WebPages.h"
+#include "data/replay/ChartDigest.h"
+#include "data/replay/ReplayCodec.h"
+#include "online/SignedRequest.h"
+#include "platform/net/Encoding.h"
+
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t NameLimit = 32;
+constexpr int BoardLimit = 100;
+
+void Answer(httplib::Response& response, int status, const json& body) {
+    response.status = status;
+    // Titles are the song author's bytes; what is not UTF-8 is shown replaced rather than refused here.
+    response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& why) {
+    Answer(response, status, {{"accepted", false}, {"error", why}});
+}
+
+std::int64_t Now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::optional<std::string> FromBase64(const std::string& text, std::size_t limit) {
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                          text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size() || length > limit) {
+        return std::nullopt;
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+// A title the game can name its song folder with and write into info.txt unchanged.
+bool IsSongTitle(const std::string& title) {
+    if (title.empty() || title.size() > 63 || title.front() == '.' || title.front() == ' ' ||
+        title.back() == ' ') {
+        return false;
+    }
+    for (const char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == 0xFF || c == '/' || c == '\\' || c == ':' || c == ';') {
+            return false;
+        }
+    }
+    return true;
+}
+
+json EntryJson(const BoardEntry& entry) {
+    return {{"place", entry.place},       {"player", entry.player},
+            {"name", entry.name},         {"finalScore", entry.finalScore},
+            {"maxCombo", entry.maxCombo}, {"clearMark", entry.clearMark},
+            {"rank", entry.rank},         {"date", entry.date}};
+}
+
+// Length limits for the JSON text that carries base64 of the largest allowed file.
+constexpr std::size_t Base64Of(std::size_t bytes) {
+    return (bytes + 2) / 3 * 4;
+}
+
+} // namespace
+
+ScoreServer::ScoreServer(Store& store, Rejudger& rejudger, ServerLimits limits)
+    : store(store), rejudger(rejudger), limits(limits), keyLimiter(limits.keyPerMinute),
+      addressLimiter(limits.addressPerMinute) {
+    Route();
+}
+
+bool ScoreServer::Listen(const std::string& address, int port) {
+    return http.listen(address, port);
+}
+
+void ScoreServer::Route() {
+    const int threads = limits.threads;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http.set_payload_max_length(BodyLimit);
+    http.set_read_timeout(10, 0);
+    http.set_write_timeout(10, 0);
+    http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!addressLimiter.Allow(request.remote_addr, std::chrono::steady_clock::now())) {
+            Refuse(response, 429, "too many requests from this address; try again in a minute");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        Refuse(response, 503, "the server cannot reach its storage just now; try again later");
+    });
+    http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) {
+            return;
+        }
+        if (response.status == 413) {
+            Refuse(response, 413, "the request is larger than the server takes");
+        } else if (response.status == 404) {
+            Refuse(response, 404, "no such page");
+        } else {
+            Refuse(response, response.status, "the request could not be handled");
+        }
+    });
+
+    http.Post("/api/players", [this](const auto& q, auto& r) { PostPlayer(q, r); });
+    http.Post("/api/charts", [this](const auto& q, auto& r) { PostChart(q, r); });
+    http.Post("/api/scores", [this](const auto& q, auto& r) { PostScore(q, r); });
+    http.Get("/api/charts", [this](const auto&, auto& r) {
+        json charts = json::array();
+        for (const ChartSummary& chart : store.Charts()) {
+            charts.push_back({{"hash", chart.hash},
+                              {"title", chart.title},
+                              {"difficulty", chart.difficulty},
+                              {"players", chart.players},
+                              {"best", chart.best}});
+        }
+        Answer(r, 200, {{"charts", charts}});
+    });
+    http.Get("/api/charts/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetChart(q, r); });
+    http.Get("/api/leaderboard", [this](const auto& q, auto& r) { GetBoard(q, r); });
+    http.Get("/api/players/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetPlayer(q, r); });
+    http.Get("/", [this](const auto&, auto& r) {
+        r.set_content(ChartsPage(store.Charts()), "text/html; charset=utf-8");
+    });
+    http.Get("/charts/([0-9a-f]{64})", [this](const auto& q, auto& r) {
+        const auto chart = store.Chart(q.matches[1]);
+        if (!chart) {
+            r.status = 404;
+            r.set_content(MissingPage("No such chart."), "text/html; charset=utf-8");
+            return;
+        }
+        r.set_content(BoardPage(*chart, store.Board(chart->hash, BoardLimit)), "text/html; charset=utf-8");
+    });
+    http.Get("/players/([0-9a-f]{64})", [this](const auto& q, auto& r) {
+        const auto name = store.PlayerName(q.matches[1]);
+        if (!name) {
+            r.status = 404;
+            r.set_content(MissingPage("No such player."), "text/html; charset=utf-8");
+            return;
+        }
+        r.set_content(PlayerPage(q.matches[1], *name, store.ScoresOf(q.matches[1])),
+                      "text/html; charset=utf-8");
+    });
+}
+
+bool ScoreServer::Admit(const httplib::Request& request, httplib::Response& response, std::string& key) {
+    const SignedHeaders headers{
+        request.get_header_value(online::KeyHeader), request.get_header_value(online::TimeHeader),
+        request.get_header_value(online::NonceHeader), request.get_header_value(online::SignatureHeader)};
+    if (IsHex(headers.key, 64) && !keyLimiter.Allow(headers.key, std::chrono::steady_clock::now())) {
+        Refuse(response, 429, "too many requests from this player; try again in a minute");
+        return false;
+    }
+    const RequestCheck check =
+        CheckSignedRequest(headers, request.method, request.path, request.body, Now(), store);
+    if (!check.passed) {
+        Refuse(response, 401, check.problem);
+        return false;
+    }
+    key = headers.key;
+    return true;
+}
+
+void ScoreServer::PostPlayer(const httplib::Request& request, httplib::Response& response) {
+    std::string key;
+    if (!Admit(request, response, key)) {
+        return;
+    }
+    JsonFields fields(request.body, {"name"});
+    const auto name = fields.Text("name", 1, NameLimit);
+    if (!name || !IsPlainText(*name)) {
+        Refuse(response, 400, fields.Valid() ? "\"name\" must be printable UTF-8 text" : fields.Problem());
+        return;
+    }
+    store.SetPlayerName(key, *name);
+    Answer(response, 200, {{"accepted", true}, {"player", key}, {"name", *name}});
+}
+
+void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& response) {
+    std::string key;
+    if (!Admit(request, response, key)) {
+        return;
+    }
+    JsonFields fields(request.body,
+                      {"hash", "title", "difficulty", "offsetFrames", "lengthSeconds", "chart"});
+    const auto hash = fields.Text("hash", 64, 64);
+    const auto title = fields.Text("title", 1, 63);
+    const auto difficulty = fields.Whole("difficulty", 0, 3);
+    const auto offset = fields.Whole("offsetFrames", -36000, 36000);
+    const auto length = fields.Real("lengthSeconds", 1e-3, 3600.0);
+    const auto body = fields.Text("chart", 1, Base64Of(ChartLimit));
+    if (!fields.Valid()) {
+        Refuse(response, 400, fields.Problem());
+        return;
+    }
+    if (!IsHex(*hash, 64)) {
+        Refuse(response, 400, "\"hash\" must be 64 lower-case hex digits");
+        return;
+    }
+    if (!IsSongTitle(*title)) {
+        Refuse(response, 400, "\"title\" cannot name a song");
+        return;
+    }
+    const auto chart = FromBase64(*body, ChartLimit);
+    if (!chart) {
+        Refuse(response, 400, "\"chart\" must be base64 of at most 1 MiB");
+        return;
+    }
+    const ChartDigest digest = DigestOfChart(reinterpret_cast<const std::uint8_t*>(chart->data()),
+                                             chart->size(), static_cast<std::int32_t>(*offset), *length);
+    if (ToHex(digest.data(), digest.size()) != *hash) {
+        Refuse(response, 422, "the chart and its fields do not make the hash they were sent with");
+        return;
+    }
+    const bool known = store.HasChart(*hash);
+    if (!known) {
+        store.AddChart(
+            {*hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart});
+    }
+    Answer(response, known ? 200 : 201, {{"accepted", true}, {"hash", *hash}, {"known", known}});
+}
+
+void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& response) {
+    std::string key;
+    if (!Admit(request, response, key)) {
+        return;
+    }
+    JsonFields fields(request.body, {"name", "replay"});
+    const auto name = fields.Text("name", 1, NameLimit);
+    const auto body = fields.Text("replay", 1, Base64Of(ReplayLimit));
+    if (!fields.Valid()) {
+        Refuse(response, 400, fields.Problem());
+        return;
+    }
+    if (!IsPlainText(*name)) {
+        Refuse(response, 400, "\"name\" must be printable UTF-8 text");
+        return;
+    }
+    const auto bytes = FromBase64(*body, ReplayLimit);
+    if (!bytes) {
+        Refuse(response, 400, "\"replay\" must be base64 of at most 2 MiB");
+        return;
+    }
+    Replay replay;
+    std::string problem;
+    if (DecodeReplay(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), replay, problem) !=
+        ReplayStatus::Read) {
+        Refuse(response, 400, "the replay cannot be read: " + problem);
+        return;
+    }
+    const ReplayHeader& header = replay.header;
+    const std::string hash = ToHex(header.chart.data(), header.chart.size());
+    const auto chart = store.Chart(hash);
+    if (!chart) {
+        Answer(response, 409,
+               {{"accepted", false},
+                {"needChart", true},
+                {"hash", hash},
+                {"error", "the server does not know the replay's chart; upload it first"}});
+        return;
+    }
+    if (header.title != chart->title || header.difficulty != chart->difficulty) {
+        Refuse(response, 422, "the replay's title or difficulty is not its chart's");
+        return;
+    }
+    const RejudgeOutcome outcome = rejudger.Rejudge(*chart, *bytes);
+    switch (outcome.verdict) {
+    case RejudgeOutcome::Verdict::Equal:
+        break;
+    case RejudgeOutcome::Verdict::Differs:
+        Refuse(response, 422, "the replay does not re-judge to the score it claims: " + outcome.reason);
+        return;
+    case RejudgeOutcome::Verdict::Unjudgeable:
+        Refuse(response, 422, "the replay cannot be re-judged: " + outcome.reason);
+        return;
+    case RejudgeOutcome::Verdict::Failed:
+        Refuse(response, 422, outcome.reason.empty() ? "the replay could not be re-judged" : outcome.reason);
+        return;
+    }
+    ScoreRecord score;
+    score.player = key;
+    score.chart = hash;
+    score.difficulty = header.difficulty;
+    std::copy(std::begin(header.result.counts), std::end(header.result.counts), std::begin(score.counts));
+    score.score = header.result.score;
+    score.maxCombo = header.result.maxCombo;
+    score.clearMark = header.result.clearMark;
+    score.finalScore = header.result.finalScore;
+    score.rank = header.result.rank;
+    // The server's clock orders equal scores (in ms, so near plays are told apart): a date in a
+    // replay is the player's word.
+    score.date = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    score.replay = *bytes;
+    store.SetPlayerName(key, *name);
+    const bool best = store.KeepScore(score);
+    const auto place = store.PlaceOf(hash, key);
+    Answer(response, 200,
+           {{"accepted", true},
+            {"best", best},
+            {"finalScore", score.finalScore},
+            {"bestScore", place ? place->finalScore : score.finalScore},
+            {"place", place ? place->place : 0},
+            {"hash", hash},
+            {"rejudgeSeconds", outcome.seconds}});
+}
+
+void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& response) {
+    const auto chart = store.Chart(request.matches[1]);
+    if (!chart) {
+        Refuse(response, 404, "the server does not know this chart");
+        return;
+    }
+    Answer(response, 200,
+           {{"hash", chart->hash}, {"title", chart->title}, {"difficulty", chart->difficulty}});
+}
+
+void ScoreServer::GetBoard(const httplib::Request& request, httplib::Response& response) {
+    const std::string hash = request.get_param_value("chart");
+    const std::string player = request.get_param_value("player");
+    const std::string limitText = request.has_param("limit") ? request.get_param_value("limit") : "10";
+    int limit = 0;
+    try {
+        limit = std::stoi(limitText);
+    } catch (const std::exception&) {
+        limit = 0;
+    }
+    if (!IsHex(hash, 64) || (!player.empty() && !IsHex(player, 64)) || limit < 1 || limit > BoardLimit ||
+        std::to_string(limit) != limitText) {
+        Refuse(response, 400,
+               "give chart (64 hex digits), optionally player (64 hex digits) and limit (1 to 100)");
+        return;
+    }
+    const auto chart = store.Chart(hash);
+    if (!chart) {
+        Refuse(response, 404, "the server does not know this chart");
+        return;
+    }
+    json entries = json::array();
+    for (const BoardEntry& entry : store.Board(hash, limit)) {
+        entries.push_back(EntryJson(entry));
+    }
+    json own = nullptr;
+    if (!player.empty()) {
+        if (const auto entry = store.PlaceOf(hash, player)) {
+            own = EntryJson(*entry);
+        }
+    }
+    Answer(response, 200,
+           {{"chart", {{"hash", chart->hash}, {"title", chart->title}, {"difficulty", chart->difficulty}}},
+            {"entries", entries},
+            {"player", own}});
+}
+
+void ScoreServer::GetPlayer(const httplib::Request& request, httplib::Response& response) {
+    const std::string key = request.matches[1];
+    const auto name = store.PlayerName(key);
+    if (!name) {
+        Refuse(response, 404, "the server does not know this player");
+        return;
+    }
+    json scores = json::array();
+    for (const PlayerScore& score : store.ScoresOf(key)) {
+        scores.push_back({{"chart", score.chart},
+                          {"title", score.title},
+                          {"difficulty", score.difficulty},
+                          {"finalScore", score.finalScore},
+                          {"rank", score.rank},
+                          {"place", score.place}});
+    }
+    Answer(response, 200, {{"player", key}, {"name", *name}, {"scores", scores}});
+}

@@ -1,0 +1,70 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+
+const char* const ServerUsage =
+    "usage: zelvonia-server (--data DIR | --database postgresql://...) [--port N] [--bind ADDRESS]\n"
+    "       [--game PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit PER_MINUTE]\n"
+    "       [--rejudge-seconds N] [--rejudge-memory MIB]\n";
+
+namespace {
+
+bool Whole(const std::string& text, int least, int most, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= least && value <= most;
+}
+
+} // namespace
+
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem) {
+    ServerOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (i + 1 >= args.size()) {
+            problem = name + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        int number = 0;
+        bool valid = true;
+        if (name == "--data") {
+            options.dataFolder = value;
+        } else if (name == "--database") {
+            options.databaseUrl = value;
+            valid = value.starts_with("postgresql://") || value.starts_with("postgres://");
+        } else if (name == "--bind") {
+            options.address = value;
+        } else if (name == "--game") {
+            options.game = value;
+        } else if (name == "--user") {
+            options.user = value;
+        } else if (name == "--port") {
+            valid = Whole(value, 1, 65535, options.port);
+        } else if (name == "--workers") {
+            valid = Whole(value, 1, 256, options.workers);
+        } else if (name == "--key-limit") {
+            valid = Whole(value, 0, 1000000, options.limits.keyPerMinute);
+        } else if (name == "--address-limit") {
+            valid = Whole(value, 0, 1000000, options.limits.addressPerMinute);
+        } else if (name == "--rejudge-seconds") {
+            valid = Whole(value, 1, 600, number);
+            options.rejudge.cpuSeconds = number;
+            options.rejudge.wallSeconds = 2 * number;
+        } else if (name == "--rejudge-memory") {
+            valid = Whole(value, 0, 65536, number) && (number == 0 || number >= 64);
+            options.rejudge.memoryBytes = static_cast<long long>(number) << 20;
+        } else {
+            problem = "unknown option " + name;
+            return std::nullopt;
+        }
+        if (!valid) {
+            problem = "bad value for " + name;
+            return std::nullopt;
+        }
+    }
+    if (options.dataFolder.empty() == options.databaseUrl.empty()) {
+        problem = "give either --data DIR or --database URL";
+        return std::nullopt;
+    }
+    return options;
+}

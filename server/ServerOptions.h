@@ -1,0 +1,24 @@
+#pragma once
+// The server's command line.
+#include "Rejudge.h"
+#include "ScoreServer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ServerOptions {
+    std::string dataFolder;  // SQLite: DIR/scores.sqlite
+    std::string databaseUrl; // PostgreSQL instead
+    std::string address = "127.0.0.1";
+    int port = 8080;
+    std::string game; // the game binary that re-judges; "" for the one beside the server
+    std::string user; // the unprivileged user to become when started as root
+    int workers = 0;  // 0: one per processor
+    RejudgeLimits rejudge;
+    ServerLimits limits;
+};
+
+// None with the reason in `problem` when the arguments are wrong.
+std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& problem);
+extern const char* const ServerUsage;

@@ -1,0 +1,185 @@
+#include "SqlStore.h"
+
+#include "StoreSql.h"
+
+namespace {
+
+std::int64_t Number(const std::string& cell) {
+    return std::stoll(cell);
+}
+
+BoardEntry EntryOf(const SqlRow& row) {
+    BoardEntry entry;
+    entry.player = row[0];
+    entry.name = row[1];
+    entry.finalScore = static_cast<int>(Number(row[2]));
+    entry.maxCombo = static_cast<int>(Number(row[3]));
+    entry.clearMark = static_cast<int>(Number(row[4]));
+    entry.rank = static_cast<int>(Number(row[5]));
+    entry.date = Number(row[6]);
+    return entry;
+}
+
+// Forgetting old nonces costs a scan of their index, so it is done on every this many.
+constexpr long long NoncesBetweenSweeps = 256;
+
+} // namespace
+
+SqlStore::SqlStore(std::unique_ptr<SqlDatabase> database) : database(std::move(database)) {
+    Migrate();
+}
+
+int SqlStore::SchemaVersion() {
+    return static_cast<int>(sql::Migrations("BLOB").size());
+}
+
+void SqlStore::Migrate() {
+    const auto migrations = sql::Migrations(database->BlobType());
+    database->InTransaction([&] {
+        database->Run(sql::SchemaTable);
+        auto rows = database->Run(sql::SchemaVersion).rows;
+        if (rows.empty()) {
+            database->Run(sql::SchemaFirst);
+            rows = {{"0"}};
+        }
+        std::int64_t version = Number(rows[0][0]);
+        if (version > static_cast<std::int64_t>(migrations.size())) {
+            throw StoreError("the database was made by a newer server (schema version " +
+                             std::to_string(version) + ")");
+        }
+        for (; version < static_cast<std::int64_t>(migrations.size()); ++version) {
+            for (const std::string& statement : migrations[version]) {
+                database->Run(statement);
+            }
+            database->Run(sql::SchemaSet, {version + 1});
+        }
+    });
+}
+
+std::optional<ChartRecord> SqlStore::Chart(const std::string& hash) {
+    std::lock_guard lock(mutex);
+    const auto rows = database->Run(sql::ChartByHash, {hash}).rows;
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const SqlRow& row = rows[0];
+    return ChartRecord{
+        row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])), std::stod(row[4]),
+        row[5]};
+}
+
+bool SqlStore::HasChart(const std::string& hash) {
+    std::lock_guard lock(mutex);
+    return !database->Run(sql::ChartKnown, {hash}).rows.empty();
+}
+
+void SqlStore::AddChart(const ChartRecord& chart) {
+    std::lock_guard lock(mutex);
+    database->InTransaction([&] {
+        database->Run(sql::ChartAdd,
+                      {chart.hash, chart.title, std::int64_t{chart.difficulty},
+                       std::int64_t{chart.offsetFrames}, chart.lengthSeconds, SqlBlob{chart.chart}});
+    });
+}
+
+bool SqlStore::TakeNonce(const std::string& key, const std::string& nonce, std::int64_t now,
+                         std::int64_t forgetBefore) {
+    std::lock_guard lock(mutex);
+    bool fresh = false;
+    database->InTransaction([&] {
+        if (++noncesTaken % NoncesBetweenSweeps == 0) {
+            database->Run(sql::NonceForget, {forgetBefore});
+        }
+        fresh = database->Run(sql::NonceTake, {key, nonce, now}).changed == 1;
+    });
+    return fresh;
+}
+
+void SqlStore::SetPlayerName(const std::string& key, const std::string& name) {
+    std::lock_guard lock(mutex);
+    database->InTransaction([&] { database->Run(sql::PlayerSet, {key, name}); });
+}
+
+std::optional<std::string> SqlStore::PlayerName(const std::string& key) {
+    std::lock_guard lock(mutex);
+    const auto rows = database->Run(sql::PlayerName, {key}).rows;
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return rows[0][0];
+}
+
+bool SqlStore::KeepScore(const ScoreRecord& score) {
+    std::lock_guard lock(mutex);
+    bool kept = false;
+    database->InTransaction([&] {
+        const std::vector<SqlValue> values = {score.player,
+                                              score.chart,
+                                              std::int64_t{score.difficulty},
+                                              std::int64_t{score.counts[0]},
+                                              std::int64_t{score.counts[1]},
+                                              std::int64_t{score.counts[2]},
+                                              std::int64_t{score.counts[3]},
+                                              std::int64_t{score.counts[4]},
+                                              std::int64_t{score.score},
+                                              std::int64_t{score.maxCombo},
+                                              std::int64_t{score.clearMark},
+                                              std::int64_t{score.finalScore},
+                                              std::int64_t{score.rank},
+                                              score.date,
+                                              SqlBlob{score.replay}};
+        kept = database->Run(sql::ScoreKeep, values).changed == 1;
+    });
+    return kept;
+}
+
+std::vector<BoardEntry> SqlStore::Board(const std::string& chart, int limit) {
+    std::lock_guard lock(mutex);
+    std::vector<BoardEntry> board;
+    for (const SqlRow& row : database->Run(sql::Board, {chart, std::int64_t{limit}}).rows) {
+        board.push_back(EntryOf(row));
+        board.back().place = static_cast<int>(board.size());
+    }
+    return board;
+}
+
+std::optional<BoardEntry> SqlStore::PlaceOf(const std::string& chart, const std::string& player) {
+    std::lock_guard lock(mutex);
+    std::optional<BoardEntry> entry;
+    database->InTransaction([&] {
+        const auto rows = database->Run(sql::Entry, {chart, player}).rows;
+        if (rows.empty()) {
+            return;
+        }
+        entry = EntryOf(rows[0]);
+        const auto ahead =
+            database->Run(sql::Place, {chart, std::int64_t{entry->finalScore}, entry->date, player}).rows;
+        entry->place = static_cast<int>(Number(ahead[0][0])) + 1;
+    });
+    return entry;
+}
+
+std::vector<ChartSummary> SqlStore::Charts() {
+    std::lock_guard lock(mutex);
+    std::vector<ChartSummary> charts;
+    for (const SqlRow& row : database->Run(sql::Charts).rows) {
+        charts.push_back({row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])),
+                          static_cast<int>(Number(row[4]))});
+    }
+    return charts;
+}
+
+std::vector<PlayerScore> SqlStore::ScoresOf(const std::string& player) {
+    std::lock_guard lock(mutex);
+    std::vector<PlayerScore> scores;
+    for (const SqlRow& row : database->Run(sql::ScoresOf, {player}).rows) {
+        scores.push_back({row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])),
+                          static_cast<int>(Number(row[4])), static_cast<int>(Number(row[5])) + 1});
+    }
+    return scores;
+}
+
+int SqlStore::ScoreCount() {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(Number(database->Run(sql::ScoreCount).rows[0][0]));
+}

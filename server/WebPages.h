@@ -1,0 +1,14 @@
+#pragma once
+// The server's web pages: the charts it knows, a chart's leaderboard and a player's scores. Plain
+// HTML and CSS made on the server, in the game's night-and-neon look; every name is escaped.
+#include "Store.h"
+
+#include <string>
+#include <vector>
+
+std::string EscapeHtml(const std::string& text);
+std::string ChartsPage(const std::vector<ChartSummary>& charts);
+std::string BoardPage(const ChartRecord& chart, const std::vector<BoardEntry>& board);
+std::string PlayerPage(const std::string& key, const std::string& name,
+                       const std::vector<PlayerScore>& scores);
+std::string MissingPage(const std::string& what);

@@ -1,0 +1,79 @@
+#pragma once
+// The game's link to the score server, for the scenes: plays handed to it go to the outbox at once
+// and are sent by one worker thread, resent with growing pauses until the server answers, also
+// after a restart. Scenes only ask for the state; no frame waits on the network. It exists only
+// with ONLINE=1.
+#include "core/Settings.h"
+#include "online/ChartUpload.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SubmitState {
+    enum class Stage { None, Sending, Submitted, Queued, Refused };
+    Stage stage = Stage::None;
+    int place = 0; // Submitted: the player's place on the chart's board
+};
+
+// A chart's board as the server last gave it.
+struct BoardView {
+    struct Row {
+        int place = 0;
+        std::string name;
+        int score = 0;
+    };
+    bool known = false; // false: the server has no such chart (nobody has played it there)
+    std::vector<Row> top;
+    Row own; // place 0: the player has no score on it
+};
+
+class OnlineService {
+public:
+    explicit OnlineService(const Settings& settings);
+    ~OnlineService();
+    OnlineService(const OnlineService&) = delete;
+    OnlineService& operator=(const OnlineService&) = delete;
+
+    // Queues a play's replay; the number to ask StateOf about, or -1 when it could not be queued.
+    int Submit(const std::vector<std::uint8_t>& replay, const ReplayHeader& header);
+    SubmitState StateOf(int ticket) const;
+    // Asks for the chart's board (its digest in hex) unless it was fetched in the last minute.
+    void WantBoard(const std::string& hash);
+    // The last board fetched of that chart, if any.
+    std::optional<BoardView> Board(const std::string& hash) const;
+    // Waits until nothing is due to be sent (tests and tools); false when `limit` passed first.
+    bool Settle(std::chrono::milliseconds limit);
+
+private:
+    struct Job {
+        int ticket = -1;
+        std::string name; // in the outbox
+        ChartUpload chart;
+        int attempts = 0;
+        std::chrono::steady_clock::time_point due;
+    };
+    void Work();
+    void Send(Job job);
+    void Fetch(const std::string& hash);
+
+    Settings settings;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::map<int, SubmitState> states;
+    std::deque<std::string> boardsWanted;
+    std::map<std::string, std::pair<BoardView, std::chrono::steady_clock::time_point>> boards;
+    int nextTicket = 0;
+    bool busy = false;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+};

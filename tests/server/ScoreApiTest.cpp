@@ -1,0 +1,299 @@
+// The score server's API, on SQLite and on PostgreSQL (when the test script has started one and
+// named it in ZELVONIA_TEST_POSTGRES): a real server process re-judging real replays with the game.
+// One table of refusals, each answered with its 4xx and nothing stored; accepted scores ranked.
+#include "ServerProcess.h"
+#include "SignedClient.h"
+#include "TestGame.h"
+#include "data/replay/ChartDigest.h"
+#include "data/replay/ReplayStore.h"
+#include "platform/net/Encoding.h"
+#include "tools/Tools.h"
+
+#include <gtest/gtest.h>
+#include <pqxx/pqxx>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ReplayBytes(const Replay& replay) {
+    const auto bytes = EncodeReplay(replay);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The fixture song's chart and the automatic player's replay of it, made once.
+struct Material {
+    std::string chart;
+    std::string hash;
+    Replay replay;
+    std::string replayBytes;
+};
+
+const Material& Made() {
+    static const Material material = [] {
+        Material made;
+        TempGameFolder folder;
+        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        testing::internal::CaptureStdout();
+        const int code = RunAutoplay({"Fixture Song", "0", "--record", "demo.zrp"});
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 0);
+        std::string problem;
+        EXPECT_EQ(ReadReplayFile("demo.zrp", made.replay, problem), ReplayStatus::Read) << problem;
+        made.replayBytes = ReadBytes("demo.zrp");
+        made.chart = ReadBytes("dat/music/Fixture Song/Fixture Song/score/easy.csv");
+        made.hash = ToHex(made.replay.header.chart.data(), made.replay.header.chart.size());
+        const ChartDigest digest = DigestOfChart(reinterpret_cast<const std::uint8_t*>(made.chart.data()),
+                                                 made.chart.size(), 0, 10.0);
+        EXPECT_EQ(made.hash, ToHex(digest.data(), digest.size()));
+        return made;
+    }();
+    return material;
+}
+
+std::string ChartBody(const std::string& chart, const std::string& hash,
+                      const std::string& title = "Fixture Song") {
+    return json{{"hash", hash},      {"title", title},        {"difficulty", 0},
+                {"offsetFrames", 0}, {"lengthSeconds", 10.0}, {"chart", Base64(chart)}}
+        .dump();
+}
+
+std::string ScoreBody(const std::string& replay, const std::string& name = "Aki") {
+    return json{{"name", name}, {"replay", Base64(replay)}}.dump();
+}
+
+class ScoreApiTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        database = std::string(GetParam()) == "postgresql" ? Postgres() : "";
+        if (std::string(GetParam()) == "postgresql" && database.empty()) {
+            GTEST_SKIP()
+                << "ZELVONIA_TEST_POSTGRES names no database (tests/server/with_postgres.sh sets it)";
+        }
+        Start();
+    }
+    static std::string Postgres() {
+        const char* url = std::getenv("ZELVONIA_TEST_POSTGRES");
+        return url ? url : "";
+    }
+    void Start(std::vector<std::string> extra = {"--key-limit", "1000", "--address-limit", "0"}) {
+        server.reset();
+        server = std::make_unique<ServerProcess>(data.string(), database, extra);
+        ASSERT_TRUE(server->Ready()) << "the server did not start";
+        aki = std::make_unique<SignedClient>(server->Port());
+        mio = std::make_unique<SignedClient>(server->Port());
+    }
+    // A database shared between runs starts each test empty.
+    void TearDown() override {
+        server.reset();
+        if (!database.empty()) {
+            pqxx::connection connection(database);
+            pqxx::nontransaction work(connection);
+            work.exec("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+        }
+        std::filesystem::remove_all(data);
+    }
+    void UploadChart() {
+        const Answer answer = aki->Post("/api/charts", ChartBody(Made().chart, Made().hash));
+        ASSERT_EQ(answer.status, 201) << answer.body.dump();
+    }
+    json Board(const std::string& player = "") {
+        return aki->Get("/api/leaderboard?chart=" + Made().hash + (player.empty() ? "" : "&player=" + player))
+            .body;
+    }
+    std::size_t Stored() {
+        const json board = Board();
+        return board.contains("entries") ? board["entries"].size() : 0;
+    }
+
+    std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                 ("zelvonia-server-test-" + std::to_string(getpid()) + "-" +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string database;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<SignedClient> aki;
+    std::unique_ptr<SignedClient> mio;
+};
+
+TEST_P(ScoreApiTest, VerifiedScoresAreRankedAndKeptOnePerPlayer) {
+    // A replay of a chart the server does not know asks for the chart first.
+    Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+    EXPECT_EQ(answer.status, 409);
+    EXPECT_EQ(answer.body.value("needChart", false), true);
+    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash).status, 404);
+
+    UploadChart();
+    EXPECT_EQ(aki->Post("/api/charts", ChartBody(Made().chart, Made().hash)).status, 200) << "known already";
+    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash).body.value("title", ""), "Fixture Song");
+
+    answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    EXPECT_EQ(answer.body["place"], 1);
+    EXPECT_EQ(answer.body["finalScore"], Made().replay.header.result.finalScore);
+    EXPECT_EQ(answer.body["best"], true);
+
+    // The same play again, as an outbox resends it: still one score, no better.
+    answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes, "Aki R."));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    EXPECT_EQ(answer.body["best"], false);
+
+    // A second player's equal score ranks after the earlier one.
+    answer = mio->Post("/api/scores", ScoreBody(Made().replayBytes, "Mio'); DROP TABLE scores;--"));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    EXPECT_EQ(answer.body["place"], 2);
+
+    const json board = Board(mio->Key());
+    ASSERT_EQ(board["entries"].size(), 2U);
+    EXPECT_EQ(board["entries"][0]["name"], "Aki R.");
+    EXPECT_EQ(board["entries"][0]["player"], aki->Key());
+    EXPECT_EQ(board["entries"][1]["name"], "Mio'); DROP TABLE scores;--");
+    EXPECT_EQ(board["player"]["place"], 2);
+
+    const json scores = aki->Get("/api/players/" + mio->Key()).body;
+    ASSERT_EQ(scores["scores"].size(), 1U);
+    EXPECT_EQ(scores["scores"][0]["place"], 2);
+    EXPECT_EQ(scores["scores"][0]["title"], "Fixture Song");
+}
+
+TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
+    UploadChart();
+    const Material& made = Made();
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+
+    Replay boasting = made.replay;
+    boasting.header.result.finalScore += 1000;
+    Replay unpressed = made.replay;
+    const ReplayJudgement first = made.replay.judgements.front();
+    for (std::uint32_t frame = first.frame; frame < first.frame + 3; ++frame) {
+        unpressed.frames[frame] = WithLaneState(unpressed.frames[frame], first.lane, LaneStateOf(0, 2));
+    }
+    std::string otherChart = made.chart;
+    otherChart += "\n";
+    SignedClient forger(server->Port());
+    const std::string reusedNonce = FreshNonce();
+    ASSERT_EQ(aki->Post("/api/players", R"({"name":"Aki"})", 0, reusedNonce).status, 200);
+
+    struct Case {
+        const char* what;
+        std::function<Answer()> send;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a replay claiming more than it re-judges to",
+         [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(boasting))); }, 422,
+         "does not re-judge"},
+        {"a replay whose journal was changed",
+         [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(unpressed))); }, 422,
+         "does not re-judge"},
+        {"a replay that is no replay", [&] { return aki->Post("/api/scores", ScoreBody("ZLVR garbage")); },
+         400, "cannot be read"},
+        {"a forged signature",
+         [&] {
+             const std::string body = ScoreBody(made.replayBytes);
+             httplib::Headers headers = forger.Sign("/api/scores", body, now, FreshNonce());
+             headers.find("X-Zelvonia-Key")->second = aki->Key();
+             return aki->PostRaw("/api/scores", body, headers);
+         },
+         401, "signature does not match"},
+        {"a body changed after signing",
+         [&] {
+             httplib::Headers headers =
+                 aki->Sign("/api/scores", ScoreBody(made.replayBytes), now, FreshNonce());
+             return aki->PostRaw("/api/scores", ScoreBody(made.replayBytes, "Mallory"), headers);
+         },
+         401, "signature does not match"},
+        {"no signature", [&] { return aki->PostRaw("/api/scores", ScoreBody(made.replayBytes), {}); }, 401,
+         "not signed"},
+        {"a replayed nonce", [&] { return aki->Post("/api/players", R"({"name":"Aki"})", 0, reusedNonce); },
+         401, "nonce was used"},
+        {"a stale timestamp",
+         [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes), now - 3600); }, 401, "timestamp"},
+        {"malformed JSON", [&] { return aki->Post("/api/scores", R"({"name":"Aki","replay":)"); }, 400,
+         "not a JSON object"},
+        {"an unknown field",
+         [&] { return aki->Post("/api/scores", R"({"name":"Aki","replay":"AAAA","score":999999})"); }, 400,
+         "unknown field"},
+        {"a field of the wrong type",
+         [&] { return aki->Post("/api/scores", R"({"name":7,"replay":"AAAA"})"); }, 400, "must be a string"},
+        {"a name with a control character",
+         [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes, "A\x01")); }, 400, "printable"},
+        {"a name too long",
+         [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes, std::string(33, 'a'))); }, 400,
+         "1 to 32 bytes"},
+        {"a chart of another hash",
+         [&] { return aki->Post("/api/charts", ChartBody(otherChart, made.hash)); }, 422,
+         "do not make the hash"},
+        {"a chart whose title leaves its folder",
+         [&] { return aki->Post("/api/charts", ChartBody(made.chart, made.hash, "../../etc")); }, 400,
+         "cannot name a song"},
+        {"a 5 MiB body", [&] { return aki->Post("/api/scores", ScoreBody(std::string(5U << 20, 'x'))); }, 413,
+         "larger"},
+        {"a leaderboard of no chart", [&] { return aki->Get("/api/leaderboard?chart=1%27%20OR%201=1"); }, 400,
+         "64 hex digits"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = c.send();
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        const std::string error = answer.body.is_object() ? answer.body.value("error", "") : "";
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find("/tmp"), std::string::npos) << c.what << " names a path: " << error;
+        EXPECT_EQ(Stored(), 0U) << c.what;
+    }
+}
+
+TEST_P(ScoreApiTest, ScoresOutliveAKilledServerAndTheSchemaIsMigratedOnce) {
+    UploadChart();
+    ASSERT_EQ(aki->Post("/api/scores", ScoreBody(Made().replayBytes)).status, 200);
+    server->Kill();
+    Start();
+    EXPECT_EQ(Stored(), 1U);
+    EXPECT_EQ(Board()["entries"][0]["player"].get<std::string>().size(), 64U);
+}
+
+TEST_P(ScoreApiTest, APlayerOverItsLimitIsAskedToWait) {
+    Start({"--key-limit", "5", "--address-limit", "0"});
+    int refused = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Answer answer = aki->Post("/api/players", R"({"name":"Aki"})");
+        refused += answer.status == 429 ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(mio->Post("/api/players", R"({"name":"Mio"})").status, 200)
+        << "another player is not held back";
+}
+
+TEST_P(ScoreApiTest, PagesShowTheScoresWithEveryNameEscaped) {
+    UploadChart();
+    ASSERT_EQ(aki->Post("/api/scores", ScoreBody(Made().replayBytes, "<script>x()</script>")).status, 200);
+    httplib::Client web("127.0.0.1", server->Port());
+    const auto board = web.Get("/charts/" + Made().hash);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->status, 200);
+    EXPECT_EQ(board->body.find("<script>"), std::string::npos);
+    EXPECT_NE(board->body.find("&lt;script&gt;x()&lt;/script&gt;"), std::string::npos);
+    const auto charts = web.Get("/");
+    ASSERT_TRUE(charts);
+    EXPECT_NE(charts->body.find("Fixture Song"), std::string::npos);
+    const auto missing = web.Get("/charts/" + std::string(64, '0'));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreApiTest, testing::Values("sqlite", "postgresql"));
+
+} // namespace
