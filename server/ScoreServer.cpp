@@ -263,6 +263,10 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
         return;
     }
     const ReplayHeader& header = replay.header;
+    if (!header.practice.IsNormal()) {
+        Refuse(response, 422, "practice plays (another rate, a section or modifiers) are not ranked");
+        return;
+    }
     const std::string hash = ToHex(header.chart.data(), header.chart.size());
     const auto chart = store.Chart(hash);
     if (!chart) {

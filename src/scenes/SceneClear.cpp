@@ -172,7 +172,8 @@ void SceneClear::SaveReplayOfPlay(bool best) {
         std::fprintf(stderr, "replay not saved: %s\n", problem.c_str());
         ShowMessageBox((std::string(data->settings.Text(TextId::ReplayNotSaved)) + problem).c_str(), Caption);
     }
-    if (OnlineService* online = context->GetOnline()) {
+    OnlineService* online = context->GetOnline();
+    if (online != nullptr && header.practice.IsNormal()) {
         submitTicket = online->Submit(EncodeReplay(desk->Recording()), header);
     }
 }

@@ -181,6 +181,8 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
     for (std::uint32_t frame = first.frame; frame < first.frame + 3; ++frame) {
         unpressed.frames[frame] = WithLaneState(unpressed.frames[frame], first.lane, LaneStateOf(0, 2));
     }
+    Replay practised = made.replay;
+    practised.header.practice.ratePercent = 75;
     std::string otherChart = made.chart;
     otherChart += "\n";
     SignedClient forger(server->Port());
@@ -200,6 +202,8 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
         {"a replay whose journal was changed",
          [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(unpressed))); }, 422,
          "does not re-judge"},
+        {"a practice play", [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(practised))); }, 422,
+         "practice plays"},
         {"a replay that is no replay", [&] { return aki->Post("/api/scores", ScoreBody("ZLVR garbage")); },
          400, "cannot be read"},
         {"a forged signature",
