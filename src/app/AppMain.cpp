@@ -6,6 +6,7 @@
 #include "core/SafeDelete.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
+#include "data/TitleListFile.h"
 #include "data/chart/ChartLeadIn.h"
 #include "effects/EffectMgr.h"
 #include "input/Input.h"
@@ -55,6 +56,7 @@ int AppMain::Startup(int) {
     // Left by a save that was cut short, or planted: never read, never written through.
     RemoveStaleTemporaryFiles(".", "system.ini");
     RemoveStaleHighScoreFiles();
+    RemoveStaleTitleListFiles();
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();

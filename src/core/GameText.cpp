@@ -37,6 +37,20 @@ constexpr TextPair Texts[] = {
     {"コンフィグを保存できませんでした", "Key configuration not saved"},
     {"ハイスコアを保存できませんでした。From:SceneClear\n",
      "The high score could not be saved. From:SceneClear\n"},
+    {"並び順：フォルダ", "ORDER: FOLDERS"},
+    {"並び順：曲名", "ORDER: TITLE"},
+    {"並び順：作曲者", "ORDER: COMPOSER"},
+    {"並び順：レベル", "ORDER: LEVEL"},
+    {"並び順：BPM", "ORDER: BPM"},
+    {"並び順：クリア", "ORDER: CLEAR"},
+    {"並び順：パック", "ORDER: PACK"},
+    {"並び順：最近遊んだ曲", "ORDER: RECENTLY PLAYED"},
+    {"お気に入りのみ表示", "FAVOURITES ONLY"},
+    {"全曲表示", "ALL SONGS"},
+    {"お気に入りに追加しました", "ADDED TO FAVOURITES"},
+    {"お気に入りから外しました", "REMOVED FROM FAVOURITES"},
+    {"お気に入りがありません", "NO FAVOURITES YET"},
+    {"お気に入りを保存できませんでした", "FAVOURITES NOT SAVED"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

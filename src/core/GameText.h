@@ -30,6 +30,20 @@ enum class TextId {
     SongOffsetTooFar,
     KeyConfigNotSaved,
     RecordNotSaved,
+    SortScan, // the orders of the select wheel, in the order of SongSort
+    SortTitle,
+    SortComposer,
+    SortLevel,
+    SortBpm,
+    SortClear,
+    SortPack,
+    SortRecent,
+    FavouritesOnly,
+    AllSongs,
+    FavouriteMarked,
+    FavouriteUnmarked,
+    NoFavourites,
+    FavouritesNotSaved,
     Count,
 };
 

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr const char* LanguageCodes[] = {"ja", "en"};
+constexpr const char* SongSortCodes[SongSortCount] = {"scan", "title", "composer", "level",
+                                                      "bpm",  "clear", "pack",     "recent"};
+constexpr const char* SongSortKey = "SORT";
 
 // A plain decimal within [low, high]; anything else gives the fallback.
 int ReadRanged(const std::string& path, const char* key, int low, int high, int fallback) {
@@ -60,6 +63,12 @@ Settings LoadSettings() {
     settings.showFps = ReadRanged(path, "SHOW_FPS", 0, 1, defaults.showFps ? 1 : 0) == 1;
     const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
+    const std::string sort = GetPrivateProfileString(systemIniSection, SongSortKey, "", path.c_str());
+    for (int i = 0; i < SongSortCount; ++i) {
+        if (sort == SongSortCodes[i]) {
+            settings.songSort = static_cast<SongSort>(i);
+        }
+    }
     return settings;
 }
 
@@ -71,4 +80,8 @@ void SaveSettings(const Settings& settings) {
     Write(path, "FAST_SLOW", settings.fastSlow ? "1" : "0");
     Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
     Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
+}
+
+void SaveSongSort(SongSort sort) {
+    Write(SystemIniPath(), SongSortKey, SongSortCodes[static_cast<int>(sort)]);
 }

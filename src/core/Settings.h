@@ -3,6 +3,7 @@
 // out-of-range value reads as the default, and with every key at its default the game is the one it
 // always was.
 #include "core/GameText.h"
+#include "core/SongSort.h"
 
 struct Settings {
     static constexpr int MaxAudioOffsetMs = 500;
@@ -14,6 +15,7 @@ struct Settings {
     bool fastSlow = true;                   // FAST_SLOW: FAST or SLOW under every judgement but Perfect
     bool showFps = true;                    // SHOW_FPS: the frame-rate text
     Language language = Language::Japanese; // LANGUAGE: ja or en
+    SongSort songSort = SongSort::Scan;     // SORT: the order of the select wheel
 
     // A 0..255 platform volume scaled by the music or effect volume (100 % leaves it as it is).
     int MusicLevel(int volume) const;
@@ -25,3 +27,5 @@ struct Settings {
 Settings LoadSettings();
 // Writes every key of the settings to system.ini, each one replaced as a whole.
 void SaveSettings(const Settings& settings);
+// Writes only the wheel's order, which the select screen changes by itself.
+void SaveSongSort(SongSort sort);

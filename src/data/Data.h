@@ -1,10 +1,13 @@
 #pragma once
 #include "core/Settings.h"
 #include "data/DataLoader.h"
+#include "data/Favourites.h"
+#include "data/PlayHistory.h"
 #include "data/SongInfo.h"
 #include "data/chart/ChartNote.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Every image and sound handle of the game, the song catalogue, the loaded chart and the player's settings.
@@ -69,5 +72,8 @@ public:
 
     std::vector<ChartNote> notes;
     std::vector<SongInfo> songs;
+    std::vector<std::string> packs; // per song of `songs`: the pack it came in, "" for none
+    Favourites favourites;
+    PlayHistory playHistory;
     Settings settings; // read from system.ini at start-up, changed by the options screen
 };

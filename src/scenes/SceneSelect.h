@@ -1,6 +1,8 @@
 #pragma once
+#include "core/GameText.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
+#include "data/SongOrder.h"
 #include "scenes/SongFinder.h"
 
 #include <cstdint>
@@ -27,7 +29,8 @@ public:
 
     static constexpr int SlotCount = 5;
     static constexpr int SpeedCount = 4;
-    static constexpr int IdleLimit = 1800; // Choosing updates without input before the demo starts
+    static constexpr int IdleLimit = 1800;   // Choosing updates without input before the demo starts
+    static constexpr int NoticeFrames = 120; // how long the line that answers a library key shows
 
     explicit SceneSelect(Context* context);
     ~SceneSelect();
@@ -66,6 +69,12 @@ private:
     bool UpdateKeyConfig();
     bool UpdateFinder();
     bool StartJump(int target, int direction);
+    bool JumpTo(int target);
+    void UpdateLibraryKeys();
+    void BuildWheel();
+    void ToggleFavourite();
+    void ToggleFavouritesOnly();
+    void ShowNotice(TextId text);
     void OpenFinder();
     void CloseFinder();
     void PrefetchThumbnails();
@@ -84,6 +93,7 @@ private:
     void DrawPhaseCover();
     void DrawKeyConfig();
     void DrawFinder();
+    void DrawNotice();
     int Pulse();
 
     Context* context;
@@ -114,4 +124,9 @@ private:
     std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
     SongFinder finder;
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
+    SongOrder wheel;            // the songs the wheel shows, in the order the player chose
+    int wheelBuiltFor = -1;     // the catalogue size the wheel was built for
+    bool favouritesOnly = false;
+    int noticeFrames = 0;
+    TextId notice = TextId::SortScan;
 };

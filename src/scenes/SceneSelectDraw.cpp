@@ -24,6 +24,13 @@ void NoBlend() {
     SetBlendMode(BlendNone, 0);
 }
 
+// The dark band that lines drawn over the hint stand on.
+void HintBox() {
+    SetBlendMode(BlendAlpha, CoverAlpha);
+    DrawRectangle(170, 456, 530, 480, Black, 1);
+    NoBlend();
+}
+
 void BlackCover(int alpha) {
     SetBlendMode(BlendAlpha, alpha);
     DrawRectangle(0, 0, ScreenWidth, ScreenHeight, Black, 1);
@@ -59,6 +66,8 @@ void SceneSelect::Draw() {
     NoBlend();
     if (finder.IsOpen()) {
         DrawFinder();
+    } else if (noticeFrames > 0) {
+        DrawNotice();
     } else {
         DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
     }
@@ -120,7 +129,7 @@ void SceneSelect::DrawPanel() {
 void SceneSelect::DrawThumbnails() {
     const Data* data = context->GetData();
     for (int i = 0; i < SlotCount; ++i) {
-        const int song = (musicIndex - 2 + musicCount + i) % musicCount;
+        const int song = wheel.Step(musicIndex, i - 2);
         const int thumbnail = data->songs[song].thumbnail;
         const int x = static_cast<int>(slotX[i]);
         const int y = static_cast<int>(slotY[i]);
@@ -253,9 +262,13 @@ unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
 
 // The finder takes the place of the hint line while it is open.
 void SceneSelect::DrawFinder() {
-    SetBlendMode(BlendAlpha, CoverAlpha);
-    DrawRectangle(170, 456, 530, 480, Black, 1);
-    NoBlend();
+    HintBox();
     DrawFormattedTextAt(180, 460, White, context->GetData()->settings.Text(TextId::FinderPrompt),
                         finder.Text().c_str());
+}
+
+// So does the answer to a key of the library (an order, a favourite mark) for a moment.
+void SceneSelect::DrawNotice() {
+    HintBox();
+    DrawTextAt(180, 460, context->GetData()->settings.Text(notice), White, Black);
 }
