@@ -55,8 +55,9 @@ public:
     static unsigned HsvToColor(float hue, float saturation, float value);
 
 private:
-    friend class SceneSelectProbe;     // read-only view for the scene tests
-    friend class SceneSelectFindProbe; // the same for the tests of finding a song
+    friend class SceneSelectProbe;        // read-only view for the scene tests
+    friend class SceneSelectFindProbe;    // the same for the tests of finding a song
+    friend class SceneSelectLibraryProbe; // and for those of the orders and favourites
 
     // Each handler returns true when it changed the phase, which ends the update.
     bool UpdateFadeIn();
