@@ -61,6 +61,7 @@ Settings LoadSettings() {
     settings.seVolume = ReadRanged(path, "SE_VOLUME", 0, Settings::FullPercent, defaults.seVolume);
     settings.fastSlow = ReadRanged(path, "FAST_SLOW", 0, 1, defaults.fastSlow ? 1 : 0) == 1;
     settings.showFps = ReadRanged(path, "SHOW_FPS", 0, 1, defaults.showFps ? 1 : 0) == 1;
+    settings.extras = ReadRanged(path, "EXTRAS", 0, 1, defaults.extras ? 1 : 0) == 1;
     const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
     const std::string sort = GetPrivateProfileString(systemIniSection, SongSortKey, "", path.c_str());

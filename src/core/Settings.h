@@ -14,6 +14,7 @@ struct Settings {
     int seVolume = 100;                     // SE_VOLUME: % of the sound effects' level, 0..100
     bool fastSlow = true;                   // FAST_SLOW: FAST or SLOW under every judgement but Perfect
     bool showFps = true;                    // SHOW_FPS: the frame-rate text
+    bool extras = false;                    // EXTRAS: what the game adds to the original screens
     Language language = Language::Japanese; // LANGUAGE: ja or en
     SongSort songSort = SongSort::Scan;     // SORT: the order of the select wheel
 

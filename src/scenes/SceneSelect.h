@@ -89,6 +89,7 @@ private:
     void StartPlay();
 
     void DrawThumbnails();
+    void DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha);
     void DrawPanel();
     void DrawSpeedMenu();
     void DrawPhaseCover();

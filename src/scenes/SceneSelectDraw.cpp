@@ -19,6 +19,13 @@ constexpr int FadeCells = 6;
 constexpr int ResultCells = 6;
 constexpr int CoverAlpha = 215; // dimmed screen under the speed menu and the key configuration
 constexpr int SideAlpha = 128;
+constexpr int ThumbWidth = 160;
+constexpr int ThumbHeight = 120;
+constexpr int SideMarkAlpha = 192; // marks stay readable on the faded side thumbnails
+constexpr double WheelRankScale = 0.25;
+constexpr unsigned FullComboColor = 0xffff11;
+constexpr unsigned PerfectColor = 0xff1111;
+constexpr unsigned StarColor = 0xffd040;
 
 void NoBlend() {
     SetBlendMode(BlendNone, 0);
@@ -138,6 +145,9 @@ void SceneSelect::DrawThumbnails() {
             SetBlendMode(BlendAlpha, SideAlpha);
             DrawImage(x, y, thumbnail, 0);
             NoBlend();
+            if (data->settings.extras) {
+                DrawWheelMarks(song, x + ThumbWidth / 2, y + ThumbHeight / 2, 1.0, SideMarkAlpha);
+            }
             continue;
         }
         const double centreX = x + 80;
@@ -148,7 +158,42 @@ void SceneSelect::DrawThumbnails() {
         SetBlendMode(BlendAlpha, phase == Choosing ? Pulse() : 0);
         DrawImageRotated(centreX, centreY, thumbScale, 0.0, data->imgBlink, 0, 0);
         NoBlend();
+        if (data->settings.extras) {
+            DrawWheelMarks(song, centreX, centreY, thumbScale, thumbAlpha);
+        }
     }
+}
+
+// What a wheel item tells at a glance: the best clear of the chosen difficulty (rank and full
+// combo or perfect), a favourite's star and, in pack order, the pack's name over its first song.
+void SceneSelect::DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha) {
+    const Data* data = context->GetData();
+    const SongInfo& info = data->songs[song];
+    const int left = static_cast<int>(centreX - ThumbWidth * scale / 2);
+    const int top = static_cast<int>(centreY - ThumbHeight * scale / 2);
+    const int right = static_cast<int>(centreX + ThumbWidth * scale / 2);
+    const int bottom = static_cast<int>(centreY + ThumbHeight * scale / 2);
+    SetBlendMode(BlendAlpha, alpha);
+    if (info.highScore[difficulty] > 0) {
+        const int rank = info.rank[difficulty];
+        if (rank >= 0 && rank < ResultCells) {
+            DrawImageRotated(right - 14, bottom - 18, WheelRankScale, 0.0, data->imgResult[rank], 1, 0);
+        }
+        if (info.clearMark[difficulty] == 1) {
+            DrawTextAt(left + 4, top + 2, "FC", FullComboColor, Black);
+        } else if (info.clearMark[difficulty] == 2) {
+            DrawTextAt(left + 4, top + 2, "PERFECT", PerfectColor, Black);
+        }
+    }
+    if (data->favourites.Contains(info.title)) {
+        DrawTextAt(right - 20, top + 2, "★", StarColor, Black);
+    }
+    const std::string& pack = data->packs[song];
+    if (data->settings.songSort == SongSort::Pack && !pack.empty() &&
+        (wheel.PositionOf(song) == 0 || data->packs[wheel.Step(song, -1)] != pack)) {
+        DrawTextAt(left, top - 20, pack.c_str(), White, Black);
+    }
+    NoBlend();
 }
 
 void SceneSelect::DrawSpeedMenu() {
