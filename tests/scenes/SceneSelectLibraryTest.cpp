@@ -3,6 +3,7 @@
 
 #include "FakeContext.h"
 #include "MenuFixture.h"
+#include "data/HighScoreFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using Phase = SceneSelect::SelectPhase;
 
 constexpr int KeyDown = 0xD0;
 constexpr int KeyRight = 0xCD;
+constexpr int KeyLeft = 0xCB;
 constexpr int KeyPageDown = 0xD1;
 constexpr int KeySort = 0x1F;
 constexpr int KeyFavourite = 0x32;
@@ -244,6 +246,31 @@ TEST_F(SceneSelectLibraryTest, InPackOrderPageDownJumpsToTheNextPack) {
         Tap(KeyPageDown);
         Step(TurnFrames);
         EXPECT_EQ(scene->GetMusicIndex(), song);
+    }
+}
+
+TEST_F(SceneSelectLibraryTest, WheelMarksShowOnlyWithExtras) {
+    ASSERT_TRUE(WriteHighScore("Delta", 0, 900000, 0, 2, nullptr));
+    context->data.LoadHighScores();
+    std::string problem;
+    ASSERT_TRUE(context->data.favourites.Toggle("Echo", problem)) << problem;
+    EnterChoosing(4);
+    for (int i = 0; i < 6; ++i) {
+        Tap(KeySort);
+    }
+    ASSERT_EQ(SortSetting(), "pack"); // Delta charlie | Bravo alpha | Echo
+    for (const bool extras : {false, true}) {
+        SCOPED_TRACE(extras ? "EXTRAS 1" : "EXTRAS 0");
+        context->data.settings.extras = extras;
+        EnterChoosing(4); // charlie: the wheel shows Bravo alpha, Delta, [charlie], Echo Bravo
+        Step(SceneSelect::NoticeFrames);
+        EXPECT_EQ(DrawsText("PERFECT"), extras) << "Delta's clear on EASY";
+        EXPECT_EQ(DrawsText("★"), extras) << "Echo is a favourite";
+        EXPECT_EQ(DrawsText("One"), extras) << "over Delta, the first of its pack";
+        EXPECT_EQ(DrawsText("Two"), extras) << "over Bravo";
+        Tap(KeyRight); // NORMAL: Delta has no clear there
+        EXPECT_FALSE(DrawsText("PERFECT"));
+        Tap(KeyLeft);
     }
 }
 
