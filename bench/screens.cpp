@@ -1,6 +1,7 @@
-// Screenshots of the title, the select screen, a play, the pause menu and the result, taken with the
-// real SDL backend on a clock that advances 1000/60 ms per frame, so that two runs (two builds, two
-// renderers) draw the same frames and can be compared pixel by pixel. Run it in a game folder:
+// Screenshots of the title, the select screen, the speed menu, a play with every judgement, the pause
+// menu, the result, the options and the calibration, taken with the real SDL backend on a clock that advances
+// 1000/60 ms per frame, so that two runs (two builds, two renderers) draw the same frames and can be compared
+// pixel by pixel. Run it in a game folder:
 //   cd game && ../build-check/bench/bench_screens OUTDIR
 // Keys are scripted; music positions follow the same clock; the random numbers have a fixed seed;
 // sounds decoded in the background are ready by the next frame.
@@ -9,6 +10,7 @@
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "platform/platform.h"
+#include "scenes/SceneCalibration.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,8 +22,13 @@
 namespace {
 
 constexpr int KeyEscape = 0x01;
+constexpr int KeyTab = 0x0F;
 constexpr int KeyZ = 0x2C;
+constexpr int KeyX = 0x2D;
+constexpr int KeyC = 0x2E;
 constexpr int KeyDown = 0xD0;
+constexpr int LaneKeys[] = {0x21, 0x24, 0x20, 0x25}; // F J D K
+constexpr int TapEvery = 9; // frames between scripted lane taps: a fixed mix of early, late and missed
 
 class SteadyClockSdl : public menus::ScriptedSdl {
 public:
@@ -70,6 +77,16 @@ public:
         backend.SetKeyDown(key, false);
         Step();
     }
+    // Steps while tapping the lanes in turn, one every period frames, whatever the notes do.
+    void Tap(int frames, int period) {
+        for (int i = 0; i < frames; ++i) {
+            const int key = LaneKeys[(taps / period) % 4];
+            backend.SetKeyDown(key, taps % period == 0);
+            ++taps;
+            Step();
+            backend.SetKeyDown(key, false);
+        }
+    }
     int Top() const { return app.SceneStack().empty() ? -1 : app.SceneStack().back()->GetSceneId(); }
     bool StepUntilTop(int id, int limit) {
         for (int i = 0; i < limit && Top() != id; ++i) {
@@ -87,6 +104,7 @@ private:
     SteadyClockSdl& backend;
     AppMain& app;
     std::filesystem::path folder;
+    long taps = 0;
 };
 
 } // namespace
@@ -115,14 +133,39 @@ int main(int argc, char** argv) {
     script.Step(40);
     script.Save("select-turned.png");
     script.Press(KeyZ);
+    script.Step(20);
+    script.Save("speed.png");
     script.Press(KeyZ);
     const bool playing = script.StepUntilTop(SceneIdGame, 400);
-    script.Step(400);
+    script.Tap(400, TapEvery);
     script.Save("play.png");
-    script.Step(900);
+    script.Tap(900, TapEvery);
     script.Save("play-later.png");
     script.Press(KeyEscape);
     script.Save("pause.png");
+    script.Press(KeyZ); // back to the game
+    for (int i = 0; i < 30000 && script.Top() == SceneIdGame; i += 100) {
+        script.Tap(100, TapEvery);
+    }
+    script.Step(300);
+    script.Save("result.png");
+    script.Press(KeyZ);
+    script.StepUntilTop(SceneIdSelect, 600);
+    script.Step(100);
+    script.Press(KeyTab);
+    script.Step(40);
+    script.Save("options.png");
+    script.Press(KeyX);
+    script.Step(20);
+    script.Press(KeyC);
+    // Sixteen presses, one on every click of the metronome (a click each 30 frames).
+    script.Step(SceneCalibration::ClickStartFrame + 2);
+    for (int press = 0; press < 16; ++press) {
+        script.Press(LaneKeys[0]);
+        script.Step(28);
+    }
+    script.Step(10);
+    script.Save("calibration.png");
     app->ClearScenes();
     ShutdownPlatform();
     SafeDelete<AppMain>::GetInstance()(app);

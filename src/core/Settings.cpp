@@ -80,6 +80,7 @@ void SaveSettings(const Settings& settings) {
     Write(path, "SE_VOLUME", std::to_string(settings.seVolume));
     Write(path, "FAST_SLOW", settings.fastSlow ? "1" : "0");
     Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
+    Write(path, "EXTRAS", settings.extras ? "1" : "0");
     Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's settings in system.ini besides the window and the lane keys. A missing, unknown or
 // out-of-range value reads as the default, and with every key at its default the game is the one it
-// always was.
+// always was: whatever the game draws beyond that screen by screen shows only with `extras`.
 #include "core/GameText.h"
 #include "core/SongSort.h"
 

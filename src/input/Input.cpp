@@ -115,6 +115,15 @@ void Input::ClearLaneReleased() {
     }
 }
 
+void Input::ClearLane(int lane) {
+    if (IsLane(lane)) {
+        padHeld[lanePadBit[lane]] = 0;
+        padReleased[lanePadBit[lane]] = 0;
+        keyHeld[laneKey[lane]] = 0;
+        keyReleased[laneKey[lane]] = 0;
+    }
+}
+
 int Input::GetLaneKey(int lane) {
     return IsLane(lane) ? laneKey[lane] : noKey;
 }
@@ -129,8 +138,13 @@ int Input::CaptureLaneKey(int lane) {
     if (!IsLane(lane)) {
         return 0;
     }
+    // The full-screen keys work on every screen, so they never become a lane: F11, Enter while Alt is
+    // down, and Alt itself, which comes down first.
+    const bool alt = keyHeld[KeyLeftAlt] > 0 || keyHeld[KeyRightAlt] > 0;
     for (int code = 0; code < KeyCodeCount; ++code) {
-        if (keyHeld[code] == 1) {
+        const bool fullScreenKey =
+            code == KeyF11 || code == KeyLeftAlt || code == KeyRightAlt || (alt && code == KeyReturn);
+        if (keyHeld[code] == 1 && !fullScreenKey) {
             laneKey[lane] = code;
             return 1;
         }

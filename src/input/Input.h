@@ -36,6 +36,10 @@ constexpr int KeyK = 0x25;
 constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;
+constexpr int KeyReturn = 0x1C;
+constexpr int KeyLeftAlt = 0x38;
+constexpr int KeyRightAlt = 0xB8;
+constexpr int KeyF11 = 0x57;
 
 // The lanes' keys until the player chooses others: F, J, D, K.
 constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};
@@ -58,6 +62,7 @@ public:
     void ReleaseLane(int lane);
     void ClearLaneHeld();
     void ClearLaneReleased();
+    void ClearLane(int lane); // the held and released counts of this lane alone
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);

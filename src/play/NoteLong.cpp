@@ -129,6 +129,8 @@ void NoteLong::Draw() {
         DrawLaneQuad(tailX, tailY);
     }
     if (copies > 0) {
+        // Head and tail take the blend of the last copy, also when the skip above drew none.
+        SetBlendMode(BlendAlpha, std::min(alpha + BodyAlphaStep * (copies - 1), 255));
         tailX = static_cast<float>(x + stepX * (copies - 1));
         tailY = static_cast<float>(y + stepY * (copies - 1));
     }

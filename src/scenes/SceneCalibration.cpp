@@ -87,7 +87,7 @@ void SceneCalibration::Update() {
             StartListening();
             return;
         }
-        data->settings.audioOffsetMs = std::clamp(static_cast<int>(std::lround(offsets.MedianMs())),
+        data->settings.audioOffsetMs = std::clamp(static_cast<int>(std::lround(offsets.OffsetMs())),
                                                   -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
         SaveSettings(data->settings);
         Leave(data->seEnter);
@@ -137,22 +137,27 @@ void SceneCalibration::Draw() {
     DrawImage(0, 0, data->imgHitCircle, 1);
     DrawMarker();
 
+    const Settings& settings = data->settings;
     DrawTextAt(20, 16, "-CALIBRATION-", White, Black);
-    DrawTextAt(20, 40, "Press a lane key on every click you hear.", White, Black);
+    if (phase == Listening) {
+        DrawTextAt(20, 40, settings.Text(TextId::CalibrationPrompt), White, Black);
+    } else {
+        DrawReason();
+    }
     SetBlendMode(BlendAlpha, 180);
     DrawRectangle(0, PanelTop, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawRectangle(0, PanelTop, 640, PanelTop + 2, PanelLine, 1);
     DrawScale();
     if (phase == Listening) {
-        DrawFormattedTextAt(20, PanelTop + 14, White, "PRESSES  %d / %d", offsets.Count(),
-                            ClickOffsets::PressesNeeded);
+        DrawFormattedTextAt(20, PanelTop + 14, White, settings.Text(TextId::CalibrationPresses),
+                            offsets.Count(), ClickOffsets::PressesNeeded);
         if (offsets.Count() > 0) {
             const double last = offsets.Offsets().back();
-            DrawFormattedTextAt(220, PanelTop + 14, last < 0 ? EarlyColour : LateColour, "LAST  %+d ms",
-                                static_cast<int>(std::lround(last)));
+            DrawFormattedTextAt(220, PanelTop + 14, last < 0 ? EarlyColour : LateColour,
+                                settings.Text(TextId::CalibrationLast), static_cast<int>(std::lround(last)));
         }
-        DrawTextAt(20, 452, "X: BACK", White, Black);
+        DrawTextAt(20, 452, settings.Text(TextId::CalibrationBack), White, Black);
     } else {
         DrawVerdict();
     }
@@ -189,8 +194,9 @@ void SceneCalibration::DrawMarker() {
 
 // -250 .. +250 ms with a mark for every press: early ones blue on the left, late ones orange.
 void SceneCalibration::DrawScale() {
-    DrawTextAt(ScaleLeft, ScaleY - 36, "EARLY", EarlyColour, Black);
-    DrawTextAt(ScaleRight - 32, ScaleY - 36, "LATE", LateColour, Black);
+    const Settings& settings = context->GetData()->settings;
+    DrawTextAt(ScaleLeft, ScaleY - 36, settings.Text(TextId::CalibrationEarly), EarlyColour, Black);
+    DrawTextAt(ScaleRight - 32, ScaleY - 36, settings.Text(TextId::CalibrationLate), LateColour, Black);
     DrawRectangle(ScaleLeft, ScaleY, ScaleRight, ScaleY + 2, ScaleColour, 1);
     for (const int tick : {-200, -100, 100, 200}) {
         const int x = ScaleX(tick);
@@ -204,23 +210,45 @@ void SceneCalibration::DrawScale() {
         DrawRectangle(x - 2, ScaleY - 10, x + 2, ScaleY + 12, offset < 0 ? EarlyColour : LateColour, 1);
     }
     if (phase == Showing) {
-        const int x = ScaleX(offsets.MedianMs());
+        const int x = ScaleX(offsets.OffsetMs());
         const unsigned colour = offsets.Steady() ? SteadyColour : UnsteadyColour;
         DrawRectangle(x - 1, ScaleY - 20, x + 2, ScaleY + 22, colour, 1);
     }
 }
 
 void SceneCalibration::DrawVerdict() {
+    const Settings& settings = context->GetData()->settings;
     const bool steady = offsets.Steady();
     const unsigned colour = steady ? SteadyColour : UnsteadyColour;
-    DrawFormattedTextAt(20, PanelTop + 14, White, "MEDIAN  %+d ms",
-                        static_cast<int>(std::lround(offsets.MedianMs())));
-    DrawFormattedTextAt(200, PanelTop + 14, White, "SPREAD  ±%d ms",
+    DrawFormattedTextAt(20, PanelTop + 14, White, settings.Text(TextId::CalibrationOffset),
+                        static_cast<int>(std::lround(offsets.OffsetMs())));
+    DrawFormattedTextAt(220, PanelTop + 14, White, settings.Text(TextId::CalibrationSpread),
                         static_cast<int>(std::lround(offsets.SpreadMs())));
     SetBlendMode(BlendAlpha, 60);
     DrawRectangle(440, PanelTop + 8, 620, PanelTop + 34, colour, 1);
     SetBlendMode(BlendNone, 0);
-    DrawTextAt(steady ? 500 : 485, PanelTop + 14, steady ? "STABLE" : "TRY AGAIN", colour, Black);
-    DrawTextAt(20, 452, steady ? "Z: SAVE AS AUDIO_OFFSET    X: BACK" : "Z: MEASURE AGAIN    X: BACK", White,
+    DrawTextAt(456, PanelTop + 14,
+               settings.Text(steady ? TextId::CalibrationStable : TextId::CalibrationTryAgain), colour,
                Black);
+    DrawTextAt(20, 452, settings.Text(steady ? TextId::CalibrationSaveKeys : TextId::CalibrationAgainKeys),
+               White, Black);
+}
+
+// Why the verdict is what it is, where the prompt stood while listening.
+void SceneCalibration::DrawReason() {
+    const Settings& settings = context->GetData()->settings;
+    const int limit = static_cast<int>(ClickOffsets::SteadyWithinMs);
+    switch (offsets.Judge()) {
+    case ClickOffsets::Verdict::Steady:
+        DrawFormattedTextAt(20, 40, SteadyColour, settings.Text(TextId::CalibrationWhySteady), limit,
+                            offsets.StrayCount());
+        break;
+    case ClickOffsets::Verdict::Scattered:
+        DrawFormattedTextAt(20, 40, UnsteadyColour, settings.Text(TextId::CalibrationWhyScattered), limit);
+        break;
+    default:
+        DrawFormattedTextAt(20, 40, UnsteadyColour, settings.Text(TextId::CalibrationWhyStray),
+                            offsets.StrayCount(), ClickOffsets::MostStrays);
+        break;
+    }
 }

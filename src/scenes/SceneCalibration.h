@@ -7,13 +7,13 @@
 class Context;
 
 // Measures how late the player hears the game: a metronome at 120 BPM with a flashing marker, the
-// player presses a lane key on each click, and after 16 presses the median offset can be saved as
-// AUDIO_OFFSET. Pushed over the music select or the options screen and popped when left.
+// player presses a lane key on each click, and after 16 presses the offset of the steady ones can be
+// saved as AUDIO_OFFSET. Pushed over the music select or the options screen and popped when left.
 class SceneCalibration : public Scene {
 public:
     enum CalibrationPhase : int {
         Listening = 0, // the metronome runs, presses are collected
-        Showing = 1,   // all presses in: median, spread, verdict
+        Showing = 1,   // all presses in: offset, spread, verdict and why
     };
 
     static constexpr int ClickStartFrame = 60; // the metronome starts one second after the screen
@@ -41,6 +41,7 @@ private:
     void DrawMarker();
     void DrawScale();
     void DrawVerdict();
+    void DrawReason();
 
     Context* context;
     std::int32_t sceneId;

@@ -264,7 +264,7 @@ void SceneClear::DrawResults() {
             DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
         }
     }
-    if (k >= DetailsRevealStep) {
+    if (k >= DetailsRevealStep && data->settings.extras) {
         DrawDetails();
     }
     if (k >= 12) {
@@ -279,24 +279,26 @@ void SceneClear::DrawDetails() {
     const int notes = static_cast<int>(data->notes.size());
     const double accuracy = HitStats::AccuracyPercent(game->GetJudgeCount(0), game->GetJudgeCount(1),
                                                       game->GetJudgeCount(2), notes);
+    const Settings& settings = data->settings;
     // Two rows under the panels, their middle left free for the prompt.
-    DrawFormattedTextAt(20, 388, DetailColour, "MAX COMBO  %d", game->GetMaxCombo());
-    DrawFormattedTextAt(408, 388, DetailColour, "ACCURACY  %.2f%%", accuracy);
+    DrawFormattedTextAt(20, 388, DetailColour, settings.Text(TextId::ResultMaxCombo), game->GetMaxCombo());
+    DrawFormattedTextAt(408, 388, DetailColour, settings.Text(TextId::ResultAccuracy), accuracy);
     DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", game->GetFastCount());
     DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", game->GetSlowCount());
     if (game->GetHitCount() > 0) {
-        DrawFormattedTextAt(408, 412, DetailColour, "MEAN  %+.1f ms", game->GetMeanHitErrorMs());
+        DrawFormattedTextAt(408, 412, DetailColour, settings.Text(TextId::ResultMean),
+                            game->GetMeanHitErrorMs());
     } else {
-        DrawTextAt(408, 412, "MEAN  -", DetailColour, 0);
+        DrawTextAt(408, 412, settings.Text(TextId::ResultNoMean), DetailColour, 0);
     }
     const double mean = game->GetMeanHitErrorMs();
     if (HitStats::SuggestsOffset(game->GetHitCount(), mean)) {
-        const int current = data->settings.audioOffsetMs;
+        const int current = settings.audioOffsetMs;
         const int suggested = std::clamp(current + static_cast<int>(std::lround(mean)),
                                          -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
-        DrawFormattedTextAt(
-            20, 440, HintColour, "Your hits are %d ms %s on average: try AUDIO_OFFSET %d (now %d)",
-            static_cast<int>(std::lround(std::abs(mean))), mean > 0 ? "late" : "early", suggested, current);
+        DrawFormattedTextAt(20, 440, HintColour,
+                            settings.Text(mean > 0 ? TextId::ResultSuggestLate : TextId::ResultSuggestEarly),
+                            static_cast<int>(std::lround(std::abs(mean))), suggested, current);
     }
 }
 

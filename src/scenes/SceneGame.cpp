@@ -295,11 +295,11 @@ void SceneGame::EndPlayFrame() {
             context->PushScene(SceneIdLoading);
             return;
         }
-        // Each clear covers all four lanes, so a lane the demo holds reads as newly pressed next frame.
+        // A lane the demo holds keeps counting held frames: were it pressed afresh, that press would
+        // judge whichever note of the lane is nearest.
         for (int lane = 0; lane < LaneCount; ++lane) {
             if (demoHeld[lane] == 0) {
-                input.ClearLaneHeld();
-                input.ClearLaneReleased();
+                input.ClearLane(lane);
             }
         }
     }
@@ -326,8 +326,7 @@ void SceneGame::SpawnNote(const ChartNote& record) {
     }
 }
 
-// Releases go first: releasing clears every lane's held count, which would cancel a press made
-// earlier in the same frame.
+// Releases first, then presses: a lane the demo holds is pressed once more each frame.
 void SceneGame::PlayDemo(const int candidates[], const double distances[]) {
     Input& input = Input::GetInstance();
     const int chi = context->GetData()->seChi;
@@ -337,8 +336,8 @@ void SceneGame::PlayDemo(const int candidates[], const double distances[]) {
             continue;
         }
         if (liveNotes[candidates[lane]]->GetKind() == Hold && demoHeld[lane] != 0) {
+            input.ClearLane(lane);
             input.ReleaseLane(lane);
-            input.ClearLaneHeld();
             demoHeld[lane] = 0;
         } else {
             pressing[lane] = true;

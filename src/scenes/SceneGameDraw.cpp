@@ -139,7 +139,8 @@ void SceneGame::DrawMeter() {
 
 // Under the judgement word of the lane, fading with it.
 void SceneGame::DrawFastSlow() {
-    if (!context->GetData()->settings.fastSlow || phase != Playing) {
+    const Settings& settings = context->GetData()->settings;
+    if (!settings.extras || !settings.fastSlow || phase != Playing) {
         return;
     }
     for (int lane = 0; lane < LaneCount; ++lane) {

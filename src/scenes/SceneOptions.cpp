@@ -17,7 +17,7 @@ constexpr int FadeStep = 8;
 constexpr int CoverAlpha = 190;
 constexpr unsigned HintColour = 0xAACCFF;
 constexpr int FirstRowY = 96;
-constexpr int RowHeight = 34;
+constexpr int RowHeight = 32;
 constexpr int LabelX = 140;
 constexpr int ValueX = 380;
 constexpr int LowestStyle = FullScreenStyle;
@@ -31,10 +31,14 @@ bool Repeats(int held) {
     return held == 1 || (held > SceneOptions::RepeatAfter && held % SceneOptions::RepeatEvery == 0);
 }
 
-const char* WindowName(int style) {
-    static constexpr const char* Names[] = {"FULL SCREEN", "WINDOW 640x480", "WINDOW 960x720",
-                                            "WINDOW 1280x960"};
-    return style >= LowestStyle && style <= HighestStyle ? Names[style - LowestStyle] : "-";
+const char* WindowName(const Settings& settings, int style) {
+    static constexpr TextId Names[] = {TextId::DialogFullScreen, TextId::DialogWindow640,
+                                       TextId::DialogWindow960, TextId::DialogWindow1280};
+    return style >= LowestStyle && style <= HighestStyle ? settings.Text(Names[style - LowestStyle]) : "-";
+}
+
+const char* OnOff(const Settings& settings, bool on) {
+    return settings.Text(on ? TextId::OptionOn : TextId::OptionOff);
 }
 
 } // namespace
@@ -104,6 +108,9 @@ void SceneOptions::Change(int step) {
     case ItemFrameRate:
         settings.showFps = !settings.showFps;
         break;
+    case ItemExtras:
+        settings.extras = !settings.extras;
+        break;
     case ItemLanguage:
         settings.language = settings.language == Language::English ? Language::Japanese : Language::English;
         break;
@@ -122,6 +129,7 @@ int SceneOptions::GetSceneId() {
 
 void SceneOptions::Draw() {
     const Data* data = context->GetData();
+    const Settings& settings = data->settings;
     SetFilterMode(FilterBilinear);
     DrawImage(0, 0, data->imgBackSelect, 1);
     SetBlendMode(BlendAlpha, CoverAlpha);
@@ -131,18 +139,14 @@ void SceneOptions::Draw() {
     for (int item = 0; item < ItemCount; ++item) {
         DrawItem(item, FirstRowY + RowHeight * item);
     }
-    static constexpr const char* Hints[ItemCount] = {
-        "Measure how late you hear the game, with a metronome.",
-        "Positive when you hear the music late; 1 ms a step.",
-        "Songs, previews, the title and the result music.",
-        "Taps, menu sounds and the calibration click.",
-        "FAST or SLOW under every judgement but Perfect.",
-        "The frame-rate text in the bottom-right corner.",
-        "Messages, key configuration, pause menu and window dialog.",
-        "Alt+Enter or F11 switches to full screen anywhere."};
-    DrawTextAt(LabelX - 16, FirstRowY + RowHeight * ItemCount + 8, Hints[cursor], HintColour, Black);
-    DrawTextAt(20, 428, "UP/DOWN: CHOOSE    LEFT/RIGHT: CHANGE    Z: OPEN", White, Black);
-    DrawTextAt(20, 452, "X: SAVE AND BACK    ALT+ENTER / F11: FULL SCREEN", White, Black);
+    static constexpr TextId Hints[ItemCount] = {
+        TextId::HintCalibration,  TextId::HintAudioOffset, TextId::HintMusicVolume,
+        TextId::HintEffectVolume, TextId::HintFastSlow,    TextId::HintFrameRate,
+        TextId::HintExtras,       TextId::HintLanguage,    TextId::HintWindow};
+    DrawTextAt(LabelX - 16, FirstRowY + RowHeight * ItemCount + 8, settings.Text(Hints[cursor]), HintColour,
+               Black);
+    DrawTextAt(20, 428, settings.Text(TextId::OptionKeysChange), White, Black);
+    DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
     SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
@@ -150,9 +154,10 @@ void SceneOptions::Draw() {
 }
 
 void SceneOptions::DrawItem(int item, int y) {
-    static constexpr const char* Labels[ItemCount] = {"CALIBRATION",   "AUDIO OFFSET", "MUSIC VOLUME",
-                                                      "EFFECT VOLUME", "FAST / SLOW",  "FRAME RATE",
-                                                      "LANGUAGE",      "WINDOW"};
+    static constexpr TextId Labels[ItemCount] = {
+        TextId::OptionCalibration,  TextId::OptionAudioOffset, TextId::OptionMusicVolume,
+        TextId::OptionEffectVolume, TextId::OptionFastSlow,    TextId::OptionFrameRate,
+        TextId::OptionExtras,       TextId::OptionLanguage,    TextId::OptionWindow};
     const Settings& settings = context->GetData()->settings;
     const bool chosen = item == cursor;
     if (chosen) {
@@ -162,10 +167,10 @@ void SceneOptions::DrawItem(int item, int y) {
         DrawTextAt(LabelX - 16, y, ">", White, Black);
     }
     SetBlendMode(BlendAlpha, chosen ? 255 : 150);
-    DrawTextAt(LabelX, y, Labels[item], White, Black);
+    DrawTextAt(LabelX, y, settings.Text(Labels[item]), White, Black);
     switch (item) {
     case ItemCalibration:
-        DrawTextAt(ValueX, y, "PRESS Z", ValueColour, Black);
+        DrawTextAt(ValueX, y, settings.Text(TextId::OptionOpen), ValueColour, Black);
         break;
     case ItemAudioOffset:
         DrawFormattedTextAt(ValueX, y, ValueColour, "< %+d ms >", settings.audioOffsetMs);
@@ -177,17 +182,20 @@ void SceneOptions::DrawItem(int item, int y) {
         DrawFormattedTextAt(ValueX, y, ValueColour, "< %d %% >", settings.seVolume);
         break;
     case ItemFastSlow:
-        DrawTextAt(ValueX, y, settings.fastSlow ? "< ON >" : "< OFF >", ValueColour, Black);
+        DrawTextAt(ValueX, y, OnOff(settings, settings.fastSlow), ValueColour, Black);
         break;
     case ItemFrameRate:
-        DrawTextAt(ValueX, y, settings.showFps ? "< ON >" : "< OFF >", ValueColour, Black);
+        DrawTextAt(ValueX, y, OnOff(settings, settings.showFps), ValueColour, Black);
+        break;
+    case ItemExtras:
+        DrawTextAt(ValueX, y, OnOff(settings, settings.extras), ValueColour, Black);
         break;
     case ItemLanguage:
         DrawTextAt(ValueX, y, settings.language == Language::English ? "< ENGLISH >" : "< 日本語 >",
                    ValueColour, Black);
         break;
     default:
-        DrawFormattedTextAt(ValueX, y, ValueColour, "< %s >", WindowName(windowStyle));
+        DrawFormattedTextAt(ValueX, y, ValueColour, "< %s >", WindowName(settings, windowStyle));
         break;
     }
     SetBlendMode(BlendNone, 0);

@@ -6,8 +6,8 @@
 class Context;
 
 // The options screen over the music select: calibration, audio offset, music and effect volume,
-// FAST/SLOW, the frame-rate text, the language and the window style. Changes apply at once; X saves
-// them to system.ini and goes back.
+// FAST/SLOW, the frame-rate text, the extras, the language and the window style. Changes apply at once; X
+// saves them to system.ini and goes back.
 class SceneOptions : public Scene {
 public:
     enum OptionItem : int {
@@ -17,6 +17,7 @@ public:
         ItemEffectVolume,
         ItemFastSlow,
         ItemFrameRate,
+        ItemExtras,
         ItemLanguage,
         ItemWindow,
         ItemCount,

@@ -36,7 +36,6 @@ constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
 constexpr int MusicBuffers = 3;
 constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
 constexpr int KeyBackspace = 0x0E;
-constexpr int KeyReturn = 0x1C;
 constexpr int KeySlash = 0x35;
 constexpr int KeyPageUp = 0xC9;
 constexpr int KeyPageDown = 0xD1;

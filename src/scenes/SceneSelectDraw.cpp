@@ -19,6 +19,10 @@ constexpr int FadeCells = 6;
 constexpr int ResultCells = 6;
 constexpr int CoverAlpha = 215; // dimmed screen under the speed menu and the key configuration
 constexpr int SideAlpha = 128;
+// The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
+constexpr int KeyGuideX = 150;
+constexpr int KeyGuideY = 6;
+constexpr int KeyGuideLine = 18;
 constexpr int ThumbWidth = 160;
 constexpr int ThumbHeight = 120;
 constexpr int SideMarkAlpha = 192; // marks stay readable on the faded side thumbnails
@@ -76,7 +80,12 @@ void SceneSelect::Draw() {
     } else if (noticeFrames > 0) {
         DrawNotice();
     } else {
-        DrawTextAt(10, 460, data->settings.Text(TextId::SelectFooter), White, Black);
+        DrawFormattedTextAt(180, 460, White, "%s", data->settings.Text(TextId::SelectHint));
+    }
+    if (data->settings.extras) {
+        DrawTextAt(KeyGuideX, KeyGuideY, data->settings.Text(TextId::SelectFooter), White, Black);
+        DrawTextAt(KeyGuideX, KeyGuideY + KeyGuideLine, data->settings.Text(TextId::SelectLibraryKeys), White,
+                   Black);
     }
 
     if (phase == SpeedControl) {

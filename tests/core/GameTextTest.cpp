@@ -43,6 +43,28 @@ TEST(GameTextTest, MessageTagsSurviveTranslation) {
               std::string::npos);
 }
 
+// The conversions of a format, in order: a translation drawn with the same arguments must ask for them alike.
+std::string Conversions(const std::string& format) {
+    std::string found;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            continue;
+        }
+        const std::size_t end = format.find_first_of("%dsf", i + 1);
+        found += format.substr(i, end == std::string::npos ? std::string::npos : end - i + 1) + " ";
+        i = end == std::string::npos ? format.size() : end;
+    }
+    return found;
+}
+
+TEST(GameTextTest, TranslationsTakeTheSameArguments) {
+    for (int i = 0; i < static_cast<int>(TextId::Count); ++i) {
+        const auto id = static_cast<TextId>(i);
+        EXPECT_EQ(Conversions(GameText(id, Language::Japanese)), Conversions(GameText(id, Language::English)))
+            << i << ": " << GameText(id, Language::English);
+    }
+}
+
 TEST(GameTextTest, UnknownIdsGiveNoText) {
     EXPECT_STREQ(GameText(TextId::Count, Language::English), "");
     EXPECT_STREQ(GameText(static_cast<TextId>(-1), Language::Japanese), "");

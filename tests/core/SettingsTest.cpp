@@ -29,6 +29,7 @@ TEST_F(SettingsTest, MissingKeysAreTheGameAsItWas) {
     EXPECT_EQ(settings.seVolume, 100);
     EXPECT_TRUE(settings.fastSlow);
     EXPECT_TRUE(settings.showFps);
+    EXPECT_FALSE(settings.extras);
     EXPECT_EQ(settings.language, Language::Japanese);
 }
 
@@ -40,6 +41,7 @@ struct ValueCase {
     bool fastSlow;
     bool showFps;
     Language language;
+    bool extras = false;
 };
 
 class SettingsValueTest : public SettingsTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -54,6 +56,7 @@ TEST_P(SettingsValueTest, UnknownOrOutOfRangeValuesReadAsTheDefault) {
     EXPECT_EQ(settings.fastSlow, c.fastSlow);
     EXPECT_EQ(settings.showFps, c.showFps);
     EXPECT_EQ(settings.language, c.language);
+    EXPECT_EQ(settings.extras, c.extras);
 }
 
 constexpr Language Ja = Language::Japanese;
@@ -79,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsValueTest,
                                            ValueCase{"LANGUAGE=en", 0, 100, 100, true, true, En},
                                            ValueCase{"LANGUAGE = en ", 0, 100, 100, true, true, En},
                                            ValueCase{"LANGUAGE=ja", 0, 100, 100, true, true, Ja},
-                                           ValueCase{"LANGUAGE=fr", 0, 100, 100, true, true, Ja}));
+                                           ValueCase{"LANGUAGE=fr", 0, 100, 100, true, true, Ja},
+                                           ValueCase{"EXTRAS=1", 0, 100, 100, true, true, Ja, true},
+                                           ValueCase{"EXTRAS=0", 0, 100, 100, true, true, Ja, false},
+                                           ValueCase{"EXTRAS=on", 0, 100, 100, true, true, Ja, false}));
 
 TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
     Write("KEY_0=44\n");
@@ -89,6 +95,7 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
     settings.seVolume = 0;
     settings.fastSlow = false;
     settings.showFps = false;
+    settings.extras = true;
     settings.language = Language::English;
     SaveSettings(settings);
     const Settings read = LoadSettings();
@@ -97,6 +104,7 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
     EXPECT_EQ(read.seVolume, 0);
     EXPECT_FALSE(read.fastSlow);
     EXPECT_FALSE(read.showFps);
+    EXPECT_TRUE(read.extras);
     EXPECT_EQ(read.language, Language::English);
     const std::string file = folder.ReadFile("system.ini");
     EXPECT_NE(file.find("KEY_0=44"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,33 @@ TEST_F(InputTest, CaptureTakesTheLowestNewlyPressedKey) {
     EXPECT_EQ(input.CaptureLaneKey(1), 1) << "a key bound to another lane is accepted";
     EXPECT_EQ(input.GetLaneKey(1), KeyD);
     EXPECT_EQ(input.GetLaneHeld(0), input.GetLaneHeld(1));
+}
+
+TEST_F(InputTest, FullScreenKeysAreNeverCaptured) {
+    Input& input = Fresh();
+    struct Case {
+        const char* name;
+        std::vector<int> keys; // pressed in this order, one frame each, all kept down
+    };
+    const Case cases[] = {{"F11", {KeyF11}},
+                          {"left Alt, then Enter", {KeyLeftAlt, KeyReturn}},
+                          {"right Alt, then Enter", {KeyRightAlt, KeyReturn}}};
+    for (const Case& c : cases) {
+        for (const int key : c.keys) {
+            backend->SetKeyDown(key, true);
+            Frame();
+            EXPECT_EQ(input.CaptureLaneKey(0), 0) << c.name;
+        }
+        EXPECT_EQ(input.GetLaneKey(0), KeyF) << c.name;
+        for (const int key : c.keys) {
+            backend->SetKeyDown(key, false);
+        }
+        Frame();
+    }
+    backend->SetKeyDown(KeyReturn, true);
+    Frame();
+    EXPECT_EQ(input.CaptureLaneKey(0), 1) << "Enter alone is a lane key like any other";
+    EXPECT_EQ(input.GetLaneKey(0), KeyReturn);
 }
 
 TEST_F(InputTest, KeyConfigIsReadWrittenAndOutOfRangeCodesAreNoKey) {

@@ -5,9 +5,92 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Draws a lane's quad with the notes' own helper, for the reference drawing below.
+class QuadProbe : public Note {
+public:
+    QuadProbe(Context* context, int lane) : Note(context, lane, 1.0) {}
+    int Judge(double) override { return NoJudge; }
+    int IsOut() override { return 0; }
+    double Move() override { return 0.0; }
+    void Draw() override {}
+    int GetKind() override { return Hold; }
+    double EdgeOffset() const override { return 0.0; }
+    using Note::DrawLaneQuad;
+};
+
+// A hold drawn by the plain rule: every body copy sets its blend, whether it is drawn or not, and
+// head, tail or judgement square take the blend the last copy left.
+void DrawHoldByTheRule(Context* context, int lane, double speed, int holdLength, int framesAlive, double x,
+                       double y, int alpha, int state) {
+    const QuadProbe quad(context, lane);
+    if (state == Failed) {
+        SetDrawBrightness(60, 60, 60);
+    } else {
+        SetDrawBrightness(255, 255, 60);
+    }
+    const int n = std::min(framesAlive, holdLength);
+    const bool left = lane == 0 || lane == 2;
+    const double stepX = left ? speed : -speed;
+    const double stepY = lane < 2 ? speed : -speed;
+    float tailX = 0.0f;
+    float tailY = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        SetBlendMode(BlendAlpha, std::min(alpha + 10 * i, 255));
+        tailX = static_cast<float>(x + stepX * i);
+        tailY = static_cast<float>(y + stepY * i);
+        const bool pastEdge = left ? tailX < 0.0f : tailX > 640.0f;
+        if (state == Holding && pastEdge) {
+            continue;
+        }
+        quad.DrawLaneQuad(tailX, tailY);
+    }
+    if (state != Failed) {
+        SetDrawBrightness(255, 255, 255);
+        if (state == Waiting) {
+            quad.DrawLaneQuad(x, y);
+            quad.DrawLaneQuad(tailX, tailY);
+        } else {
+            quad.DrawLaneQuad(tailX, tailY);
+            DrawImage(left ? 0 : 320, lane < 2 ? -80 : 240, context->GetData()->imgNote[lane], 1);
+        }
+    }
+    SetDrawBrightness(255, 255, 255);
+    SetBlendMode(BlendNone, 0);
+}
+
+// What reaches the screen: a copy under alpha blending at 0 leaves no pixel.
+std::vector<DrawCall> Visible(const std::vector<DrawCall>& calls) {
+    std::vector<DrawCall> visible;
+    for (const DrawCall& call : calls) {
+        if (call.blendMode != BlendAlpha || call.blendParam > 0) {
+            visible.push_back(call);
+        }
+    }
+    return visible;
+}
+
+void ExpectSameDraws(const std::vector<DrawCall>& allDrawn, const std::vector<DrawCall>& allByRule,
+                     const std::string& at) {
+    const std::vector<DrawCall> drawn = Visible(allDrawn);
+    const std::vector<DrawCall> rule = Visible(allByRule);
+    ASSERT_EQ(drawn.size(), rule.size()) << at;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const DrawCall& a = drawn[i];
+        const DrawCall& b = rule[i];
+        EXPECT_TRUE(a.kind == b.kind && a.image == b.image && a.blendMode == b.blendMode &&
+                    a.blendParam == b.blendParam && a.brightR == b.brightR && a.brightG == b.brightG &&
+                    a.brightB == b.brightB && std::equal(a.cornerX, a.cornerX + 4, b.cornerX) &&
+                    std::equal(a.cornerY, a.cornerY + 4, b.cornerY))
+            << at << ", call " << i << ": blend " << a.blendParam << " against " << b.blendParam;
+    }
+}
 
 class NoteTest : public testing::Test {
 protected:
@@ -297,6 +380,53 @@ TEST_F(NoteTest, BodyCopiesFurtherBackStayOpaqueLongerWhileTheFrontFades) {
     ASSERT_EQ(draws.size(), 30u + 2u + 1u);
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(draws[i].blendParam, std::min(205 + 10 * i, 255)) << "copy " << i;
+    }
+}
+
+// Over a hold's whole life in each state, what it draws equals the loop over every body copy: the
+// copies it skips as invisible change nothing on screen, not even the blend of head and tail.
+TEST_F(NoteTest, HoldDrawsWhatTheFullLoopOverItsBodyDraws) {
+    struct Case {
+        const char* name;
+        int pressFrame; // 0: never pressed
+        int releaseFrame;
+    };
+    const Case cases[] = {
+        {"never pressed", 0, 0}, {"pressed 60 px early", 65, 66}, {"held past its tail", 80, 1000}};
+    for (const Case& c : cases) {
+        for (int lane = 0; lane < 4; ++lane) {
+            for (const double speed : {4.0, 7.0}) {
+                NoteLong note(&context, lane, speed, 30);
+                const bool left = lane == 0 || lane == 2;
+                int alpha = 255;
+                int state = Waiting;
+                for (int frame = 1; note.IsOut() == 0; ++frame) {
+                    const bool down = c.pressFrame > 0 && frame >= c.pressFrame && frame < c.releaseFrame;
+                    const int grade = Step(note, down);
+                    if (grade != NoJudge) {
+                        break; // the scene deletes a graded hold
+                    }
+                    if (frame == c.pressFrame) {
+                        state = lastDistance <= 50.0 ? Holding : Failed;
+                    }
+                    const double x = note.GetX();
+                    if ((left ? -x : x - 640.0) > 100.0) {
+                        alpha -= 10;
+                    }
+                    const std::vector<DrawCall> drawn = DrawOf(note);
+                    ClearScreen();
+                    DrawHoldByTheRule(&context, lane, speed, 30, frame, x, note.GetY(), alpha, state);
+                    DrawRectangle(0, 0, 1, 1, 0, 1);
+                    const std::vector<DrawCall> rule = context.Backend().Draws();
+                    ExpectSameDraws(drawn, rule,
+                                    std::string(c.name) + ", lane " + std::to_string(lane) + ", speed " +
+                                        std::to_string(speed) + ", frame " + std::to_string(frame));
+                    if (HasFailure()) {
+                        return;
+                    }
+                }
+            }
+        }
     }
 }
 

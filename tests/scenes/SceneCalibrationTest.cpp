@@ -1,5 +1,6 @@
 #include "scenes/SceneCalibration.h"
 
+#include "DrawnCalls.h"
 #include "FakeContext.h"
 #include "core/Settings.h"
 
@@ -94,7 +95,7 @@ TEST_P(SceneCalibrationTest, PressesAreTimedByTheirStampNotByTheFrame) {
     EXPECT_EQ(scene->GetPhase(), SceneCalibration::Showing);
 }
 
-TEST_P(SceneCalibrationTest, ZSavesTheMedianOfASteadyRunAsTheAudioOffset) {
+TEST_P(SceneCalibrationTest, ZSavesTheOffsetOfASteadyRunAsTheAudioOffset) {
     for (int i = 0; i < 16; ++i) {
         PressAt(500 * (i + 1) + 40 + (i % 3) - 1);
     }
@@ -119,6 +120,23 @@ TEST_P(SceneCalibrationTest, AnUnsteadyRunIsMeasuredAgainAndXLeavesWithoutSaving
     EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"}));
     EXPECT_EQ(context.data.settings.audioOffsetMs, 0);
     EXPECT_EQ(LoadSettings().audioOffsetMs, 0);
+}
+
+// A player 60 ms late who scatters like people do (about 20 ms) and slips once is told STABLE, and why.
+TEST_P(SceneCalibrationTest, AHumanScatterIsSteadyAndTheScreenSaysWhy) {
+    context.data.settings.language = Language::English;
+    const int offsets[] = {72, 41, 88, 55, 63, 30, 79, 58, 47, 66, 210, 84, 52, 61, 39, 70};
+    for (int i = 0; i < 16; ++i) {
+        PressAt(500 * (i + 1) + offsets[i]);
+    }
+    ASSERT_EQ(scene->GetPhase(), SceneCalibration::Showing);
+    backend->ClearScreen();
+    scene->Draw();
+    EXPECT_NE(menus::FindText(backend->Draws(), "Spread within ±35 ms; stray presses left out: 1."), nullptr);
+    EXPECT_NE(menus::FindText(backend->Draws(), "STABLE"), nullptr);
+    EXPECT_NE(menus::FindText(backend->Draws(), "OFFSET  +60 ms"), nullptr);
+    PressKey(KeyZ);
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 60); // the mean of all but the slipped press
 }
 
 TEST_P(SceneCalibrationTest, OnlyPressesOnceTheMetronomeRunsCount) {

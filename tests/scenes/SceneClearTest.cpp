@@ -315,6 +315,8 @@ bool TextShown(const HeadlessBackend& backend, const std::string& text) {
 }
 
 TEST_F(SceneClearTest, DetailsFollowTheScoreWithoutCoveringIt) {
+    context->data.settings.extras = true;
+    context->data.settings.language = Language::English;
     context->game.maxCombo = 57;
     context->game.fast = 4;
     context->game.slow = 9;
@@ -354,6 +356,8 @@ TEST_F(SceneClearTest, SuggestsAnOffsetOnlyForAClearLeaning) {
         {49, 80.0, 0, nullptr},
         {300, 10.0, 0, nullptr},
     };
+    context->data.settings.extras = true;
+    context->data.settings.language = Language::English;
     for (const auto& row : table) {
         backend = &menus::InstallHeadless();
         context->data.LoadImages();
@@ -373,6 +377,27 @@ TEST_F(SceneClearTest, SuggestsAnOffsetOnlyForAClearLeaning) {
             EXPECT_TRUE(TextShown(*backend, row.suggestion)) << row.suggestion;
         }
     }
+}
+
+TEST_F(SceneClearTest, DetailsShowOnlyWithExtrasAndInTheChosenLanguage) {
+    context->game.maxCombo = 57;
+    context->game.hits = 60;
+    context->game.meanMs = 23.4;
+    Show({80, {60, 10, 6, 2, 2}, 0, -1});
+    Step(200);
+    for (const DrawCall& call : backend->Draws()) {
+        const bool prompt = call.text.rfind("PRESS", 0) == 0;
+        EXPECT_TRUE(call.kind != DrawCall::Kind::Text || prompt || call.y < 380)
+            << "at defaults: " << call.text;
+    }
+
+    context->data.settings.extras = true;
+    backend->ClearScreen();
+    scene->Draw();
+    EXPECT_TRUE(TextShown(*backend, "最大コンボ  57"));
+    EXPECT_TRUE(TextShown(*backend, "精度  82.00%"));
+    EXPECT_TRUE(TextShown(*backend, "平均  +23.4 ms"));
+    EXPECT_TRUE(TextShown(*backend, "平均23ms遅れています：AUDIO_OFFSETを23に（今は0）"));
 }
 
 TEST_F(SceneClearTest, ResultMusicFollowsTheMusicVolume) {

@@ -467,9 +467,12 @@ TEST(SceneGameTimingTest, FastOrSlowShowsUnderEveryJudgementButPerfect) {
     // Speed 4: 73 moves leave 28 px (Great, early), 86 moves are 24 px past (Great, late).
     const Case cases[] = {{73, "FAST", 1, 0}, {86, "SLOW", 0, 1}, {79, nullptr, 0, 0}, {68, "FAST", 1, 0}};
     for (const Case& c : cases) {
-        for (bool setting : {true, false}) {
+        // FAST_SLOW and EXTRAS: shown only when both are on.
+        for (const int settings : {0b11, 0b01, 0b10, 0b00}) {
+            const bool setting = settings == 0b11;
             PlayTestContext play;
-            play.data.settings.fastSlow = setting;
+            play.data.settings.fastSlow = (settings & 1) != 0;
+            play.data.settings.extras = (settings & 2) != 0;
             play.AddSong(10.0);
             play.AddNote(0, 0, TapRed, 0, 4.0);
             play.StartPlay(0);

@@ -64,6 +64,9 @@ TEST_F(SceneOptionsTest, EveryChangeAppliesAtOnceAndXSavesThemAll) {
     EXPECT_FALSE(context.data.settings.showFps);
     Down();
     Press(KeyRight);
+    EXPECT_TRUE(context.data.settings.extras);
+    Down();
+    Press(KeyRight);
     EXPECT_EQ(context.data.settings.language, Language::English);
     Down();
     Press(KeyRight);
@@ -83,6 +86,7 @@ TEST_F(SceneOptionsTest, EveryChangeAppliesAtOnceAndXSavesThemAll) {
     EXPECT_EQ(saved.seVolume, 95);
     EXPECT_FALSE(saved.fastSlow);
     EXPECT_FALSE(saved.showFps);
+    EXPECT_TRUE(saved.extras);
     EXPECT_EQ(saved.language, Language::English);
     windowStyle = 0;
     LoadWindowSettings();
@@ -98,7 +102,7 @@ TEST_F(SceneOptionsTest, ValuesStopAtTheirLimitsAndTheWindowStyleGoesRound) {
     Down();
     Press(KeyLeft, 3);
     EXPECT_EQ(context.data.settings.musicVolume, 0);
-    Down(5);
+    Down(6);
     ASSERT_EQ(scene->GetCursor(), SceneOptions::ItemWindow);
     Press(KeyLeft);
     EXPECT_EQ(windowStyle, FullScreenStyle);

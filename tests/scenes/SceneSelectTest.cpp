@@ -508,7 +508,7 @@ TEST_F(SceneSelectTest, PanelAtRestShowsSongHighScoreAndDifficultyRow) {
     EXPECT_EQ(at("12345"), (XY{370, 335}));
     EXPECT_EQ(at("FULL COMBO!!"), (XY{350, 360}));
     EXPECT_EQ(at(" 5"), (XY{330, 422}));
-    EXPECT_EQ(at("ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"), (XY{10, 460}));
+    EXPECT_EQ(at("ESC：キーコンフィグ"), (XY{180, 460}));
     std::vector<double> labels;
     for (const DrawCall& call : draws) {
         for (int d = 0; d < 4; ++d) {
@@ -652,11 +652,22 @@ TEST_F(SceneSelectTest, TabOpensTheOptionsAndCTheCalibrationWithThePreviewSilenc
     }
 }
 
-TEST_F(SceneSelectTest, FooterNamesTabAndCInTheChosenLanguage) {
+TEST_F(SceneSelectTest, HintInTheChosenLanguageAndTheKeyGuideOnlyWithExtras) {
     EnterChoosing();
-    EXPECT_NE(FindText(Drawn(), "ESC：キーコンフィグ TAB：オプション C：調整 PgUp/Dn・/：検索"), nullptr);
+    using XY = std::pair<double, double>;
+    const auto at = [this](const char* text) {
+        const DrawCall* call = FindText(Drawn(), text);
+        return call == nullptr ? XY{-1, -1} : XY{call->x, call->y};
+    };
+    EXPECT_EQ(at("ESC：キーコンフィグ"), (XY{180, 460}));
+    EXPECT_EQ(FindText(Drawn(), "TAB：オプション C：調整 PgUp/Dn・/：検索"), nullptr);
     context->data.settings.language = Language::English;
-    EXPECT_NE(FindText(Drawn(), "ESC: KEY CONFIG  TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND"), nullptr);
+    EXPECT_EQ(at("ESC: KEY CONFIG"), (XY{180, 460}));
+    context->data.settings.extras = true;
+    EXPECT_EQ(at("ESC: KEY CONFIG"), (XY{180, 460}));
+    EXPECT_EQ(at("TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND"), (XY{150, 6}));
+    context->data.settings.language = Language::Japanese;
+    EXPECT_EQ(at("TAB：オプション C：調整 PgUp/Dn・/：検索"), (XY{150, 6}));
 }
 
 TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {

@@ -81,8 +81,7 @@ TEST_F(AutoplayTest, UnknownSongDifficultyOrSpeedExitsWithTwoAndPrintsNothing) {
 
 TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelPressesOnTheSameFrame) {
     // The hold in lane 3 ends on frame 120, where a hold in lane 0 and a tap in lane 1 begin. At 10 px a
-    // frame the demo has a single frame for the tap; the hold would survive a lost press, as the demo
-    // presses a lane it holds again on the next frame.
+    // frame the demo has a single frame for the tap.
     folder.WriteFile("dat/music/Handover/Handover/info.txt",
                      "Title:Handover;\nExtra:;\nComposer:Test;\nBPM:120;\nLength:6;\nOffset:0;\n"
                      "Easy:1;\nNormal:100;\nHard:100;\nExpert:100;\nMessage:x;\n");
@@ -92,6 +91,24 @@ TEST_F(AutoplayTest, AHoldEndingInALaterLaneDoesNotCancelPressesOnTheSameFrame) 
     std::string out;
     EXPECT_EQ(Run({"Handover", "0"}, out), 0);
     EXPECT_NE(out.find(R"("notes":3,"perfect":3,)"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayTest, ATapSoonAfterAHoldOfTheSameLaneIsPerfectAtEverySpeed) {
+    // Each tap comes 6 and 3 frames after the end of a hold of its lane, slower than the hold, so it is
+    // its lane's nearest note, within reach of a press, while the demo still holds the lane. Lane 1 is
+    // not held meanwhile.
+    folder.WriteFile("dat/music/Hold Then Tap/Hold Then Tap/info.txt",
+                     "Title:Hold Then Tap;\nExtra:;\nComposer:Test;\nBPM:120;\nLength:9;\nOffset:0;\n"
+                     "Easy:1;\nNormal:100;\nHard:100;\nExpert:100;\nMessage:x;\n");
+    folder.WriteFile("dat/music/Hold Then Tap/Hold Then Tap/score/easy.csv",
+                     "300,0,1,36,7\n342,0,0,0,5\n305,1,0,0,7\n400,2,1,13,8\n416,2,2,0,6\n");
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/dat/bgm/Hold Then Tap.ogg", 9000));
+    for (const char* speed : {"0.75", "1", "1.5", "2"}) {
+        std::string out;
+        EXPECT_EQ(Run({"Hold Then Tap", "0", "--speed", speed}, out), 0);
+        EXPECT_NE(out.find(R"("notes":5,"perfect":5,)"), std::string::npos)
+            << "speed " << speed << ": " << out;
+    }
 }
 
 } // namespace
