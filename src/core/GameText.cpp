@@ -98,7 +98,7 @@ constexpr TextPair Texts[] = {
     {"お気に入りから外しました", "REMOVED FROM FAVOURITES"},
     {"お気に入りがありません", "NO FAVOURITES YET"},
     {"お気に入りを保存できませんでした", "FAVOURITES NOT SAVED"},
-    {"S：並び順 M：お気に入り V：絞り込み", "S: ORDER  M: MARK  V: FAVOURITES"},
+    {"S:順番 M:お気に入り V:絞込", "S:ORDER M:MARK V:FAVOURITES"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 
