@@ -1,5 +1,7 @@
-// Writes the complete default game data tree: zelvonia_content OUTPUT_DIR (normally <build>/dat).
+// Writes the complete default game data tree: zelvonia_content OUTPUT_DIR (normally <build>/dat);
+// zelvonia_content --icons OUTPUT_DIR writes the desktop icons in the hicolor theme's layout.
 // The work is split into independent jobs (one per song, theme or picture group) run on two threads.
+#include "AppIcon.h"
 #include "MenuImages.h"
 #include "PlayImages.h"
 #include "ResultImages.h"
@@ -53,8 +55,17 @@ std::string RunAll(const std::vector<std::function<void()>>& jobs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        try {
+            AppIcon::WriteAll(argv[2]);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "icon generation failed: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR | --icons OUTPUT_DIR\n", argv[0]);
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();

@@ -2,11 +2,13 @@
 #include "core/SafeDelete.h"
 #include "import/Importer.h"
 #include "platform/backend.h"
+#include "platform/files/GameFolders.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "tools/Tools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,16 +18,24 @@ namespace {
 
 constexpr int usageExitCode = 2;
 
+constexpr const char* UsageText =
+    "usage: zelvonia [--game-folder DIR]                play the game\n"
+    "       zelvonia --headless --frames N              run N frames without window or sound\n"
+    "       zelvonia --screenshot FILE --frames N       run N frames and save the last one as a PNG\n"
+    "       zelvonia --check-songs                      list the problems of every song\n"
+    "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
+    "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
+    "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, osu!mania sets\n"
+    "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
+    "       zelvonia --version | --help\n"
+    "\n"
+    "--game-folder DIR (or ZELVONIA_GAME_FOLDER=DIR) goes before the other options and makes DIR the\n"
+    "folder of the player's songs, scores and settings. Without it an installed game uses\n"
+    "$XDG_DATA_HOME/zelvonia (~/.local/share/zelvonia) and reads what that folder lacks from the data\n"
+    "it was installed with; a game built from source uses the working directory.\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zelvonia                                    play the game\n"
-                 "       zelvonia --headless --frames N              run N frames without window or sound\n"
-                 "       zelvonia --check-songs                      list the problems of every song\n"
-                 "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
-                 "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
-                 "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
-                 "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, "
-                 "osu!mania sets\n");
+    std::fputs(UsageText, stderr);
     return usageExitCode;
 }
 
@@ -83,22 +93,54 @@ int RunScreenshot(const std::string& file, int frames) {
     return 0;
 }
 
-} // namespace
+// The player's folder and, installed, the shipped one; the tools' own paths are taken before the
+// working directory changes. A game started from a menu has no terminal: it also says so in a box.
+bool EnterFolders(const std::string& chosen, bool showBox) {
+    std::string problem;
+    if (EnterGameFolders(GameFoldersOfThisProgram(chosen), problem)) {
+        return true;
+    }
+    if (showBox) {
+        ShowMessageBox(problem.c_str(), "caution"); // also on stderr
+    } else {
+        std::fprintf(stderr, "zelvonia: %s\n", problem.c_str());
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (args.empty()) {
         InstallBackend(std::make_unique<SdlBackend>());
+        if (!EnterFolders(folder, true)) {
+            return 1;
+        }
         RunGame(-1);
         return 0;
     }
     const std::string& option = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (option == "--pack") {
+        return RunPack(rest);
+    }
+    static const std::vector<std::string> folderOptions = {"--headless",   "--screenshot", "--check-songs",
+                                                           "--dump-chart", "--autoplay",   "--import"};
+    if (std::find(folderOptions.begin(), folderOptions.end(), option) == folderOptions.end()) {
+        return Usage();
+    }
+    if (option == "--import") {
+        std::transform(rest.begin(), rest.end(), rest.begin(), AbsolutePath);
+    }
+    const bool screenshot =
+        option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0;
+    const std::string screenshotFile = screenshot ? AbsolutePath(args[1]) : "";
+    if (!EnterFolders(folder, false)) {
+        return 1;
+    }
     if (option == "--headless" && args.size() == 3 && args[1] == "--frames" && ParseFrames(args[2]) > 0) {
         return RunHeadless(ParseFrames(args[2]));
     }
-    if (option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0) {
-        return RunScreenshot(args[1], ParseFrames(args[3]));
+    if (screenshot) {
+        return RunScreenshot(screenshotFile, ParseFrames(args[3]));
     }
     if (option == "--check-songs") {
         return RunCheckSongs(rest);
@@ -109,11 +151,31 @@ int main(int argc, char** argv) {
     if (option == "--autoplay") {
         return RunAutoplay(rest);
     }
-    if (option == "--pack") {
-        return RunPack(rest);
-    }
     if (option == "--import") {
         return RunImport(rest);
     }
     return Usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("zelvonia %s\n", ZELVONIA_VERSION);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    std::string folder;
+    if (!args.empty() && args[0] == "--game-folder") {
+        if (args.size() < 2 || args[1].empty()) {
+            return Usage();
+        }
+        folder = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    return RunOption(args, folder);
 }

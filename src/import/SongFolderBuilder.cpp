@@ -2,6 +2,7 @@
 
 #include "data/SongTitle.h"
 #include "import/SafeText.h"
+#include "platform/files/GameFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,9 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In the player's folder or, installed, in the shipped one: a shipped song's title is taken too.
 bool Exists(const std::string& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return ::lstat(FindGameFile(path).c_str(), &info) == 0;
 }
 
 bool WriteNewFile(const std::string& path, const std::string& bytes) {

@@ -1,4 +1,6 @@
-// Every picture the game loads exists with the exact size its cell grid needs.
+// Every picture the game loads exists with the exact size its cell grid needs; the desktop icons
+// exist at every size of the icon theme.
+#include "AppIcon.h"
 #include "MenuImages.h"
 #include "PlayImages.h"
 #include "ResultImages.h"
@@ -114,3 +116,39 @@ TEST_F(PictureTest, DensestFadeTileIsOpaqueBlackAndNoteCellsMeetAtTheCentre) {
 }
 
 } // namespace
+
+TEST(AppIconTest, EverySizeIsASquareTileWithClearCornersAndTheFourLaneColours) {
+    const std::filesystem::path icons =
+        std::filesystem::temp_directory_path() / ("zelvonia_icon_test_" + std::to_string(getpid()));
+    AppIcon::WriteAll(icons);
+    for (const int size : AppIcon::Sizes()) {
+        SCOPED_TRACE(size);
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        cairo_surface_t* icon =
+            cairo_image_surface_create_from_png((icons / name / "apps/zelvonia.png").c_str());
+        ASSERT_EQ(cairo_surface_status(icon), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_image_surface_get_width(icon), size);
+        ASSERT_EQ(cairo_image_surface_get_height(icon), size);
+        cairo_surface_flush(icon);
+        const unsigned char* data = cairo_image_surface_get_data(icon);
+        const int stride = cairo_image_surface_get_stride(icon);
+        const auto pixel = [&](int x, int y) {
+            return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+        };
+        // Rounded corners: nearly clear even at 16 pixels, where the edge is smoothed over one pixel.
+        EXPECT_LT(pixel(0, 0) >> 24, 0x10u);
+        EXPECT_LT(pixel(size - 1, size - 1) >> 24, 0x10u);
+        // The middle of each quadrant's diamond: its lane's colour, opaque, red leading in lane 0 and
+        // blue in lane 1 (cairo stores premultiplied ARGB).
+        const int near = size / 2 - size * 17 / 64;
+        const int far = size - 1 - near;
+        const std::uint32_t laneTopLeft = pixel(near, near);
+        const std::uint32_t laneTopRight = pixel(far, near);
+        EXPECT_EQ(laneTopLeft >> 24, 0xFFu);
+        EXPECT_GT((laneTopLeft >> 16) & 0xFF, laneTopLeft & 0xFF);
+        EXPECT_GT(laneTopRight & 0xFF, (laneTopRight >> 16) & 0xFF);
+        EXPECT_NE(pixel(near, far), pixel(far, far));
+        cairo_surface_destroy(icon);
+    }
+    std::filesystem::remove_all(icons);
+}

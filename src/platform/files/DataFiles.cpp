@@ -1,6 +1,7 @@
 #include "platform/files/DataFiles.h"
 
 #include "platform/files/Archive.h"
+#include "platform/files/GameFolders.h"
 #include "platform/files/RegularFile.h"
 #include "platform/platform.h"
 
@@ -92,27 +93,38 @@ std::string ArchivePath() {
 
 bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents) {
     const std::string diskPath = ToDiskPath(path.c_str());
-    if (ReadDiskFile(diskPath, contents)) {
-        return true;
-    }
     const std::string entry = ArchiveEntryOf(diskPath);
-    return !entry.empty() &&
-           ReadArchiveEntry(ArchivePath(), archiveSettings.key, entry, contents, DataFileLimit(diskPath));
+    // Each folder of the pair is a whole game folder: its loose file, then its archive.
+    for (const std::string& root : GameFolderRoots(diskPath)) {
+        if (ReadDiskFile(InGameFolder(root, diskPath), contents) ||
+            (!entry.empty() && ReadArchiveEntry(InGameFolder(root, ArchivePath()), archiveSettings.key, entry,
+                                                contents, DataFileLimit(diskPath)))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DataFileExists(const std::string& path) {
     const std::string diskPath = ToDiskPath(path.c_str());
-    std::error_code error;
-    if (std::filesystem::is_regular_file(diskPath, error)) {
-        return true;
-    }
-    if (std::filesystem::exists(diskPath, error)) {
-        // Something else stands in the file's place: the reader refuses it and names it on stderr.
-        std::vector<std::uint8_t> refused;
-        return ReadDataFile(path, refused);
-    }
     const std::string entry = ArchiveEntryOf(diskPath);
-    return !entry.empty() && ArchiveHasEntry(ArchivePath(), archiveSettings.key, entry);
+    for (const std::string& root : GameFolderRoots(diskPath)) {
+        const std::string inFolder = InGameFolder(root, diskPath);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(inFolder, error)) {
+            return true;
+        }
+        if (std::filesystem::exists(inFolder, error)) {
+            // Something else stands in the file's place: the reader refuses it and names it on stderr.
+            std::vector<std::uint8_t> refused;
+            return ReadDataFile(path, refused);
+        }
+        if (!entry.empty() &&
+            ArchiveHasEntry(InGameFolder(root, ArchivePath()), archiveSettings.key, entry)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int UseArchives(int on) {
