@@ -1,5 +1,6 @@
 #include "import/SongWriter.h"
 
+#include "data/SongPack.h"
 #include "data/SongTitle.h"
 #include "import/ImportedChart.h"
 #include "import/SafeText.h"
@@ -63,8 +64,9 @@ std::string InfoText(const std::string& title, const SourceSong& song, int bpm, 
                      const int levels[4]) {
     char number[32];
     std::snprintf(number, sizeof number, "%.1f", length);
-    std::string text = "Title:" + title + ";\nExtra:;\nComposer:" + SafeText(song.artist, FieldLimit) +
-                       ";\nBPM:" + std::to_string(bpm) + ";\nLength:" + number + ";\nOffset:0;\n";
+    std::string text = "Title:" + title + ";\nExtra:" + SafeText(song.extra, FieldLimit) +
+                       ";\nComposer:" + SafeText(song.artist, FieldLimit) + ";\nBPM:" + std::to_string(bpm) +
+                       ";\nLength:" + number + ";\nOffset:0;\n";
     const char* labels[4] = {"Easy", "Normal", "Hard", "Expert"};
     for (int slot = 0; slot < 4; ++slot) {
         text += std::string(labels[slot]) + ":" + std::to_string(levels[slot]) + ";\n";
@@ -112,7 +114,7 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
 } // namespace
 
 bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
-                       std::string& title, std::string& problem) {
+                       const std::function<void()>& beforeTitle, std::string& title, std::string& problem) {
     std::vector<std::vector<ChartLine>> charts(4);
     int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
     const SourceChart* tempoChart = nullptr;
@@ -144,12 +146,18 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
     if (base.empty()) {
         base = "Imported song";
     }
+    beforeTitle();
     title = FreeTitle(base);
     const int bpm = MainTempo(tempoChart->tempo, music.Seconds());
 
     SongFolderBuilder builder;
     if (!builder.Begin(title, problem) ||
         !builder.WriteSongFile("info.txt", InfoText(title, song, bpm, length, levels), problem)) {
+        return false;
+    }
+    // Beside info.txt, where only a game that knows packs looks.
+    if (const std::string pack = CleanPackName(SafeText(song.pack, PackNameBytes));
+        !pack.empty() && !builder.WriteSongFile("pack.txt", pack + "\n", problem)) {
         return false;
     }
     for (int slot = 0; slot < 4; ++slot) {

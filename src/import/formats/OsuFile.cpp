@@ -64,6 +64,8 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
     std::string section;
     std::string titleUnicode;
     std::string artistUnicode;
+    std::string creator;
+    std::string source;
     int version = -1;
     int mode = 0;
     int keys = -1;
@@ -109,6 +111,10 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
                 map.artist = value;
             } else if (key == "ArtistUnicode") {
                 artistUnicode = value;
+            } else if (key == "Creator") {
+                creator = value;
+            } else if (key == "Source") {
+                source = value;
             } else if (key == "Version") {
                 chart.name = value;
             }
@@ -137,7 +143,11 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
             objects.push_back(line);
         }
     }
+    map.pack = source.empty() ? creator : source;
     if (!titleUnicode.empty()) {
+        if (titleUnicode != map.title) {
+            map.extra = map.title;
+        }
         map.title = titleUnicode;
     }
     if (!artistUnicode.empty()) {
