@@ -8,6 +8,7 @@
 #include "import/media/AudioDecoder.h"
 #include "import/media/Thumbnail.h"
 #include "import/media/VorbisEncoder.h"
+#include "platform/audio/OggFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +75,17 @@ std::string InfoText(const std::string& title, const SourceSong& song, int bpm, 
     return text + "Message:" + SafeText("Imported from " + song.sourceFile, FieldLimit) + ";\n";
 }
 
+// An Ogg Vorbis stream within what the game plays: copied bit for bit rather than encoded again, which
+// would cost time and a generation of quality.
+bool PlayableAsItIs(const std::string& bytes) {
+    OggInfo info;
+    return bytes.compare(0, 4, "OggS") == 0 &&
+           OggProblem(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info).empty();
+}
+
 // `length` comes back as the song's Length: the music is padded with silence when the last notes need
-// more time than it lasts, so the music is never shorter than the song.
+// more time than it lasts, so the music is never shorter than the song. An Ogg Vorbis source that the
+// game plays and that lasts long enough is kept as it is.
 bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
                  const std::vector<std::vector<ChartLine>>& charts, Pcm& music, std::string& musicBytes,
                  std::string& previewBytes, double& length, std::string& problem) {
@@ -90,7 +100,9 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         problem = "music: " + problem;
         return false;
     }
-    bytes = std::string();
+    if (!PlayableAsItIs(bytes)) {
+        bytes = std::string();
+    }
     music = Resampled(decoded);
     decoded = Pcm();
     const double seconds = music.Seconds();
@@ -99,13 +111,21 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
                                      : PreviewSeconds;
     const double start = song.previewStart >= 0.0 ? song.previewStart : seconds * PreviewFromShare;
     length = SongLength(charts, seconds);
-    const auto frames = static_cast<std::size_t>(std::ceil(length * music.rate)) + 1;
-    if (music.samples.size() < 2 * frames) {
-        music.samples.resize(2 * frames, 0.0f);
+    if (!bytes.empty() && length <= seconds) {
+        musicBytes = std::move(bytes);
+    } else {
+        bytes = std::string();
+        const auto frames = static_cast<std::size_t>(std::ceil(length * music.rate)) + 1;
+        if (music.samples.size() < 2 * frames) {
+            music.samples.resize(2 * frames, 0.0f);
+        }
+        if (!EncodeVorbis(music, musicBytes)) {
+            problem = "the Ogg Vorbis encoder refused the music";
+            return false;
+        }
     }
-    if (!EncodeVorbis(music, musicBytes) ||
-        !EncodeVorbis(PreviewOf(music, start, previewLength), previewBytes)) {
-        problem = "the Ogg Vorbis encoder refused the music";
+    if (!EncodeVorbis(PreviewOf(music, start, previewLength), previewBytes)) {
+        problem = "the Ogg Vorbis encoder refused the preview";
         return false;
     }
     return true;

@@ -351,4 +351,23 @@ TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitle
     EXPECT_EQ(folder.ReadFile("dat/music/" + second + "/" + second + "/pack.txt"), "Some Game\n");
 }
 
+TEST_F(ImportCommandTest, AnOggTheGamePlaysIsCopiedBitForBitUnlessTheNotesOutlastIt) {
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/long/audio.ogg", 10000, 48000, 2));
+    folder.WriteFile("in/long/map.osu", Osu("Only", 4, 6, "audio.ogg")); // the last note at 3.5 s
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/short/audio.ogg", 2000, 44100, 2));
+    folder.WriteFile("in/short/map.osu", Osu("Only", 4, 6, "audio.ogg"));
+    std::string out;
+    ASSERT_EQ(Import({"in/long", "in/short"}, out), 0) << out;
+    EXPECT_TRUE(folder.ReadFile("dat/bgm/Mania Set.ogg") == folder.ReadFile("in/long/audio.ogg"));
+    const std::string padded = folder.ReadFile("dat/bgm/Mania Set (2).ogg");
+    EXPECT_FALSE(padded == folder.ReadFile("in/short/audio.ogg")) << "padded to the last note and encoded";
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen((folder.Path() + "/dat/bgm/Mania Set (2).ogg").c_str(), &file), 0);
+    EXPECT_GT(ov_time_total(&file, -1), 3.5);
+    ov_clear(&file);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCheckSongs({}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 songs, 0 problems\n");
+}
+
 } // namespace
