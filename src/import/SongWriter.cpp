@@ -188,6 +188,7 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
             return false;
         }
     }
+    // After beforeTitle songs imported side by side take turns, so the font is used by one at a time.
     if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
         problem = "cannot write thum.png";
         return false;
