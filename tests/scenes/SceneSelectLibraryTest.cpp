@@ -3,6 +3,8 @@
 
 #include "FakeContext.h"
 #include "MenuFixture.h"
+#include "SceneFrames.h"
+#include "TestKeys.h"
 #include "data/HighScoreFile.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,10 @@ namespace {
 using P = SceneSelectLibraryProbe;
 using Phase = SceneSelect::SelectPhase;
 
-constexpr int KeyDown = 0xD0;
-constexpr int KeyRight = 0xCD;
-constexpr int KeyLeft = 0xCB;
 constexpr int KeyPageDown = 0xD1;
 constexpr int KeySort = 0x1F;
 constexpr int KeyFavourite = 0x32;
 constexpr int KeyFavouritesOnly = 0x2F;
-constexpr int IntroFrames = 33 + 41;
-constexpr int TurnFrames = 17;
 
 struct Song {
     const char* title;
@@ -90,15 +87,7 @@ protected:
         ASSERT_EQ(static_cast<int>(context->data.songs.size()), SongCount);
         scene = std::make_unique<SceneSelect>(context.get());
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            backend->PumpMessages();
-            scene->Update();
-            backend->ClearScreen();
-            scene->Draw();
-            backend->AdvanceMs(16);
-        }
-    }
+    void Step(int frames = 1) { RunSceneFrames(*backend, *scene, frames); }
     void Tap(int key) {
         backend->SetKeyDown(key, true);
         Step();
@@ -108,7 +97,7 @@ protected:
     void EnterChoosing(int song) {
         P::SetMusicIndex(*scene, song);
         scene->Initialize();
-        Step(IntroFrames);
+        Step(SelectIntroFrames);
         ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
     }
     // The songs of the five slots as drawn, top to bottom.
@@ -117,8 +106,7 @@ protected:
         for (const DrawCall& call : backend->Draws()) {
             const std::string path = call.image == -1 ? "" : backend->ImagePath(call.image);
             if (path.ends_with("/thum.png") && call.scale != 3.0) { // not the large backdrop
-                slots.push_back(path.substr(path.rfind('/', path.size() - 10) + 1,
-                                            path.size() - 9 - path.rfind('/', path.size() - 10) - 1));
+                slots.push_back(std::filesystem::path(path).parent_path().filename().string());
             }
         }
         return slots;
@@ -183,7 +171,7 @@ TEST_F(SceneSelectLibraryTest, TheSortKeyCyclesEveryOrderKeepsTheSongAndIsRememb
     EnterChoosing(4);
     EXPECT_EQ(P::Wheel(*scene).Songs(), (std::vector<int>{3, 0, 4, 1, 2}));
     backend->SetKeyDown(KeyDown, true);
-    Step(TurnFrames + 1);
+    Step(SelectTurnFrames + 1);
     backend->SetKeyDown(KeyDown, false);
     EXPECT_EQ(scene->GetMusicIndex(), 1) << "Down goes to the next song of the order";
 }
@@ -208,7 +196,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     Tap(KeyFavourite);
     EXPECT_TRUE(DrawsText("ADDED TO FAVOURITES"));
     backend->SetKeyDown(KeyDown, true);
-    Step(TurnFrames * 2 + 2);
+    Step(SelectTurnFrames * 2 + 2);
     backend->SetKeyDown(KeyDown, false);
     ASSERT_EQ(scene->GetMusicIndex(), 3);
     Tap(KeyFavourite);
@@ -222,7 +210,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EXPECT_EQ(scene->GetMusicIndex(), 3) << "the chosen song was hidden: the next one shown";
     EXPECT_EQ(DrawnSlots(), (std::vector<std::string>{"alpha", "Delta", "alpha", "Delta", "alpha"}));
     backend->SetKeyDown(KeyDown, true);
-    Step(TurnFrames + 1);
+    Step(SelectTurnFrames + 1);
     backend->SetKeyDown(KeyDown, false);
     EXPECT_EQ(scene->GetMusicIndex(), 1) << "the wheel turns among the favourites";
 
@@ -244,7 +232,7 @@ TEST_F(SceneSelectLibraryTest, InPackOrderPageDownJumpsToTheNextPack) {
     const int expected[] = {0, 2, 1, 0};
     for (const int song : expected) {
         Tap(KeyPageDown);
-        Step(TurnFrames);
+        Step(SelectTurnFrames);
         EXPECT_EQ(scene->GetMusicIndex(), song);
     }
 }
