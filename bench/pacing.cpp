@@ -2,8 +2,13 @@
 // video, software renderer, dummy audio), over 600 frames. Targets: mean frame interval 16.67 ms
 // +- 0.1, 99th percentile of |interval - 16.67 ms| below 2 ms, below 15 % of one core. Uses the
 // generated content from <build>/dat (or the folder named by ZELVONIA_DAT) when it exists.
+// BM_PlayPacing/0 and /1 do the same for 600 frames of a play (8 notes a second) without and with
+// its replay being recorded: recording must cost no frame time.
+#include "PlayHost.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
+#include "data/replay/ReplayDesk.h"
+#include "input/Input.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -64,6 +69,38 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+struct Pacing {
+    double mean;
+    double p99;
+    double max;
+};
+
+Pacing Measure(const std::vector<Clock::time_point>& presents) {
+    std::vector<double> deviations;
+    double sum = 0;
+    for (std::size_t i = 1; i < presents.size(); ++i) {
+        const double interval =
+            std::chrono::duration<double, std::milli>(presents[i] - presents[i - 1]).count();
+        sum += interval;
+        deviations.push_back(std::abs(interval - FrameMs));
+    }
+    std::sort(deviations.begin(), deviations.end());
+    return {sum / static_cast<double>(deviations.size()), deviations[deviations.size() * 99 / 100],
+            deviations.back()};
+}
+
+void Report(benchmark::State& state, const char* what, const Pacing& pacing, double cpu, double wall,
+            std::size_t frames) {
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["meanIntervalMs"] = pacing.mean;
+    state.counters["p99DeviationMs"] = pacing.p99;
+    state.counters["maxDeviationMs"] = pacing.max;
+    state.counters["cpuPercentOfOneCore"] = 100.0 * cpu / wall;
+    std::printf("%s pacing over %zu intervals: mean %.3f ms (target 16.67 +- 0.1), p99 |dev| %.3f ms "
+                "(target < 2), max |dev| %.3f ms, CPU %.1f %% of one core\n",
+                what, frames, pacing.mean, pacing.p99, pacing.max, 100.0 * cpu / wall);
+}
+
 void BM_TitlePacing(benchmark::State& state) {
     for (auto _ : state) {
         auto owned = std::make_unique<TimedSdlBackend>();
@@ -79,30 +116,7 @@ void BM_TitlePacing(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = CpuSeconds() - cpuBefore;
         state.SetIterationTime(wall);
-
-        std::vector<double> intervals;
-        for (std::size_t i = 1; i < backend->presents.size(); ++i) {
-            intervals.push_back(
-                std::chrono::duration<double, std::milli>(backend->presents[i] - backend->presents[i - 1])
-                    .count());
-        }
-        double sum = 0;
-        std::vector<double> deviations;
-        for (double interval : intervals) {
-            sum += interval;
-            deviations.push_back(std::abs(interval - FrameMs));
-        }
-        std::sort(deviations.begin(), deviations.end());
-        const double mean = sum / static_cast<double>(intervals.size());
-        const double p99 = deviations[deviations.size() * 99 / 100];
-        state.counters["frames"] = static_cast<double>(intervals.size());
-        state.counters["meanIntervalMs"] = mean;
-        state.counters["p99DeviationMs"] = p99;
-        state.counters["maxDeviationMs"] = deviations.back();
-        state.counters["cpuPercentOfOneCore"] = 100.0 * cpu / wall;
-        std::printf("title pacing over %zu intervals: mean %.3f ms (target 16.67 +- 0.1), p99 |dev| %.3f ms "
-                    "(target < 2), max |dev| %.3f ms, CPU %.1f %% of one core (target < 15)\n",
-                    intervals.size(), mean, p99, deviations.back(), 100.0 * cpu / wall);
+        Report(state, "title", Measure(backend->presents), cpu, wall, backend->presents.size() - 1);
 
         app->ClearScenes();
         ShutdownPlatform();
@@ -110,6 +124,55 @@ void BM_TitlePacing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TitlePacing)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The play scene alone, with a replay desk that records it or without one.
+class PacedPlay : public PlayHost {
+public:
+    explicit PacedPlay(bool recording) : recording(recording) {}
+    ReplayDesk* GetReplayDesk() override { return recording ? &desk : nullptr; }
+
+private:
+    ReplayDesk desk;
+    bool recording;
+};
+
+void BM_PlayPacing(benchmark::State& state) {
+    constexpr int OpeningAndReady = 31 + 161;
+    for (auto _ : state) {
+        auto owned = std::make_unique<TimedSdlBackend>();
+        TimedSdlBackend* backend = owned.get();
+        InstallBackend(std::move(owned));
+        SetWindowed(1);
+        InitPlatform();
+        SelectBackBuffer(BackBuffer);
+        Input::GetInstance() = Input();
+        PacedPlay play(state.range(0) != 0);
+        play.data.LoadImages();
+        play.data.songs.assign(1, SongInfo{});
+        play.data.songs[0].lengthSeconds = 60.0;
+        for (int frame = 0, i = 0; frame < 3000; frame += 8, ++i) {
+            play.AddNote(frame, i % 4, i % 10 == 9 ? 1 : 0, i % 10 == 9 ? 24 : 0, 6.0);
+        }
+        play.game.SetLeadIn(0);
+        play.game.Initialize();
+        for (int frame = 0; frame < OpeningAndReady; ++frame) {
+            play.PacedFrame();
+        }
+        backend->presents.clear();
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame <= Frames; ++frame) {
+            play.PacedFrame();
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = CpuSeconds() - cpuBefore;
+        state.SetIterationTime(wall);
+        Report(state, state.range(0) != 0 ? "play, recorded" : "play, not recorded",
+               Measure(backend->presents), cpu, wall, backend->presents.size() - 1);
+        ShutdownPlatform();
+    }
+}
+BENCHMARK(BM_PlayPacing)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -24,7 +24,8 @@ constexpr const char* UsageText =
     "       zelvonia --screenshot FILE --frames N       run N frames and save the last one as a PNG\n"
     "       zelvonia --check-songs                      list the problems of every song\n"
     "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
-    "       zelvonia --autoplay TITLE DIFFICULTY [--speed F]\n"
+    "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
+    "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
     "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, osu!mania sets\n"
     "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
     "       zelvonia --version | --help\n"
@@ -122,13 +123,21 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (option == "--pack") {
         return RunPack(rest);
     }
-    static const std::vector<std::string> folderOptions = {"--headless",   "--screenshot", "--check-songs",
-                                                           "--dump-chart", "--autoplay",   "--import"};
+    static const std::vector<std::string> folderOptions = {
+        "--headless", "--screenshot", "--check-songs", "--dump-chart", "--autoplay", "--import", "--replay"};
     if (std::find(folderOptions.begin(), folderOptions.end(), option) == folderOptions.end()) {
         return Usage();
     }
     if (option == "--import") {
         std::transform(rest.begin(), rest.end(), rest.begin(), AbsolutePath);
+    }
+    // A replay's file is named from where the command was given.
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const bool replayFile = option == "--replay" && i == 0;
+        const bool recordFile = option == "--autoplay" && i > 0 && rest[i - 1] == "--record";
+        if (replayFile || recordFile) {
+            rest[i] = AbsolutePath(rest[i]);
+        }
     }
     const bool screenshot =
         option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0;
@@ -153,6 +162,9 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     }
     if (option == "--import") {
         return RunImport(rest);
+    }
+    if (option == "--replay") {
+        return RunReplay(rest);
     }
     return Usage();
 }

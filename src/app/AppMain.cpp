@@ -8,7 +8,10 @@
 #include "data/HighScoreFile.h"
 #include "data/TitleListFile.h"
 #include "data/chart/ChartLeadIn.h"
+#include "data/replay/ReplayDesk.h"
+#include "data/replay/ReplayStore.h"
 #include "effects/EffectMgr.h"
+#include "import/SongFolderBuilder.h"
 #include "input/Input.h"
 #include "platform/files/ArchiveKey.h"
 #include "platform/files/AtomicFile.h"
@@ -37,7 +40,8 @@ constexpr int keyF11 = 0x57;
 AppMain::AppMain()
     : data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)), select(new SceneSelect(this)),
       game(new SceneGame(this)), loading(new SceneLoading(this)), pause(new ScenePause(this)),
-      clear(new SceneClear(this)), calibration(new SceneCalibration(this)), options(new SceneOptions(this)) {}
+      clear(new SceneClear(this)), calibration(new SceneCalibration(this)), options(new SceneOptions(this)),
+      replays(new ReplayDesk()) {}
 
 AppMain::~AppMain() {
     SafeDelete<Data>::GetInstance()(data);
@@ -50,12 +54,15 @@ AppMain::~AppMain() {
     SafeDelete<SceneClear>::GetInstance()(clear);
     SafeDelete<SceneCalibration>::GetInstance()(calibration);
     SafeDelete<SceneOptions>::GetInstance()(options);
+    SafeDelete<ReplayDesk>::GetInstance()(replays);
 }
 
 int AppMain::Startup(int) {
     // Left by a save that was cut short, or planted: never read, never written through.
     RemoveStaleTemporaryFiles(".", "system.ini");
     RemoveStaleHighScoreFiles();
+    RemoveStaleReplayFiles();
+    RemoveStaleImportFolders(); // an import killed half-way
     RemoveStaleTitleListFiles();
     windowStyle = 0;
     windowStyleAsking = 0;

@@ -14,6 +14,7 @@ class ScenePause;
 class SceneClear;
 class SceneCalibration;
 class SceneOptions;
+class ReplayDesk;
 
 // The application object: owns the data, the effects and the six scenes, runs the scene stack and the
 // main loop. Only the top scene of the stack updates and draws.
@@ -50,6 +51,7 @@ public:
     SceneGameAccesser* GetSceneGameAccesser() override;
     int GetChartLeadIn(double unused) override;
     int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
+    ReplayDesk* GetReplayDesk() override { return replays; }
 
 private:
     Scene* SceneById(int id);
@@ -71,6 +73,7 @@ private:
     SceneClear* clear = nullptr;
     SceneCalibration* calibration = nullptr;
     SceneOptions* options = nullptr;
+    ReplayDesk* replays = nullptr;
     bool fullScreenKeysDown = false;
     int windowedStyle = 3; // the window style that leaving full screen returns to
 };

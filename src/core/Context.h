@@ -5,6 +5,7 @@ class DataLoader;
 class SceneSelectAccesser;
 class SceneGameAccesser;
 class EffectRegister;
+class ReplayDesk;
 
 // What scenes, notes and the spectrum see of the application object.
 class Context {
@@ -22,6 +23,8 @@ public:
     virtual SceneGameAccesser* GetSceneGameAccesser() = 0;
     virtual int GetChartLeadIn(double unused) = 0; // frames before the loaded chart's music starts
     virtual int DrawFontText(int x, int y, const char* text, int r, int g, int b) = 0;
+    // Replays recorded, watched and judged; none where nothing records or watches them.
+    virtual ReplayDesk* GetReplayDesk() { return nullptr; }
 
 protected:
     ~Context() = default;

@@ -3,6 +3,7 @@
 #include "data/SongPaths.h"
 #include "data/SongTitle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,11 +46,18 @@ void SongFolderScan::Judge() {
         outcome = Outcome::BadTitle;
         return;
     }
-    // A play runs for the song's length in frames; longer than an hour is no song but a trap.
+    // A play runs for the song's length in frames and its music must last as long.
     const double frames = scratch.lengthSeconds * FramesPerSecond;
-    if (!(frames > 0.0) || !(scratch.lengthSeconds <= LongestSongSeconds)) {
+    if (!(frames > 0.0)) {
         outcome = Outcome::BadLength;
-        problem = "lengthSeconds is not a usable length (above 0, at most " +
+        problem = "lengthSeconds is not a usable length (above 0)";
+        return;
+    }
+    if (!(scratch.lengthSeconds <= LongestSongSeconds)) {
+        outcome = Outcome::BadLength;
+        problem = "lengthSeconds " +
+                  std::to_string(static_cast<long long>(std::min(scratch.lengthSeconds, 1e15))) +
+                  " is longer than the longest music the game plays (" +
                   std::to_string(static_cast<int>(LongestSongSeconds)) + " seconds)";
         return;
     }

@@ -3,6 +3,7 @@
 #include "data/InfoReader.h"
 #include "data/SongInfo.h"
 
+#include "platform/audio/OggFile.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ public:
         Added,       // the song joins the catalogue
         Unreadable,  // info.txt could not be opened; the record is unchanged
         BadTitle,    // the title cannot name the song's files
-        BadLength,   // lengthSeconds is not a usable positive length of at most an hour
+        BadLength,   // lengthSeconds is not a usable positive length within LongestSongSeconds
         BadOffset,   // offsetFrames lies beyond ten minutes either way
         NoDifficulty // every level is UnavailableLevel or more
     };
@@ -37,7 +38,8 @@ public:
     // The line of the start-up message box that tells the player this folder was left out.
     std::string Message(Language language) const;
 
-    static constexpr double LongestSongSeconds = 60.0 * 60.0;
+    // The longest music the game plays: a longer song would play in silence.
+    static constexpr double LongestSongSeconds = LongestSoundSeconds;
     static constexpr int FarthestOffsetFrames = 10 * 60 * 60; // ten minutes
 
 private:

@@ -1,5 +1,7 @@
 #include "import/ImportedChart.h"
 
+#include "import/ImportLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,11 +18,43 @@ int Frame(double seconds) {
     return static_cast<int>(std::lround(seconds * FramesPerSecond));
 }
 
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
 int LeadIn(int firstHitFrame, double speed) {
     const long long first = firstHitFrame - static_cast<long long>(Travel / speed);
     return first >= EarliestSpawn ? 0 : first >= 0 ? EarliestSpawn : static_cast<int>(EarliestSpawn - first);
 }
 } // namespace
+
+std::string ChartLimitProblem(const SourceChart& chart) {
+    if (chart.notes.size() > MostChartNotes) {
+        return "more than " + std::to_string(MostChartNotes) + " notes";
+    }
+    // The earliest hit that still starts within the lead-in limit, whatever the difficulty and scroll.
+    const double earliest =
+        -(ImportLongestLeadIn - EarliestSpawn - Travel / (SlotSpeed[0] * SlowestSpeedFactor)) /
+        FramesPerSecond;
+    for (const SourceNote& note : chart.notes) {
+        for (const double at : {note.start, note.end}) {
+            if (!std::isfinite(at)) {
+                return "a note time that is not a finite number";
+            }
+            if (at > ImportLongestSongSeconds) {
+                return "a note at " + SecondsText(at) + ", after the longest song (" +
+                       SecondsText(ImportLongestSongSeconds) + ")";
+            }
+            if (at < earliest) {
+                return "a note at " + SecondsText(at) +
+                       ", so early that the play would wait more than ten minutes for the music";
+            }
+        }
+    }
+    return "";
+}
 
 std::vector<ChartLine> BuildChartLines(const SourceChart& chart) {
     const double speed = SlotSpeed[std::clamp(chart.slot, 0, 3)];
@@ -77,7 +111,7 @@ int MainTempo(const std::vector<TempoSpan>& tempo, double seconds) {
             longest = time;
         }
     }
-    return static_cast<int>(best);
+    return static_cast<int>(std::max(best, 1L)); // a tempo below 1 BPM would read as no tempo
 }
 
 double SongLength(const std::vector<std::vector<ChartLine>>& charts, double musicSeconds) {

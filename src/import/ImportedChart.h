@@ -20,6 +20,11 @@ inline constexpr int ColumnLane[4] = {2, 0, 1, 3};
 // from the centre to its edge in 80, 64, 53 and 45 frames.
 inline constexpr double SlotSpeed[4] = {4.0, 5.0, 6.0, 7.0};
 
+// Why a chart as read from its source cannot become one the game plays ("" when it can): more notes
+// than MostChartNotes, a note time that is not finite or lies beyond the song's longest length, or a
+// first note so early that the lead-in would pass the game's limit at the slowest scroll.
+std::string ChartLimitProblem(const SourceChart& chart);
+
 // Rows in time order. A hold shorter than one frame is a tap; a note that falls on a lane already
 // taken at that frame or inside a hold of that lane is dropped, as nobody could play it.
 std::vector<ChartLine> BuildChartLines(const SourceChart& chart);

@@ -1,8 +1,11 @@
 #include "import/Importer.h"
 
 #include "import/FolderFiles.h"
+#include "import/ImportInterrupts.h"
+#include "import/ImportLimits.h"
 #include "import/ImportProgress.h"
 #include "import/ImportTurn.h"
+#include "import/SongFolderBuilder.h"
 #include "import/SongWriter.h"
 #include "import/ZipFiles.h"
 #include "import/formats/OsuFile.h"
@@ -271,14 +274,29 @@ void Importer::ImportOsuSet(const SourceFiles& files, const std::string& source,
     try {
         SourceSong song;
         bool first = true;
+        std::vector<std::string> names;
         for (const std::string& name : files.Names()) {
-            if (Extension(name) != ".osu" || name.find('/') != std::string::npos) {
-                continue;
+            if (Extension(name) == ".osu" && name.find('/') == std::string::npos) {
+                names.push_back(name);
             }
+        }
+        if (names.size() > MostSetCharts) {
+            Skip(source,
+                 std::to_string(names.size()) + " .osu files, more than " + std::to_string(MostSetCharts));
+            return;
+        }
+        std::size_t setBytes = 0;
+        for (const std::string& name : names) {
             std::string text;
             std::string problem;
             OsuBeatmap map;
             if (files.Read(name, ChartFileLimit, text, problem)) {
+                setBytes += text.size();
+                if (setBytes > MostSetChartBytes) {
+                    Skip(source, "its .osu files hold more than " + std::to_string(MostSetChartBytes >> 20) +
+                                     " MiB together");
+                    return;
+                }
                 map = ParseOsuFile(text);
             } else {
                 map.chart.name = name;
@@ -369,6 +387,8 @@ int RunImport(const std::vector<std::string>& args) {
         std::fprintf(stderr, "--import: no dat folder here; run it in the game folder\n");
         return 2;
     }
+    ImportInterrupts::Install();
+    RemoveStaleImportFolders();
     Importer importer(stdout);
     for (const std::string& path : paths) {
         importer.Add(path);

@@ -35,6 +35,21 @@ std::size_t SequenceLength(const std::string& text, std::size_t i) {
     return code < min || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+// The code point of the valid sequence of `length` bytes at `i`.
+unsigned CodePoint(const std::string& text, std::size_t i, std::size_t length) {
+    unsigned code = static_cast<unsigned char>(text[i]) & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    }
+    return code;
+}
+
+// A byte order mark or a bidirectional control: drawn as nothing, or reordering what follows.
+bool Invisible(unsigned code) {
+    return code == 0xFEFF || code == 0x200E || code == 0x200F || code == 0x061C ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -77,7 +92,7 @@ std::string SafeText(const std::string& text, std::size_t limit) {
             } else if (byte >= 0x20 && byte != 0x7F) {
                 clean += static_cast<char>(byte);
             }
-        } else {
+        } else if (!Invisible(CodePoint(text, i, length))) {
             clean.append(text, i, length);
         }
         i += length;

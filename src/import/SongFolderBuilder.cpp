@@ -4,13 +4,17 @@
 #include "import/SafeText.h"
 #include "platform/files/GameFolders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -41,6 +45,20 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
     return ::close(file) == 0 && ok;
 }
 
+constexpr std::string_view BuildingPrefix = ".import-";
+
+// The folders being built now, for a signal's clean-up on another thread.
+std::mutex buildingMutex;
+std::set<std::string> building;
+
+void RemoveFolder(const std::string& path) {
+    // A file made in it while it goes is removed by the next pass.
+    std::error_code error;
+    for (int pass = 0; pass < 3 && fs::exists(fs::symlink_status(path, error)); ++pass) {
+        fs::remove_all(path, error);
+    }
+}
+
 bool MakeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 ||
            (errno == EEXIST && fs::is_directory(fs::symlink_status(path)));
@@ -50,19 +68,67 @@ bool MakeFolder(const std::string& path) {
 
 SongFolderBuilder::~SongFolderBuilder() {
     if (!root.empty()) {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        std::lock_guard<std::mutex> guard(buildingMutex);
+        building.erase(root);
+        RemoveFolder(root);
+    }
+    if (lock >= 0) {
+        ::close(lock);
+    }
+}
+
+void SongFolderBuilder::RemoveAllBuilding() {
+    std::lock_guard<std::mutex> guard(buildingMutex);
+    for (const std::string& folder : building) {
+        RemoveFolder(folder);
+    }
+}
+
+void RemoveStaleImportFolders() {
+    DIR* listing = ::opendir("dat");
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(BuildingPrefix)) {
+            continue;
+        }
+        const std::string path = "dat/" + std::string(name);
+        const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            continue; // not a folder: not one of ours
+        }
+        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            stale.push_back(path);
+        }
+        ::close(folder);
+    }
+    ::closedir(listing);
+    for (const std::string& path : stale) {
+        RemoveFolder(path);
     }
 }
 
 bool SongFolderBuilder::Begin(const std::string& songTitle, std::string& problem) {
     title = songTitle;
-    std::string pattern = "dat/.import-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    std::string pattern = "dat/" + std::string(BuildingPrefix) + "XXXXXX";
+    {
+        std::lock_guard<std::mutex> guard(buildingMutex);
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            problem = "cannot make a folder in dat";
+            return false;
+        }
+        root = pattern;
+        building.insert(root);
+    }
+    // Held while it is built, so that another import or the game does not take it for stale.
+    lock = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
         problem = "cannot make a folder in dat";
         return false;
     }
-    root = pattern;
     for (const std::string& folder : {root + "/music", root + "/music/" + title,
                                       root + "/music/" + title + "/" + title, SongFilePath("score")}) {
         if (!MakeFolder(folder)) {

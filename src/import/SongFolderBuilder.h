@@ -22,10 +22,18 @@ public:
     // on any failure whatever had moved is moved back.
     bool Commit(std::string& problem);
 
+    // Removes every building folder of this process at once (an import interrupted by a signal).
+    static void RemoveAllBuilding();
+
 private:
     std::string root; // the building folder; "" when there is none
     std::string title;
+    int lock = -1; // the building folder, locked: it is in use, not left behind
 };
+
+// Removes the dat/.import-* folders that an import killed before it could clean up left behind;
+// those of an import still running elsewhere are locked and stay.
+void RemoveStaleImportFolders();
 
 // True when `title` names nothing yet: no song folder, music, preview or high-score file.
 bool TitleIsFree(const std::string& title);

@@ -2,17 +2,20 @@
 
 #include "data/SongPack.h"
 #include "data/SongTitle.h"
+#include "import/ImportLimits.h"
 #include "import/ImportedChart.h"
 #include "import/SafeText.h"
 #include "import/SongFolderBuilder.h"
 #include "import/media/AudioDecoder.h"
 #include "import/media/Thumbnail.h"
 #include "import/media/VorbisEncoder.h"
+#include "import/media/VorbisStream.h"
 #include "platform/audio/OggFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,6 +28,13 @@ constexpr double ShortestPreview = 10.0;
 constexpr double LongestPreview = 30.0;
 constexpr double PreviewFromShare = 0.4; // of the song, when the source says nothing
 constexpr const char* ChartFiles[4] = {"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+
+std::string LengthProblem(double seconds) {
+    char text[128];
+    std::snprintf(text, sizeof text, "the song would last %.0f s, longer than the game plays (%.0f s)",
+                  seconds, ImportLongestSongSeconds);
+    return text;
+}
 
 bool IsAudioName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -84,10 +94,12 @@ bool PlayableAsItIs(const std::string& bytes) {
 }
 
 // `length` comes back as the song's Length: the music is padded with silence when the last notes need
-// more time than it lasts, so the music is never shorter than the song. An Ogg Vorbis source that the
+// more time than it lasts, so the music is never shorter than the song; `seconds` as the padded
+// music's length. The music is decoded twice, first to learn its length, then straight into the
+// encoder, so that it is never held whole: only its preview is kept. An Ogg Vorbis source that the
 // game plays and that lasts long enough is kept as it is.
 bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
-                 const std::vector<std::vector<ChartLine>>& charts, Pcm& music, std::string& musicBytes,
+                 const std::vector<std::vector<ChartLine>>& charts, double& seconds, std::string& musicBytes,
                  std::string& previewBytes, double& length, std::string& problem) {
     const std::string name = MusicFile(song, files);
     if (name.empty()) {
@@ -95,36 +107,84 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         return false;
     }
     std::string bytes;
-    Pcm decoded;
-    if (!files.Read(name, MusicFileLimit, bytes, problem) || !DecodeMusic(bytes, decoded, problem)) {
+    long long musicFrames = 0;
+    if (!files.Read(name, MusicFileLimit, bytes, problem) ||
+        !DecodeMusic(
+            bytes, [&musicFrames](float, float) { ++musicFrames; }, problem)) {
         problem = "music: " + problem;
         return false;
     }
-    if (!PlayableAsItIs(bytes)) {
-        bytes = std::string();
-    }
-    music = Resampled(decoded);
-    decoded = Pcm();
-    const double seconds = music.Seconds();
+    const double musicSeconds = static_cast<double>(musicFrames) / MusicRate;
     const double previewLength = song.previewLength > 0.0
                                      ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)
                                      : PreviewSeconds;
-    const double start = song.previewStart >= 0.0 ? song.previewStart : seconds * PreviewFromShare;
-    length = SongLength(charts, seconds);
-    if (!bytes.empty() && length <= seconds) {
-        musicBytes = std::move(bytes);
-    } else {
-        bytes = std::string();
-        const auto frames = static_cast<std::size_t>(std::ceil(length * music.rate)) + 1;
-        if (music.samples.size() < 2 * frames) {
-            music.samples.resize(2 * frames, 0.0f);
-        }
-        if (!EncodeVorbis(music, musicBytes)) {
+    const double start = song.previewStart >= 0.0 ? song.previewStart : musicSeconds * PreviewFromShare;
+    length = SongLength(charts, musicSeconds);
+    if (length > ImportLongestSongSeconds) {
+        problem = LengthProblem(length);
+        return false;
+    }
+    const auto total = std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
+    seconds = static_cast<double>(total) / MusicRate;
+    const FrameRange range = PreviewRange(total, MusicRate, start, previewLength);
+    const bool keep = length <= musicSeconds && PlayableAsItIs(bytes);
+    if (keep) {
+        seconds = musicSeconds;
+    }
+    std::optional<VorbisStream> stream;
+    if (!keep) {
+        stream.emplace(ImportSettings(MusicRate), musicBytes);
+        if (!stream->Ok()) {
             problem = "the Ogg Vorbis encoder refused the music";
             return false;
         }
     }
-    if (!EncodeVorbis(PreviewOf(music, start, previewLength), previewBytes)) {
+    Pcm preview;
+    preview.rate = MusicRate;
+    preview.samples.reserve(static_cast<std::size_t>(range.count) * 2);
+    long long frame = 0;
+    float** block = nullptr;
+    long blockFrames = 0;
+    long filled = 0;
+    const auto put = [&](float left, float right) {
+        if (frame >= total) {
+            return;
+        }
+        if (frame >= range.first && frame < range.first + range.count) {
+            preview.samples.push_back(left);
+            preview.samples.push_back(right);
+        }
+        if (keep) {
+            ++frame;
+            return;
+        }
+        if (filled == 0) {
+            blockFrames = static_cast<long>(std::min<long long>(VorbisBlockFrames, total - frame));
+            block = stream->Buffer(blockFrames);
+        }
+        block[0][filled] = left;
+        block[1][filled] = right;
+        ++frame;
+        if (++filled == blockFrames) {
+            stream->Wrote(filled);
+            filled = 0;
+        }
+    };
+    if (!DecodeMusic(bytes, put, problem)) {
+        problem = "music: " + problem;
+        return false;
+    }
+    if (keep) {
+        musicBytes = std::move(bytes);
+    } else {
+        bytes = std::string();
+        while (frame < total) {
+            put(0.0f, 0.0f);
+        }
+        stream->End();
+    }
+    FadePreview(preview);
+    if (!EncodeVorbis(preview, previewBytes)) {
         problem = "the Ogg Vorbis encoder refused the preview";
         return false;
     }
@@ -151,11 +211,16 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
         problem = song.charts.empty() ? "no chart" : "no chart to import";
         return false;
     }
-    Pcm music;
+    // Known before any music is decoded: the notes alone may need a song the game would leave out.
+    if (const double needed = SongLength(charts, 0.0); needed > ImportLongestSongSeconds) {
+        problem = LengthProblem(needed);
+        return false;
+    }
+    double musicSeconds = 0.0;
     std::string musicBytes;
     std::string previewBytes;
     double length = 0.0;
-    if (!EncodeMusic(song, files, charts, music, musicBytes, previewBytes, length, problem)) {
+    if (!EncodeMusic(song, files, charts, musicSeconds, musicBytes, previewBytes, length, problem)) {
         return false;
     }
 
@@ -168,7 +233,7 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
     }
     beforeTitle();
     title = FreeTitle(base);
-    const int bpm = MainTempo(tempoChart->tempo, music.Seconds());
+    const int bpm = MainTempo(tempoChart->tempo, musicSeconds);
 
     SongFolderBuilder builder;
     if (!builder.Begin(title, problem) ||

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr std::size_t ArchiveLimit = 1u << 30;
+// Entries of one archive: all their names are kept, so that a chart or its music is found wherever it
+// lies in the archive.
+constexpr zip_int64_t EntryLimit = 65536;
 
 bool SafeEntryName(const std::string& name) {
     if (name.empty() || name.back() == '/' || name.front() == '/' || name.find('\\') != std::string::npos) {
@@ -40,7 +43,11 @@ bool ZipFiles::Open(const std::string& path, std::string& problem) {
         return false;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && names.size() < SourceNameLimit; ++i) {
+    if (count > EntryLimit) {
+        problem = "more than " + std::to_string(EntryLimit) + " entries";
+        return false;
+    }
+    for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (name != nullptr && SafeEntryName(name)) {
             names.emplace_back(name);

@@ -124,6 +124,13 @@ void Input::ClearLane(int lane) {
     }
 }
 
+void Input::SetLaneCounts(int lane, std::int32_t held, std::int32_t released) {
+    if (IsLane(lane)) {
+        (HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]]) = held;
+        (HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]]) = released;
+    }
+}
+
 int Input::GetLaneKey(int lane) {
     return IsLane(lane) ? laneKey[lane] : noKey;
 }

@@ -29,6 +29,7 @@ constexpr int KeyCodeCount = 256;
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
 constexpr int KeyTab = 0x0F;
+constexpr int KeyR = 0x13;
 constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
@@ -63,6 +64,8 @@ public:
     void ClearLaneHeld();
     void ClearLaneReleased();
     void ClearLane(int lane); // the held and released counts of this lane alone
+    // Sets what a lane reads as held and released, as a replay does for each update.
+    void SetLaneCounts(int lane, std::int32_t held, std::int32_t released);
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);

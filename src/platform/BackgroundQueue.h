@@ -16,10 +16,11 @@ public:
     BackgroundQueue(const BackgroundQueue&) = delete;
     BackgroundQueue& operator=(const BackgroundQueue&) = delete;
 
-    void Push(std::function<Result()> job) {
+    // `tag` names the job for Drop.
+    void Push(std::function<Result()> job, int tag = 0) {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            jobs.push_back(std::move(job));
+            jobs.push_back({tag, std::move(job)});
             if (!worker.joinable()) {
                 stopping = false;
                 worker = std::thread(&BackgroundQueue::Run, this);
@@ -33,6 +34,15 @@ public:
         std::vector<Result> taken;
         taken.swap(results);
         return taken;
+    }
+
+    // Forgets the jobs of `tag` that have not started yet.
+    void Drop(int tag) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::erase_if(jobs, [tag](const Job& job) { return job.tag == tag; });
+        if (jobs.empty() && !busy) {
+            idle.notify_all();
+        }
     }
 
     // Waits until every job pushed so far has run.
@@ -62,7 +72,7 @@ private:
             if (stopping) {
                 return;
             }
-            std::function<Result()> job = std::move(jobs.front());
+            std::function<Result()> job = std::move(jobs.front().run);
             jobs.pop_front();
             busy = true;
             lock.unlock();
@@ -79,7 +89,12 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<std::function<Result()>> jobs;
+    struct Job {
+        int tag;
+        std::function<Result()> run;
+    };
+
+    std::deque<Job> jobs;
     std::vector<Result> results;
     bool busy = false;
     bool stopping = false;

@@ -57,6 +57,7 @@ public:
     virtual int SampleRate(int buffer) = 0;
     virtual int DeleteSampleBuffer(int buffer) = 0;
     virtual int SetAsyncLoading(int on) = 0;
+    virtual int SetLoadSeconds(int seconds) = 0;
     virtual int PendingAsyncLoads() = 0;
 
     virtual int GetAllKeyStates(unsigned char states[256]) = 0;

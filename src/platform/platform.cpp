@@ -231,6 +231,9 @@ int GetPadState(int selector) {
 int SetAsyncLoading(int on) {
     return Current().SetAsyncLoading(on);
 }
+int SetLoadSeconds(int seconds) {
+    return Current().SetLoadSeconds(seconds);
+}
 int PendingAsyncLoads() {
     return Current().PendingAsyncLoads();
 }

@@ -144,6 +144,10 @@ std::string TakeTypedText();
 
 // --- loading ---------------------------------------------------------------------------------
 int SetAsyncLoading(int on);
+// Sounds and sample buffers loaded from now on keep only their first `seconds` (and at most
+// PartialLoadBytes of samples), for sounds that play and are analysed only from their start; 0 keeps
+// all of them.
+int SetLoadSeconds(int seconds);
 int PendingAsyncLoads();
 int OpenDataFile(const char* path); // also from a packed archive
 int ReadDataByte(int file);         // 0..255; 0xFF at the end of the file

@@ -5,15 +5,22 @@
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
+#include "data/replay/ChartIdentity.h"
+#include "data/replay/ReplayDesk.h"
+#include "data/replay/ReplayStore.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "play/HitStats.h"
+#include "scenes/ReplayHints.h"
+#include "scenes/SceneSelect.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -44,6 +51,8 @@ constexpr unsigned DetailColour = 0xFFFFFF;
 constexpr unsigned FastColour = 0x66CCFF;
 constexpr unsigned SlowColour = 0xFFAA66;
 constexpr unsigned HintColour = 0xFFEE88;
+constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
+constexpr unsigned ReplayColour = 0xFF4040;
 
 int Bonus(int score, double factor) {
     const double product = score * factor;
@@ -54,7 +63,8 @@ int Bonus(int score, double factor) {
 
 SceneClear::SceneClear(Context* context)
     : context(context), sceneId(SceneIdClear), phase(ResultFadeIn), timer(0), musicIndex(0), difficulty(0),
-      score(0), rank(0), maxScore(0), clearMark(0), bgmVolume(255), recordNotSaved(false) {}
+      score(0), rank(0), maxScore(0), clearMark(0), bgmVolume(255), recordNotSaved(false), replayed(false),
+      replayNotSaved(false), showingPlot(false) {}
 
 void SceneClear::Initialize() {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
@@ -67,6 +77,10 @@ void SceneClear::Initialize() {
     clearMark = 0;
     bgmVolume = 255;
     recordNotSaved = false;
+    const ReplayDesk* desk = context->GetReplayDesk();
+    replayed = desk != nullptr && desk->Watched() != nullptr;
+    replayNotSaved = false;
+    showingPlot = false;
 }
 
 void SceneClear::Finalize() {}
@@ -110,10 +124,66 @@ void SceneClear::Evaluate() {
         score = Bonus(score, 1.2);
     }
     rank = RankOf(score, maxScore);
+    if (replayed) {
+        return; // a replay watched keeps nothing
+    }
     // The catalogue keeps the old best until the select screen reloads it.
-    if (data->songs[musicIndex].highScore[difficulty] < score) {
+    const bool best = data->songs[musicIndex].highScore[difficulty] < score;
+    if (best) {
         SaveScore();
     }
+    SaveReplayOfPlay(best && !recordNotSaved);
+}
+
+// The replay is written after the record, and its failure never touches the record.
+void SceneClear::SaveReplayOfPlay(bool best) {
+    ReplayDesk* desk = context->GetReplayDesk();
+    if (desk == nullptr) {
+        return;
+    }
+    SceneGameAccesser* game = context->GetSceneGameAccesser();
+    const Data* data = context->GetData();
+    const SongInfo& song = data->songs[musicIndex];
+    ReplayHeader& header = desk->Recording().header;
+    header.chart = ChartIdentity(song, difficulty).value_or(ChartDigest{});
+    header.title = song.title;
+    header.difficulty = difficulty;
+    header.speed = SceneSelect::SpeedFactor(context->GetSceneSelectAccesser()->GetSpeedIndex());
+    header.audioOffsetMs = data->settings.audioOffsetMs;
+    header.date = static_cast<std::int64_t>(std::time(nullptr));
+    ReplayResult& result = header.result;
+    for (int grade = 0; grade < GradeCount; ++grade) {
+        result.counts[grade] = game->GetJudgeCount(grade);
+    }
+    result.score = game->GetScore();
+    result.maxCombo = game->GetMaxCombo();
+    result.clearMark = clearMark;
+    result.finalScore = score;
+    result.rank = rank;
+    std::string problem;
+    if (!SaveReplay(desk->Recording(), best, problem)) {
+        replayNotSaved = true;
+        std::fprintf(stderr, "replay not saved: %s\n", problem.c_str());
+        ShowMessageBox((std::string(data->settings.Text(TextId::ReplayNotSaved)) + problem).c_str(), Caption);
+    }
+}
+
+// Back to the select screen below, then the play again from the journal.
+void SceneClear::WatchReplay() {
+    ReplayDesk* desk = context->GetReplayDesk();
+    if (desk == nullptr) {
+        return;
+    }
+    const Replay replay = desk->Watched() != nullptr ? *desk->Watched() : desk->Recording();
+    const Data* data = context->GetData();
+    HaltSound(data->seSa);
+    HaltSound(data->seBcd);
+    timer = 0;
+    phase = ResultFadeIn;
+    context->ReturnScene(SceneIdSelect);
+    desk->Watch(replay);
+    context->PushScene(SceneIdGame);
+    context->PushScene(SceneIdLoading);
 }
 
 void SceneClear::SaveScore() {
@@ -155,7 +225,15 @@ void SceneClear::Update() {
             SetSoundVolume(music, data->settings.MusicLevel(bgmVolume));
             StartSound(music, PlayLoop, 1);
         }
-        if (timer > ZAcceptedAfter && Input::GetInstance().GetPadHeld(PadButton1) == 1) {
+        Input& input = Input::GetInstance();
+        if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyTab) == 1) {
+            showingPlot = !showingPlot;
+        }
+        if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyR) == 1) {
+            WatchReplay();
+            return;
+        }
+        if (timer > ZAcceptedAfter && input.GetPadHeld(PadButton1) == 1) {
             timer = 0;
             phase = ResultFadeOut;
             StartSound(data->seCancel, PlayBackground, 1);
@@ -199,7 +277,12 @@ void SceneClear::Draw() {
         DrawWipe(20 - timer / 2); // shrinks toward the top edge
         break;
     case ResultShowing:
-        DrawResults();
+        if (showingPlot) {
+            DrawOffsetPlot();
+        } else {
+            DrawResults();
+        }
+        DrawReplayState();
         break;
     case ResultFadeOut:
         DrawWipe(timer / 2); // grows down from the top edge
@@ -260,7 +343,7 @@ void SceneClear::DrawResults() {
         DrawImageRotated(480, 278, 1.0, 0.0, data->imgResult[shownRank], 1, 0);
         if (recordNotSaved) {
             DrawTextAt(372, 188, NotSavedText, NotSavedColour, 0);
-        } else if (HasNotes() && data->songs[musicIndex].highScore[difficulty] < score) {
+        } else if (!replayed && HasNotes() && data->songs[musicIndex].highScore[difficulty] < score) {
             DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
         }
     }
@@ -299,6 +382,21 @@ void SceneClear::DrawDetails() {
         DrawFormattedTextAt(20, 440, HintColour,
                             settings.Text(mean > 0 ? TextId::ResultSuggestLate : TextId::ResultSuggestEarly),
                             static_cast<int>(std::lround(std::abs(mean))), suggested, current);
+    }
+}
+
+// "REPLAY" over the result of a replay, a replay that could not be kept, and the keys.
+void SceneClear::DrawReplayState() {
+    if (replayed) {
+        DrawTextAt(20, 100, "REPLAY", ReplayColour, 0);
+    }
+    if (replayNotSaved) {
+        DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);
+    }
+    if (timer > ZAcceptedAfter && ReplayKeyHintsShown(context->GetData()->settings)) {
+        const Settings& settings = context->GetData()->settings;
+        DrawTextAt(400, 100, settings.Text(showingPlot ? TextId::ReplayKeysPlot : TextId::ReplayKeysResult),
+                   HintColour, 0);
     }
 }
 

@@ -35,6 +35,11 @@ private:
     void DrawWipe(int n);
     void DrawResults();
     void DrawDetails();
+    // Replays: keeping the play just made, watching it again, and the page of its hit errors.
+    void SaveReplayOfPlay(bool best);
+    void WatchReplay();
+    void DrawReplayState();
+    void DrawOffsetPlot();
 
     Context* context;
     std::int32_t sceneId;
@@ -48,4 +53,7 @@ private:
     std::int32_t clearMark; // 0 none, 1 full combo, 2 all perfect
     std::int32_t bgmVolume;
     bool recordNotSaved; // a new best that could not be written
+    bool replayed;       // the result of a replay watched, which keeps nothing
+    bool replayNotSaved;
+    bool showingPlot; // the page of hit errors instead of the results
 };

@@ -5,6 +5,7 @@
 #include "core/SafeDelete.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
+#include "data/replay/ReplayDesk.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 constexpr int OpeningLast = 30; // clock value of the last Opening update (31 updates)
@@ -30,6 +32,7 @@ constexpr int ComboBonus = 10000;
 constexpr int OutPenalty = 500;
 constexpr int MissIndex = 4;
 constexpr double DemoPressDistance = 10.0;
+constexpr int LatestPressLagMs = 1000; // an older stamp is not this press's
 
 // Score change and whether the combo goes on, indexed by grade code / 2 (also the count index).
 struct GradeRule {
@@ -42,7 +45,8 @@ constexpr GradeRule GradeRules[5] = {{1000, true}, {500, true}, {100, true}, {0,
 SceneGame::SceneGame(Context* context)
     : context(context), sceneId(SceneIdGame), score(0), maxScore(0), combo(0), shownCombo(0), maxCombo(0),
       clock(0), pulse(1.0), music(0), phase(Opening), hitFlash(0), missFlash(0), judgeCounts{},
-      isDemo(0), demoHeld{}, leadIn(0), audioOffsetMs(0), fastSlow{}, fastSlowFrames{} {}
+      isDemo(0), demoHeld{}, leadIn(0), audioOffsetMs(0), fastSlow{}, fastSlowFrames{}, desk(nullptr),
+      watched(nullptr), recording(false), journalFrame(0), frameBits(0) {}
 
 SceneGame::~SceneGame() {
     DeleteNotes();
@@ -66,10 +70,32 @@ void SceneGame::Initialize() {
     std::fill(std::begin(fastSlow), std::end(fastSlow), 0);
     std::fill(std::begin(fastSlowFrames), std::end(fastSlowFrames), 0);
     DeleteNotes();
+
+    desk = context->GetReplayDesk();
+    watched = desk != nullptr ? desk->Watched() : nullptr;
+    recording = desk != nullptr && watched == nullptr && (isDemo == 0 || desk->recordsDemo);
+    journalFrame = 0;
+    if (recording) {
+        desk->Recording() = Replay{};
+    }
+    if (desk != nullptr) {
+        desk->Judged().clear();
+    }
+    if (watched != nullptr) {
+        // The journal speaks of lanes, not keys: one key per lane while it plays.
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            Input::GetInstance().SetLaneKey(lane, DefaultLaneKeys[lane]);
+        }
+    }
 }
 
 void SceneGame::Finalize() {
     DeleteNotes();
+    if (watched != nullptr) {
+        Input::GetInstance().LoadKeyConfig();
+        desk->StopWatching();
+        watched = nullptr;
+    }
 }
 
 void SceneGame::DeleteNotes() {
@@ -84,11 +110,38 @@ int SceneGame::GetLiveNoteCount() const {
 }
 
 void SceneGame::Update() {
+    const std::vector<ReplayFrame>* journal = watched != nullptr ? &watched->frames : nullptr;
+    // Past its end a journal reads as lanes at rest.
+    frameBits = journal != nullptr && journalFrame < journal->size() ? (*journal)[journalFrame] : 0;
+    if (!StepUpdate()) {
+        return;
+    }
+    if (recording) {
+        desk->Recording().frames.push_back(frameBits);
+    }
+    journalFrame += 1;
+}
+
+bool SceneGame::StepUpdate() {
     Input& input = Input::GetInstance();
     if (isDemo == 0) {
         input.Update();
     }
     pulse = std::max(pulse - PulseShrink, 1.0);
+    if (watched != nullptr) {
+        if (input.GetPadHeld(PadButton9) == 1) {
+            HaltSound(music);
+            context->PushScene(SceneIdPause);
+            return false;
+        }
+        if (input.GetPadHeld(PadButton1) == 1 || input.GetPadHeld(PadButton2) == 1) {
+            LeaveReplay();
+            return false;
+        }
+        PlayJournalLanes();
+    } else {
+        RecordLanes();
+    }
     if (isDemo == 0) {
         for (int lane = 0; lane < LaneCount; ++lane) {
             if (input.GetLaneHeld(lane) == 1) {
@@ -97,10 +150,16 @@ void SceneGame::Update() {
             }
         }
     }
-    if (input.GetPadHeld(PadButton9) == 1) {
+    // A pause in the journal stops the music for an update, as the player's pause did.
+    const bool paused =
+        watched != nullptr ? (frameBits & PausedFrame) != 0 : input.GetPadHeld(PadButton9) == 1;
+    if (paused) {
         HaltSound(music);
-        context->PushScene(SceneIdPause);
-        return;
+        frameBits |= PausedFrame;
+        if (watched == nullptr) {
+            context->PushScene(SceneIdPause);
+        }
+        return true;
     }
     switch (phase) {
     case Opening:
@@ -110,7 +169,7 @@ void SceneGame::Update() {
         } else {
             clock += 1;
         }
-        return;
+        return true;
     case Ready:
         if (clock == ReadyLast) {
             clock = 0;
@@ -118,7 +177,7 @@ void SceneGame::Update() {
         } else {
             clock += 1;
         }
-        return;
+        return true;
     case Closing:
         if (clock == ClosingLast) {
             clock = 0;
@@ -131,10 +190,10 @@ void SceneGame::Update() {
         } else {
             clock += 1;
         }
-        return;
+        return true;
     default:
         UpdatePlaying();
-        return;
+        return true;
     }
 }
 
@@ -188,6 +247,10 @@ void SceneGame::UpdatePlaying() {
     if (isDemo != 0) {
         PlayDemo(candidates, distances);
     }
+    if (watched == nullptr) {
+        RecordLanes(); // as judged: the demo has pressed its lanes by now
+        RecordPresses(r);
+    }
     JudgeCandidates(candidates, distances);
     EndPlayFrame();
 }
@@ -210,6 +273,10 @@ SceneGame::Spawns SceneGame::SpawnDueNotes(int r) {
 // The clock only waits for the part of the lag that the audio offset adds, never for music that
 // stalls, and never on a step that would then run twice (a spawn or the music's start).
 void SceneGame::CorrectClock(int r, int end, Spawns spawns) {
+    if (watched != nullptr) {
+        clock += (frameBits & CorrectionForward) != 0 ? 1 : (frameBits & CorrectionBack) != 0 ? -1 : 0;
+        return;
+    }
     if (clock + 1 == leadIn || spawns.next || clock + 1 == end) {
         return;
     }
@@ -218,14 +285,17 @@ void SceneGame::CorrectClock(int r, int end, Spawns spawns) {
     const int heard = r >= 0 ? position - audioOffsetMs : position;
     if (heard - r * FrameMs > FrameMs) {
         clock += 1;
+        frameBits |= CorrectionForward;
     } else if (r > 0 && !spawns.now && heard - r * FrameMs < -FrameMs && position - r * FrameMs >= -FrameMs) {
         clock -= 1;
+        frameBits |= CorrectionBack;
     }
 }
 
 void SceneGame::CountMisses() {
     for (Note*& note : liveNotes) {
         if (note != nullptr && note->IsOut() == -1) {
+            NoteJudgement(note->GetLane(), Miss, 0.0, true);
             score -= OutPenalty;
             combo = 0;
             missFlash = FlashStart;
@@ -262,6 +332,7 @@ void SceneGame::JudgeCandidates(const int candidates[], const double distances[]
             continue; // NoJudge; odd codes are never produced and change nothing
         }
         const double errorMs = note->HitErrorMs();
+        NoteJudgement(lane, grade, errorMs, false);
         SafeDelete<Note>::GetInstance()(note);
         ApplyGrade(lane, grade);
         hitStats.Add(grade, errorMs);
@@ -386,6 +457,64 @@ void SceneGame::ApplyGrade(int lane, int grade) {
         combo = 0;
         missFlash = FlashStart;
     }
+}
+
+void SceneGame::PlayJournalLanes() {
+    Input& input = Input::GetInstance();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        const int state = LaneStateIn(frameBits, lane);
+        input.SetLaneCounts(lane, HeldOfLaneState(state), ReleasedOfLaneState(state));
+    }
+}
+
+void SceneGame::RecordLanes() {
+    Input& input = Input::GetInstance();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        frameBits =
+            WithLaneState(frameBits, lane, LaneStateOf(input.GetLaneHeld(lane), input.GetLaneReleased(lane)));
+    }
+}
+
+// When each press was made on the song's time, from the machine's stamp of its key, for analysis.
+void SceneGame::RecordPresses(int r) {
+    if (!recording) {
+        return;
+    }
+    Input& input = Input::GetInstance();
+    const int now = NowMilliseconds();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (input.GetLaneHeld(lane) != 1) {
+            continue;
+        }
+        const int stamped = KeyPressTimeMs(input.GetLaneKey(lane));
+        const int lag =
+            stamped >= 0 && now - stamped >= 0 && now - stamped <= LatestPressLagMs ? now - stamped : 0;
+        const auto songMs = static_cast<std::int32_t>(std::lround(r * FrameMs)) - lag;
+        desk->Recording().presses.push_back({journalFrame, static_cast<std::uint8_t>(lane), songMs});
+    }
+}
+
+void SceneGame::NoteJudgement(int lane, int grade, double errorMs, bool out) {
+    if (desk == nullptr) {
+        return;
+    }
+    const auto laneByte = static_cast<std::uint8_t>(lane);
+    const auto gradeByte = static_cast<std::uint8_t>(grade);
+    desk->Judged().push_back({journalFrame, laneByte, gradeByte, clock - leadIn, errorMs, out});
+    if (recording) {
+        desk->Recording().judgements.push_back({journalFrame, laneByte, gradeByte});
+    }
+}
+
+// Leaving a replay before its end, as the demo is left: back to the music select screen.
+void SceneGame::LeaveReplay() {
+    clock = 0;
+    if (IsSoundPlaying(music) == 1) {
+        HaltSound(music);
+    }
+    phase = Opening;
+    context->ReturnScene(SceneIdSelect);
+    context->PushScene(SceneIdLoading);
 }
 
 void SceneGame::ShowFastSlow(int lane, int grade, double errorMs) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Scene.h"
 #include "core/SceneGameAccesser.h"
+#include "data/replay/Replay.h"
 #include "play/HitStats.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 class Context;
 class Note;
+class ReplayDesk;
 struct ChartNote;
 
 // Phases of the play scene; the numbers are the stored values.
@@ -47,11 +49,16 @@ public:
     int GetClock() const { return clock; }
     int GetCombo() const { return combo; }
     int GetLiveNoteCount() const;
+    // Whether the play shown is a replay being watched.
+    bool Watching() const { return watched != nullptr; }
 
 private:
     static constexpr int NoCandidate = -1;
     static constexpr int FastSlowShowFrames = 30; // as long as the judgement word
 
+    // The update itself; false when it was the viewer's own (a pause or leaving a replay), which the
+    // journal does not count.
+    bool StepUpdate();
     void UpdatePlaying();
     int EndFrame() const; // play-clock value at which the song ends
     struct Spawns {
@@ -69,6 +76,12 @@ private:
     void ApplyGrade(int lane, int grade);
     void ShowFastSlow(int lane, int grade, double errorMs);
     void DeleteNotes();
+    // Replays: the lanes as this update's journal entry has them (watching) or records them.
+    void PlayJournalLanes();
+    void RecordLanes();
+    void RecordPresses(int r);
+    void NoteJudgement(int lane, int grade, double errorMs, bool out);
+    void LeaveReplay();
 
     void DrawNotes();
     void DrawPressedLanes();
@@ -77,6 +90,7 @@ private:
     void DrawDemoText();
     void DrawFastSlow();
     void DrawPhaseOverlay();
+    void DrawReplayMark();
 
     Context* context;
     std::int32_t sceneId;
@@ -100,4 +114,9 @@ private:
     HitStats hitStats;
     std::int32_t fastSlow[4];       // per lane: -1 FAST, 1 SLOW, 0 nothing shown
     std::int32_t fastSlowFrames[4]; // play frames the lane's FAST or SLOW still shows
+    ReplayDesk* desk;               // none where replays are neither recorded nor watched
+    const Replay* watched;          // the replay being watched, or none
+    bool recording;
+    std::uint32_t journalFrame; // updates of this play so far
+    ReplayFrame frameBits;      // this update's journal entry
 };

@@ -8,6 +8,7 @@
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "play/Note.h"
+#include "scenes/ReplayHints.h"
 #include "scenes/SceneGame.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
 constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Red = 0xFF0000;
+constexpr unsigned ReplayColour = 0xFF4040;
 constexpr int Tile = 32;          // fade.png cells are 32 x 32
 constexpr int DenseTile = 5;      // the last fade.png cell covers the most
 constexpr int MeterSegments = 60; // segments of a full meter
@@ -71,6 +73,7 @@ void SceneGame::Draw() {
     DrawFormattedTextAt(10, 0, White, "SCORE %d", score);
     DrawFastSlow();
     DrawDemoText();
+    DrawReplayMark();
     DrawPhaseOverlay();
     SetFilterMode(FilterNearest);
 }
@@ -164,6 +167,17 @@ void SceneGame::DrawDemoText() {
     if (isDemo != 0 && (clock / BlinkFrames) % 2 == 0) {
         DrawTextAt(120, 232, "DEMO PLAY", White, 0);
         DrawTextAt(400, 232, "PRESS Z OR X", White, 0);
+    }
+}
+
+void SceneGame::DrawReplayMark() {
+    if (watched == nullptr) {
+        return;
+    }
+    SetBlendMode(BlendNone, 0);
+    DrawTextAt(120, 232, "REPLAY", ReplayColour, 0);
+    if (ReplayKeyHintsShown(context->GetData()->settings)) {
+        DrawTextAt(400, 232, context->GetData()->settings.Text(TextId::ReplayKeysPlay), White, 0);
     }
 }
 

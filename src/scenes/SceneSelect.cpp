@@ -6,6 +6,9 @@
 #include "core/SceneGameAccesser.h"
 #include "data/Data.h"
 #include "data/SongPaths.h"
+#include "data/replay/ChartIdentity.h"
+#include "data/replay/ReplayDesk.h"
+#include "data/replay/ReplayStore.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "spectrum/Spectrum.h"
@@ -330,6 +333,15 @@ bool SceneSelect::UpdateChoosing() {
             PlaySe(data->seEnter);
             return true;
         }
+        if (KeyPressed(KeyR)) {
+            idleFrames = 0;
+            if (WatchBestReplay()) {
+                PlaySe(data->seEnter);
+                ChangePhase(Starting);
+                return true;
+            }
+            PlaySe(data->seCancel);
+        }
     }
     if (Pressed(PadButton2)) {
         ChangePhase(Leaving);
@@ -449,6 +461,10 @@ void SceneSelect::StartPlay() {
     int song = musicIndex;
     int chosenDifficulty = difficulty;
     double speedFactor = SpeedFactors[speedIndex];
+    const ReplayDesk* desk = context->GetReplayDesk();
+    if (desk != nullptr && desk->Watched() != nullptr) {
+        speedFactor = desk->Watched()->header.speed;
+    }
     if (demoPlay == 1) {
         demoMusicIndex = RandomUpTo(musicCount - 1);
         demoDifficulty = DifficultyCount - 1;
@@ -469,6 +485,39 @@ void SceneSelect::StartPlay() {
     context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
     context->PushScene(SceneIdGame);
     context->PushScene(SceneIdLoading);
+}
+
+bool SceneSelect::WatchBestReplay() {
+    ReplayDesk* desk = context->GetReplayDesk();
+    const Data* data = context->GetData();
+    if (desk == nullptr || !IsAvailable(musicIndex, difficulty)) {
+        return false;
+    }
+    const SongInfo& song = data->songs[musicIndex];
+    const std::string path = BestReplayPath(song.title, difficulty);
+    Replay replay;
+    std::string problem;
+    const ReplayStatus status = ReadReplayFile(path, replay, problem);
+    if (status == ReplayStatus::Missing) {
+        return false; // no best replay yet
+    }
+    if (status == ReplayStatus::Read && replay.header.chart != ChartIdentity(song, difficulty)) {
+        problem = "the chart has changed since the replay was recorded";
+    } else if (status == ReplayStatus::Read &&
+               !(replay.header.title == song.title && replay.header.difficulty == difficulty)) {
+        problem = "the replay is of another chart";
+    } else if (status == ReplayStatus::Read) {
+        desk->Watch(replay);
+        return true;
+    }
+    ShowMessageBox(
+        (std::string(data->settings.Text(TextId::ReplayUnplayable)) + path + ": " + problem).c_str(),
+        "caution");
+    return false;
+}
+
+double SceneSelect::SpeedFactor(int index) {
+    return SpeedFactors[std::clamp(index, 0, SpeedCount - 1)];
 }
 
 bool SceneSelect::UpdateLeaving() {

@@ -51,6 +51,9 @@ public:
     std::int32_t GetDemoDifficulty() override;
     std::int32_t GetSpeedIndex() override;
 
+    // The speed factor of a speed choice 0..3.
+    static double SpeedFactor(int index);
+
     // Background colour for a hue in degrees (0 <= hue < 360), saturation and value in 0..1.
     static unsigned HsvToColor(float hue, float saturation, float value);
 
@@ -87,6 +90,8 @@ private:
     void LoadChosenPreview();
     bool IsAvailable(int song, int difficultyIndex);
     void StartPlay();
+    // Watches the best replay of the chosen song and difficulty; false when there is none to watch.
+    bool WatchBestReplay();
 
     void DrawThumbnails();
     void DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int PreviewBuffers = 3;
+// The preview loops from its start: what lies beyond is never heard, so it is not decoded.
+constexpr int PreviewSeconds = 60;
 constexpr int FullVolume = 255;
 constexpr double AssumedSampleRate = 44100.0; // when the buffer cannot tell its own rate
 constexpr double PeakFall = 3.5;              // level lost per frame
@@ -50,8 +52,10 @@ void Spectrum::LoadPreview(const char* title) {
     // Decoded in the background: the frame that ends a turn of the wheel must not wait for it. The
     // preview is heard, and its bars move, a few frames later.
     SetAsyncLoading(1);
+    SetLoadSeconds(PreviewSeconds);
     previewSound = LoadSound(path.c_str(), PreviewBuffers, 0);
     sampleBuffer = LoadSampleBuffer(path.c_str());
+    SetLoadSeconds(0);
     SetAsyncLoading(0);
     samplePos = 0;
     SetSoundVolume(previewSound, context->GetData()->settings.MusicLevel(FullVolume));

@@ -1,18 +1,23 @@
-// --autoplay TITLE DIFFICULTY [--speed F]: plays a chart with the demo player on the headless
-// backend and prints the result as one JSON object. Writes no high score.
+// --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]: plays a chart with the demo player on the
+// headless backend and prints the result as one JSON object. Writes no high score; --record keeps the
+// play as a replay.
 #include "data/SongPaths.h"
+#include "data/replay/ChartIdentity.h"
+#include "data/replay/ReplayCodec.h"
 #include "input/Input.h"
 #include "platform/backend.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
-#include "play/HitStats.h"
 #include "tools/AutoplayContext.h"
+#include "tools/PlayReport.h"
 #include "tools/Tools.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -21,37 +26,15 @@ namespace {
 
 constexpr const char* ChartNames[DifficultyCount] = {"easy", "normal", "hard", "expert"};
 
-struct PlayResult {
-    int notes;
-    int counts[5];
-    int maxCombo;
-    int score;
-    int clearMark;
-    int finalScore;
-    int rank;
-    int fast;
-    int slow;
-    int hits;
-    double meanOffsetMs;
-};
-
-// The clear bonus and the rank as the result screen works them out.
-void ApplyClearBonus(PlayResult& result) {
-    const int maxScore = result.notes * 1000;
-    double score = result.score;
-    result.clearMark = 0;
-    // A chart without notes earns no mark.
-    if (result.notes > 0 && result.counts[0] == result.notes) {
-        result.clearMark = 2;
-        score *= 1.5;
-    } else if (result.notes > 0 && result.counts[3] + result.counts[4] == 0) {
-        result.clearMark = 1;
-        score *= 1.2;
+bool WriteReplayFile(const std::string& path, const Replay& replay) {
+    const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+    std::string problem;
+    if (!ReplaceFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem)) {
+        std::fprintf(stderr, "--autoplay: %s not written: %s\n", path.c_str(), problem.c_str());
+        return false;
     }
-    result.finalScore = static_cast<int>(score);
-    const double s = result.finalScore;
-    const double m = maxScore;
-    result.rank = s > 0.9 * m ? 0 : s > 0.8 * m ? 1 : s > 0.6 * m ? 2 : s > 0.4 * m ? 3 : 4;
+    return true;
 }
 
 bool ParseDifficulty(const std::string& word, int& difficulty) {
@@ -70,23 +53,6 @@ bool ParseSpeed(const std::string& word, double& speed) {
     return end != word.c_str() && *end == '\0' && std::isfinite(speed) && speed > 0.0;
 }
 
-std::string JsonString(const char* text) {
-    std::string out = "\"";
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
-        if (*c == '"' || *c == '\\') {
-            out += '\\';
-            out += static_cast<char>(*c);
-        } else if (*c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", *c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(*c);
-        }
-    }
-    return out + "\"";
-}
-
 int Fail(const char* message, const std::string& detail) {
     std::fprintf(stderr, "--autoplay: %s%s\n", message, detail.c_str());
     return 2;
@@ -96,9 +62,15 @@ int Fail(const char* message, const std::string& detail) {
 
 int RunAutoplay(const std::vector<std::string>& args) {
     double speed = 1.0;
+    std::string recordPath;
     std::vector<std::string> words;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--speed") {
+        if (args[i] == "--record") {
+            if (i + 1 >= args.size()) {
+                return Fail("--record needs a file name", "");
+            }
+            recordPath = args[++i];
+        } else if (args[i] == "--speed") {
             if (i + 1 >= args.size() || !ParseSpeed(args[i + 1], speed)) {
                 return Fail("the speed must be a positive number", "");
             }
@@ -109,7 +81,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
     }
     int difficulty = 0;
     if (words.size() != 2) {
-        return Fail("usage: --autoplay TITLE DIFFICULTY [--speed F]", "");
+        return Fail("usage: --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]", "");
     }
     if (!ParseDifficulty(words[1], difficulty)) {
         return Fail("unknown difficulty (0..3 or easy, normal, hard, expert): ", words[1]);
@@ -143,38 +115,24 @@ int RunAutoplay(const std::vector<std::string>& args) {
     data.LoadSounds();
     data.LoadChart(songIndex, difficulty, speed);
     const int music = LoadSound(SongMusicPath(title).c_str(), 3, -1);
+    context->GetReplayDesk()->recordsDemo = !recordPath.empty();
     context->Play(songIndex, difficulty, music);
 
-    SceneGame& game = context->GetGame();
-    PlayResult result{};
-    result.notes = static_cast<int>(data.notes.size());
-    for (int i = 0; i < 5; ++i) {
-        result.counts[i] = game.GetJudgeCount(i);
+    const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
+    PrintPlayJson(title, difficulty, speed, result);
+    int code = 0;
+    if (!recordPath.empty()) {
+        Replay& replay = context->GetReplayDesk()->Recording();
+        replay.header.chart = ChartIdentity(data.songs[songIndex], difficulty).value_or(ChartDigest{});
+        replay.header.title = title;
+        replay.header.difficulty = difficulty;
+        replay.header.speed = speed;
+        replay.header.audioOffsetMs = data.settings.audioOffsetMs;
+        replay.header.date = static_cast<std::int64_t>(std::time(nullptr));
+        replay.header.result = ToReplayResult(result);
+        code = WriteReplayFile(recordPath, replay) ? 0 : 2;
     }
-    result.maxCombo = game.GetMaxCombo();
-    result.score = game.GetScore();
-    result.fast = game.GetFastCount();
-    result.slow = game.GetSlowCount();
-    result.hits = game.GetHitCount();
-    result.meanOffsetMs = game.GetMeanHitErrorMs();
-    ApplyClearBonus(result);
-    const double accuracy =
-        HitStats::AccuracyPercent(result.counts[0], result.counts[1], result.counts[2], result.notes);
-    // Nothing judged has no mean.
-    char mean[32] = "null";
-    if (result.hits > 0) {
-        std::snprintf(mean, sizeof mean, "%.2f", result.meanOffsetMs);
-    }
-
-    std::printf(
-        "{\"title\":%s,\"difficulty\":%d,\"speed\":%g,\"notes\":%d,\"perfect\":%d,\"great\":%d,"
-        "\"good\":%d,\"bad\":%d,\"miss\":%d,\"maxCombo\":%d,\"score\":%d,\"clearMark\":%d,"
-        "\"finalScore\":%d,\"rank\":%d,\"accuracy\":%.2f,\"fast\":%d,\"slow\":%d,\"meanOffsetMs\":%s}\n",
-        JsonString(title).c_str(), difficulty, speed, result.notes, result.counts[0], result.counts[1],
-        result.counts[2], result.counts[3], result.counts[4], result.maxCombo, result.score, result.clearMark,
-        result.finalScore, result.rank, accuracy, result.fast, result.slow, mean);
-    std::fflush(stdout);
     context.reset();
     ShutdownPlatform();
-    return 0;
+    return code;
 }

@@ -31,6 +31,23 @@ int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
     return static_cast<int>(frames);
 }
 
+int AutoplayContext::Rejudge(int songIndex, int songDifficulty) {
+    musicIndex = songIndex;
+    difficulty = songDifficulty;
+    bgm = -1;
+    handedOver = false;
+    game.SetLeadIn(GetChartLeadIn(1.0));
+    game.Initialize();
+    const std::size_t limit = replays.Watched()->frames.size() + 1;
+    std::size_t updates = 0;
+    while (!handedOver && updates < limit) {
+        game.Update();
+        effects.UpdateEffects();
+        updates += 1;
+    }
+    return static_cast<int>(updates);
+}
+
 Scene* AutoplayContext::FrameScene() {
     return handedOver ? nullptr : &game;
 }

@@ -2,12 +2,14 @@
 #include "core/Context.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
+#include "data/replay/ReplayDesk.h"
 #include "effects/EffectMgr.h"
 #include "frame/FrameHost.h"
 #include "scenes/SceneGame.h"
 
-// Just enough of the application for the play scene to run a demo play of one chosen chart on the
-// headless backend: it stands in for the music select scene and ends the run at the hand-over.
+// Just enough of the application for the play scene to run a demo play, or a replay, of one chosen
+// chart on the headless backend: it stands in for the music select scene and ends the run at the
+// hand-over.
 class AutoplayContext : public Context, public SceneSelectAccesser, public FrameHost {
 public:
     AutoplayContext();
@@ -20,6 +22,9 @@ public:
     // Runs the play scene from Initialize until it hands over, frame by frame on the main loop's
     // schedule. Data's chart must be loaded. Returns the frames run.
     int Play(int songIndex, int songDifficulty, int bgmHandle);
+    // Re-judges the replay that the desk watches: the play scene's updates alone, nothing drawn.
+    // Returns the updates run.
+    int Rejudge(int songIndex, int songDifficulty);
 
     void PushScene(int id) override;
     void PopScene() override;
@@ -34,11 +39,12 @@ public:
     SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
     int GetChartLeadIn(double unused) override;
     int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
+    ReplayDesk* GetReplayDesk() override { return &replays; }
 
     std::int32_t GetBgmHandle() override { return bgm; }
     std::int32_t GetMusicIndex() override { return musicIndex; }
     std::int32_t GetDifficulty() override { return difficulty; }
-    std::int32_t IsDemoPlay() override { return 1; }
+    std::int32_t IsDemoPlay() override { return replays.Watched() != nullptr ? 0 : 1; }
     std::int32_t GetDemoMusicIndex() override { return musicIndex; }
     std::int32_t GetDemoDifficulty() override { return difficulty; }
     std::int32_t GetSpeedIndex() override { return 1; }
@@ -49,6 +55,7 @@ private:
 
     Data data;
     EffectMgr effects;
+    ReplayDesk replays;
     SceneGame game;
     std::int32_t musicIndex;
     std::int32_t difficulty;

@@ -6,8 +6,10 @@
 
 int RunCheckSongs(const std::vector<std::string>& args); // --check-songs
 int RunDumpChart(const std::vector<std::string>& args);  // --dump-chart TITLE DIFFICULTY [SPEED]
-int RunAutoplay(const std::vector<std::string>& args);   // --autoplay TITLE DIFFICULTY [--speed F]
-int RunPack(const std::vector<std::string>& args);       // --pack DIR [OUT]
+int RunAutoplay(
+    const std::vector<std::string>& args); // --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]
+int RunReplay(const std::vector<std::string>& args); // --replay FILE
+int RunPack(const std::vector<std::string>& args);   // --pack DIR [OUT]
 
 // Song files may come from the packed archive beside dat/, as they do in the game.
 void ReadFilesLikeTheGame();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -466,8 +468,10 @@ TEST_P(HostileFiles, EndInAClearMessageAndARunningGame) {
             EXPECT_FALSE(fs::is_regular_file(Record));
             EXPECT_FALSE(newRecordShown);
             EXPECT_TRUE(notSavedShown);
-            ASSERT_FALSE(game.Backend().MessageBoxes().empty());
-            EXPECT_NE(game.Backend().MessageBoxes().back().text.find(NotSavedBox), std::string::npos);
+            // The play's replay, on the same disk, may be told as not saved as well.
+            EXPECT_TRUE(std::any_of(
+                game.Backend().MessageBoxes().begin(), game.Backend().MessageBoxes().end(),
+                [](const MessageBoxRecord& box) { return box.text.find(NotSavedBox) != std::string::npos; }));
             break;
         case Save::None:
             EXPECT_FALSE(fs::exists(Record));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -55,6 +56,11 @@ TEST(SmTimingTest, WarpsAndTemposNotAboveZeroAreRefused) {
         {Timing(0.0, "0=120", "4=-0.5"), "warps"},
         {Timing(0.0, ""), "no tempo"},
         {Timing(0.0, "0=120", "", "", "4=0"), ""},
+        {Timing(0.0, "0=120,4=nan"), "timing with a number that is not finite"},
+        {Timing(0.0, "0=120", "inf=1"), "timing with a number that is not finite"},
+        {Timing(0.0, "0=120", "", "2=-nan"), "timing with a number that is not finite"},
+        {Timing(0.0, "0=100001"), "a tempo above 100000 BPM"},
+        {Timing(std::numeric_limits<double>::infinity(), "0=120"), "the offset is not a finite number"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timing.Problem(), c.problem);

@@ -660,14 +660,14 @@ TEST_F(SceneSelectTest, HintInTheChosenLanguageAndTheKeyGuideOnlyWithExtras) {
         return call == nullptr ? XY{-1, -1} : XY{call->x, call->y};
     };
     EXPECT_EQ(at("ESC：キーコンフィグ"), (XY{180, 460}));
-    EXPECT_EQ(FindText(Drawn(), "TAB：オプション C：調整 PgUp/Dn・/：検索"), nullptr);
+    EXPECT_EQ(FindText(Drawn(), "TAB：オプション C：調整 PgUp/Dn・/：検索 R：リプレイ"), nullptr);
     context->data.settings.language = Language::English;
     EXPECT_EQ(at("ESC: KEY CONFIG"), (XY{180, 460}));
     context->data.settings.extras = true;
     EXPECT_EQ(at("ESC: KEY CONFIG"), (XY{180, 460}));
-    EXPECT_EQ(at("TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND"), (XY{150, 6}));
+    EXPECT_EQ(at("TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND  R: REPLAY"), (XY{150, 6}));
     context->data.settings.language = Language::Japanese;
-    EXPECT_EQ(at("TAB：オプション C：調整 PgUp/Dn・/：検索"), (XY{150, 6}));
+    EXPECT_EQ(at("TAB：オプション C：調整 PgUp/Dn・/：検索 R：リプレイ"), (XY{150, 6}));
 }
 
 TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {

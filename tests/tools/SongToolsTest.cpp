@@ -75,6 +75,20 @@ TEST_F(SongTools, CheckSongsPassesACleanFolder) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// The catalogue takes no song longer than the longest music the game plays, and says so.
+TEST_F(SongTools, CheckSongsNamesTheLengthLimitASongBreaks) {
+    for (const char* path : {"dat/music/Beta", "dat/music/Delta", "dat/music/Echo"}) {
+        std::filesystem::remove_all(path);
+    }
+    folder.WriteFile("dat/music/Alpha/Alpha/info.txt", Info("Alpha", "2400", "0", "3;100;100;100"));
+
+    const ToolRun run = RunTool(RunCheckSongs, {});
+
+    EXPECT_EQ(run.out,
+              "Alpha: left out of the catalogue: lengthSeconds 2400 is longer than the longest music "
+              "the game plays (1800 seconds)\n0 songs, 1 problems\n");
+}
+
 TEST_F(SongTools, DumpChartPrintsTheLoadedNotes) {
     const ToolRun normal = RunTool(RunDumpChart, {"Alpha", "0"});
     EXPECT_EQ(normal.exitCode, 0);

@@ -1,5 +1,8 @@
 #include "import/formats/OsuFile.h"
 
+#include "import/ImportLimits.h"
+#include "import/ImportedChart.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -40,16 +43,15 @@ struct TimingPoint {
     double beatLength;
 };
 
+// `points` in time order.
 bool OffBeat(const std::vector<TimingPoint>& points, double ms) {
-    const TimingPoint* point = nullptr;
-    for (const TimingPoint& p : points) {
-        if (p.ms <= ms + OnBeatMs || point == nullptr) {
-            point = &p;
-        }
-    }
-    if (point == nullptr) {
+    if (points.empty()) {
         return false;
     }
+    // The last point at or before the note, or the first when the note comes before them all.
+    auto after = std::upper_bound(points.begin(), points.end(), ms + OnBeatMs,
+                                  [](double at, const TimingPoint& p) { return at < p.ms; });
+    const TimingPoint* point = after == points.begin() ? &points.front() : &*(after - 1);
     const double beats = (ms - point->ms) / point->beatLength;
     return std::abs(beats - std::round(beats)) * point->beatLength > OnBeatMs;
 }
@@ -66,7 +68,8 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
     std::string artistUnicode;
     std::string creator;
     std::string source;
-    int version = -1;
+    long long version = -1;
+    std::string versionText;
     int mode = 0;
     int keys = -1;
     std::vector<TimingPoint> points;
@@ -81,7 +84,12 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
                 continue;
             }
             const std::string header = "osu file format v";
-            version = line.rfind(header, 0) == 0 ? std::atoi(line.c_str() + header.size()) : 0;
+            if (line.rfind(header, 0) == 0) {
+                versionText = line.substr(header.size(), 24);
+                version = std::strtoll(versionText.c_str(), nullptr, 10); // saturates, never wraps
+            } else {
+                version = 0;
+            }
             continue;
         }
         if (line.empty() || line.rfind("//", 0) == 0) {
@@ -135,12 +143,12 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
             if (fields.size() >= 2) {
                 const double beatLength = Number(fields[1]);
                 const bool uninherited = fields.size() >= 7 ? fields[6] == "1" : beatLength > 0.0;
-                if (uninherited && beatLength > 0.0) {
+                if (uninherited && beatLength > 0.0 && points.size() <= MostTimingEntries) {
                     points.push_back({Number(fields[0]), beatLength});
                 }
             }
-        } else if (section == "HitObjects") {
-            objects.push_back(line);
+        } else if (section == "HitObjects" && objects.size() <= MostChartNotes) {
+            objects.push_back(line); // one more than the cap is enough to refuse the chart
         }
     }
     map.pack = source.empty() ? creator : source;
@@ -157,7 +165,7 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
         chart.name = "unnamed";
     }
     if (version < OldestVersion || version > NewestVersion) {
-        chart.skip = version <= 0 ? "not an .osu file" : "file format v" + std::to_string(version);
+        chart.skip = version <= 0 ? "not an .osu file" : "file format v" + versionText;
         return map;
     }
     if (mode != ManiaMode) {
@@ -168,6 +176,23 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
         chart.skip = std::to_string(keys) + " keys";
         return map;
     }
+    if (points.size() > MostTimingEntries || objects.size() > MostChartNotes) {
+        chart.skip = points.size() > MostTimingEntries
+                         ? "more than " + std::to_string(MostTimingEntries) + " timing points"
+                         : "more than " + std::to_string(MostChartNotes) + " notes";
+        return map;
+    }
+    if (!std::all_of(points.begin(), points.end(), [](const TimingPoint& p) {
+            return std::isfinite(p.ms) && std::isfinite(p.beatLength);
+        })) {
+        chart.skip = "a timing point with a number that is not finite";
+        return map;
+    }
+    if (std::any_of(points.begin(), points.end(),
+                    [](const TimingPoint& p) { return 60000.0 / p.beatLength > HighestTempo; })) {
+        chart.skip = "a tempo above " + std::to_string(static_cast<int>(HighestTempo)) + " BPM";
+        return map;
+    }
     std::stable_sort(points.begin(), points.end(),
                      [](const TimingPoint& a, const TimingPoint& b) { return a.ms < b.ms; });
     for (const std::string& object : objects) {
@@ -175,10 +200,11 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
         if (fields.size() < 4) {
             continue;
         }
-        const int column =
-            std::clamp(static_cast<int>(std::floor(Number(fields[0]) * 4.0 / PlayfieldWidth)), 0, 3);
+        // Clamped before it becomes an int: x may be any number, or none.
+        const double place = std::floor(Number(fields[0]) * 4.0 / PlayfieldWidth);
+        const int column = place >= 3.0 ? 3 : place >= 0.0 ? static_cast<int>(place) : 0;
         const double ms = Number(fields[2]);
-        const int type = std::atoi(fields[3].c_str());
+        const long long type = std::strtoll(fields[3].c_str(), nullptr, 10);
         SourceNote note{ms / 1000.0, ms / 1000.0, column, false, OffBeat(points, ms)};
         if ((type & HoldBit) != 0 && fields.size() >= 6) {
             const double endMs = Number(fields[5].substr(0, fields[5].find(':')));
@@ -192,9 +218,7 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
     std::stable_sort(chart.notes.begin(), chart.notes.end(), [](const SourceNote& a, const SourceNote& b) {
         return a.start < b.start || (a.start == b.start && a.column < b.column);
     });
-    if (chart.notes.empty()) {
-        chart.skip = "no notes";
-    }
+    chart.skip = chart.notes.empty() ? "no notes" : ChartLimitProblem(chart);
     for (std::size_t i = 0; i < points.size(); ++i) {
         chart.tempo.push_back({i == 0 ? -1e9 : points[i].ms / 1000.0, 60000.0 / points[i].beatLength});
     }

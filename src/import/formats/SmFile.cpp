@@ -1,5 +1,7 @@
 #include "import/formats/SmFile.h"
 
+#include "import/ImportLimits.h"
+#include "import/ImportedChart.h"
 #include "import/formats/SmTiming.h"
 
 #include <algorithm>
@@ -119,6 +121,7 @@ bool OnWholeBeat(double beat) {
 
 // The notes of a dance-single note block; "" or why the chart cannot be read.
 std::string ReadNotes(const std::string& block, const SmTiming& timing, std::vector<SourceNote>& notes) {
+    const SmTiming::Clock clock(timing);
     const std::vector<std::string> measures = Split(block, ',');
     double holdStart[Columns] = {-1.0, -1.0, -1.0, -1.0};
     for (std::size_t m = 0; m < measures.size(); ++m) {
@@ -137,16 +140,19 @@ std::string ReadNotes(const std::string& block, const SmTiming& timing, std::vec
                 return "a row of measure " + std::to_string(m + 1) + " is not four columns";
             }
             const double beat = 4.0 * static_cast<double>(m) + 4.0 * static_cast<double>(r) / rows.size();
+            if (notes.size() > MostChartNotes) {
+                return "more than " + std::to_string(MostChartNotes) + " notes";
+            }
             for (int column = 0; column < Columns; ++column) {
                 const char c = rows[r][static_cast<std::size_t>(column)];
-                const double at = timing.NoteSeconds(beat);
+                const double at = clock.Seconds(beat);
                 if (c == '1') {
                     notes.push_back({at, at, column, false, !OnWholeBeat(beat)});
                 } else if (c == '2' || c == '4') {
                     holdStart[column] = beat;
                 } else if (c == '3' && holdStart[column] >= 0.0) {
                     const double head = holdStart[column];
-                    notes.push_back({timing.NoteSeconds(head), at, column, true, !OnWholeBeat(head)});
+                    notes.push_back({clock.Seconds(head), at, column, true, !OnWholeBeat(head)});
                     holdStart[column] = -1.0;
                 }
             }
@@ -154,7 +160,7 @@ std::string ReadNotes(const std::string& block, const SmTiming& timing, std::vec
     }
     for (int column = 0; column < Columns; ++column) {
         if (holdStart[column] >= 0.0) { // a head without its tail is played as a tap
-            const double at = timing.NoteSeconds(holdStart[column]);
+            const double at = clock.Seconds(holdStart[column]);
             notes.push_back({at, at, column, false, !OnWholeBeat(holdStart[column])});
         }
     }
@@ -164,7 +170,7 @@ std::string ReadNotes(const std::string& block, const SmTiming& timing, std::vec
     return "";
 }
 
-struct ChartText {
+struct ChartBlock {
     std::string type;
     std::string difficulty;
     std::string meter;
@@ -191,14 +197,21 @@ bool IsTimingTag(const std::string& name) {
            name == "WARPS";
 }
 
-SourceChart BuildChart(const ChartText& text, const SmTiming& songTiming) {
+SourceChart BuildChart(const ChartBlock& text, const SmTiming& songTiming) {
     SourceChart chart;
     const std::string type = Trim(text.type);
     const std::string difficulty = Trim(text.difficulty);
     chart.name = type == "dance-single" ? difficulty : type + " " + difficulty;
-    chart.level = std::clamp(static_cast<int>(Number(text.meter, 1.0)), 1, 99);
+    const std::string meterText = Trim(text.meter);
+    const double meter = std::strtod(meterText.c_str(), nullptr); // 0, read as 1, when there is none
+    const bool levelMeter = std::isfinite(meter) && std::abs(meter) <= HighestMeter;
+    chart.level = levelMeter ? std::clamp(static_cast<int>(meter), 1, 99) : 1;
     if (type != "dance-single") {
         chart.skip = "not dance-single";
+        return chart;
+    }
+    if (!levelMeter) {
+        chart.skip = "meter " + meterText.substr(0, 24) + " is not a level";
         return chart;
     }
     SmTiming timing = songTiming;
@@ -213,6 +226,9 @@ SourceChart BuildChart(const ChartText& text, const SmTiming& songTiming) {
     if (chart.skip.empty() && chart.notes.empty()) {
         chart.skip = "no notes";
     }
+    if (chart.skip.empty()) {
+        chart.skip = ChartLimitProblem(chart);
+    }
     chart.tempo = timing.Tempo();
     return chart;
 }
@@ -223,7 +239,7 @@ SourceSong ParseSmFile(const std::string& text, bool ssc, const std::string& fil
     SourceSong song;
     song.sourceFile = fileName;
     SmTiming timing;
-    std::vector<ChartText> charts;
+    std::vector<ChartBlock> charts;
     bool inCharts = false;
     std::string translitTitle;
     std::string background;
@@ -235,7 +251,7 @@ SourceSong ParseSmFile(const std::string& text, bool ssc, const std::string& fil
             continue;
         }
         if (inCharts) {
-            ChartText& chart = charts.back();
+            ChartBlock& chart = charts.back();
             if (tag.name == "STEPSTYPE") {
                 chart.type = tag.value;
             } else if (tag.name == "DIFFICULTY") {
@@ -282,7 +298,7 @@ SourceSong ParseSmFile(const std::string& text, bool ssc, const std::string& fil
     }
     // A background is 4:3 like the thumbnail; a banner is wide and loses most of itself to the crop.
     song.picture = background.empty() ? banner : background;
-    for (const ChartText& chart : charts) {
+    for (const ChartBlock& chart : charts) {
         song.charts.push_back(BuildChart(chart, timing));
     }
     return song;

@@ -1,34 +1,60 @@
 #include "import/formats/SmTiming.h"
 
+#include "import/ImportLimits.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
-// Seconds from beat 0 to `beat` under the tempo changes; before the first change its tempo holds.
-double Elapsed(const std::vector<BeatValue>& bpms, double beat) {
-    if (beat <= 0.0) {
-        return beat * 60.0 / bpms.front().value;
-    }
-    double seconds = 0.0;
-    for (std::size_t i = 0; i < bpms.size(); ++i) {
-        const double from = i == 0 ? 0.0 : std::max(0.0, bpms[i].beat);
-        const double to = std::min(i + 1 < bpms.size() ? bpms[i + 1].beat : beat, beat);
-        if (to > from) {
-            seconds += (to - from) * 60.0 / bpms[i].value;
-        }
-    }
-    return seconds;
+
+// Where tempo span i starts counting: spans before beat 0 count from 0.
+double SpanStart(const std::vector<BeatValue>& bpms, std::size_t i) {
+    return i == 0 ? 0.0 : std::max(0.0, bpms[i].beat);
 }
+
+std::vector<double> RunningSums(const std::vector<BeatValue>& values) {
+    std::vector<double> sums{0.0};
+    sums.reserve(values.size() + 1);
+    for (const BeatValue& value : values) {
+        sums.push_back(sums.back() + value.value);
+    }
+    return sums;
+}
+
+bool Finite(const std::vector<BeatValue>& values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](const BeatValue& v) { return std::isfinite(v.beat) && std::isfinite(v.value); });
+}
+
+bool ByBeat(const BeatValue& a, double beat) {
+    return a.beat < beat;
+}
+
 } // namespace
 
 std::string SmTiming::Problem() const {
+    if (!std::isfinite(offset)) {
+        return "the offset is not a finite number";
+    }
+    for (const std::vector<BeatValue>* list : {&bpms, &stops, &delays, &warps}) {
+        if (list->size() > MostTimingEntries) {
+            return "more than " + std::to_string(MostTimingEntries) + " timing changes of one kind";
+        }
+        if (!Finite(*list)) {
+            return "timing with a number that is not finite";
+        }
+    }
     if (bpms.empty()) {
         return "no tempo";
     }
     for (const BeatValue& bpm : bpms) {
         if (!(bpm.value > 0.0)) {
             return "negative tempo";
+        }
+        if (bpm.value > HighestTempo) {
+            return "a tempo above " + std::to_string(static_cast<int>(HighestTempo)) + " BPM";
         }
     }
     for (const BeatValue& warp : warps) {
@@ -46,25 +72,49 @@ std::string SmTiming::Problem() const {
     return "";
 }
 
-double SmTiming::NoteSeconds(double beat) const {
-    double seconds = -offset + Elapsed(bpms, beat);
-    for (const BeatValue& stop : stops) {
-        if (stop.beat < beat) {
-            seconds += stop.value;
+SmTiming::Clock::Clock(const SmTiming& timing)
+    : timing(timing), stopSeconds(RunningSums(timing.stops)), delaySeconds(RunningSums(timing.delays)) {
+    const std::vector<BeatValue>& bpms = timing.bpms;
+    tempoSeconds.reserve(bpms.size());
+    double seconds = 0.0;
+    for (std::size_t i = 0; i + 1 < bpms.size(); ++i) {
+        const double from = SpanStart(bpms, i);
+        if (bpms[i + 1].beat > from) {
+            seconds += (bpms[i + 1].beat - from) * 60.0 / bpms[i].value;
+        }
+        tempoSeconds.push_back(seconds);
+    }
+}
+
+double SmTiming::Clock::Seconds(double beat) const {
+    const std::vector<BeatValue>& bpms = timing.bpms;
+    double elapsed = 0.0;
+    if (beat <= 0.0) {
+        elapsed = beat * 60.0 / bpms.front().value;
+    } else {
+        // The span the beat lies in: the last whose next change is not after it.
+        const auto after = std::upper_bound(bpms.begin() + 1, bpms.end(), beat,
+                                            [](double b, const BeatValue& v) { return b < v.beat; });
+        const auto span = static_cast<std::size_t>(after - bpms.begin()) - 1;
+        elapsed = span == 0 ? 0.0 : tempoSeconds[span - 1];
+        const double from = SpanStart(bpms, span);
+        if (beat > from) {
+            elapsed += (beat - from) * 60.0 / bpms[span].value;
         }
     }
-    for (const BeatValue& delay : delays) {
-        if (delay.beat <= beat) {
-            seconds += delay.value;
-        }
-    }
-    return seconds;
+    const auto stopsBefore = std::lower_bound(timing.stops.begin(), timing.stops.end(), beat, ByBeat);
+    const auto delaysUpTo = std::upper_bound(timing.delays.begin(), timing.delays.end(), beat,
+                                             [](double b, const BeatValue& v) { return b < v.beat; });
+    return -timing.offset + elapsed +
+           stopSeconds[static_cast<std::size_t>(stopsBefore - timing.stops.begin())] +
+           delaySeconds[static_cast<std::size_t>(delaysUpTo - timing.delays.begin())];
 }
 
 std::vector<TempoSpan> SmTiming::Tempo() const {
+    const Clock clock(*this);
     std::vector<TempoSpan> tempo;
     for (std::size_t i = 0; i < bpms.size(); ++i) {
-        const double start = i == 0 ? -1e9 : NoteSeconds(bpms[i].beat);
+        const double start = i == 0 ? -1e9 : clock.Seconds(bpms[i].beat);
         tempo.push_back({start, bpms[i].value});
     }
     return tempo;
@@ -92,7 +142,9 @@ std::vector<BeatValue> ParseBeatValues(const std::string& text) {
         }
         values.push_back({beat, value});
     }
-    std::stable_sort(values.begin(), values.end(),
-                     [](const BeatValue& a, const BeatValue& b) { return a.beat < b.beat; });
+    if (Finite(values)) {
+        std::stable_sort(values.begin(), values.end(),
+                         [](const BeatValue& a, const BeatValue& b) { return a.beat < b.beat; });
+    }
     return values;
 }

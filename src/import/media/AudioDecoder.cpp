@@ -1,5 +1,7 @@
 #include "import/media/AudioDecoder.h"
 
+#include "import/media/MusicResampler.h"
+
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
@@ -12,16 +14,10 @@ namespace {
 
 constexpr std::size_t MaxInputFrames = static_cast<std::size_t>(LongestMusicSeconds * 192000);
 
-// Mono is doubled; of more channels the first two are kept.
-void AppendFrame(Pcm& pcm, const float* frame, int channels) {
-    pcm.samples.push_back(frame[0]);
-    pcm.samples.push_back(channels > 1 ? frame[1] : frame[0]);
-}
-
-bool TooLong(const Pcm& pcm) {
-    return pcm.samples.size() / 2 > MaxInputFrames ||
-           (pcm.rate > 0 &&
-            pcm.samples.size() / 2 > static_cast<std::size_t>(LongestMusicSeconds * pcm.rate));
+bool TooLong(const MusicResampler& pcm) {
+    const auto frames = static_cast<std::size_t>(pcm.InputFrames());
+    return frames > MaxInputFrames ||
+           (pcm.rate > 0 && frames > static_cast<std::size_t>(LongestMusicSeconds * pcm.rate));
 }
 
 struct MemoryReader {
@@ -56,7 +52,7 @@ long TellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryReader*>(source)->position);
 }
 
-bool DecodeOgg(const std::string& bytes, Pcm& pcm, std::string& problem) {
+bool DecodeOgg(const std::string& bytes, MusicResampler& pcm, std::string& problem) {
     MemoryReader reader{&bytes, 0};
     OggVorbis_File file;
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
@@ -66,6 +62,13 @@ bool DecodeOgg(const std::string& bytes, Pcm& pcm, std::string& problem) {
     }
     const vorbis_info* info = ov_info(&file, -1);
     pcm.rate = info->rate;
+    // What the stream claims is checked before decoding; what it holds, while decoding.
+    if (const ogg_int64_t claimed = ov_pcm_total(&file, -1);
+        claimed > static_cast<ogg_int64_t>(LongestMusicSeconds * static_cast<double>(info->rate))) {
+        ov_clear(&file);
+        problem = "the music is longer than 20 minutes";
+        return false;
+    }
     bool ok = true;
     int section = 0;
     while (true) {
@@ -85,7 +88,7 @@ bool DecodeOgg(const std::string& bytes, Pcm& pcm, std::string& problem) {
         const int count = ov_info(&file, -1)->channels;
         for (long i = 0; i < frames; ++i) {
             const float frame[2] = {channels[0][i], channels[count > 1 ? 1 : 0][i]};
-            AppendFrame(pcm, frame, 2);
+            pcm.Append(frame, 2);
         }
         if (TooLong(pcm)) {
             problem = "the music is longer than 20 minutes";
@@ -97,7 +100,7 @@ bool DecodeOgg(const std::string& bytes, Pcm& pcm, std::string& problem) {
     return ok;
 }
 
-bool DecodeMp3(const std::string& bytes, Pcm& pcm, std::string& problem) {
+bool DecodeMp3(const std::string& bytes, MusicResampler& pcm, std::string& problem) {
     int error = MPG123_OK;
     std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error),
                                                                     mpg123_delete);
@@ -137,7 +140,7 @@ bool DecodeMp3(const std::string& bytes, Pcm& pcm, std::string& problem) {
         }
         if (channels > 0) {
             for (std::size_t i = 0; i + channels <= done / sizeof(float); i += channels) {
-                AppendFrame(pcm, &buffer[i], channels);
+                pcm.Append(&buffer[i], channels);
             }
         }
         if (TooLong(pcm)) {
@@ -152,7 +155,7 @@ bool DecodeMp3(const std::string& bytes, Pcm& pcm, std::string& problem) {
             return false;
         }
     }
-    if (pcm.samples.empty()) {
+    if (pcm.InputFrames() == 0) {
         problem = "not a readable MP3 file";
         return false;
     }
@@ -186,7 +189,7 @@ float WavSample(const std::string& bytes, std::size_t at, int bits, bool isFloat
     }
 }
 
-bool DecodeWav(const std::string& bytes, Pcm& pcm, std::string& problem) {
+bool DecodeWav(const std::string& bytes, MusicResampler& pcm, std::string& problem) {
     constexpr int FormatPcm = 1;
     constexpr int FormatFloat = 3;
     constexpr int FormatExtensible = 0xFFFE;
@@ -215,12 +218,18 @@ bool DecodeWav(const std::string& bytes, Pcm& pcm, std::string& problem) {
             }
             const std::size_t frameBytes = static_cast<std::size_t>(channels * bits / 8);
             const std::size_t end = std::min(bytes.size(), body + size);
+            // The header tells the length: nothing is decoded of music that is too long.
+            if ((end - std::min(end, body)) / frameBytes >
+                static_cast<std::size_t>(LongestMusicSeconds * pcm.rate)) {
+                problem = "the music is longer than 20 minutes";
+                return false;
+            }
             float frame[8];
             for (std::size_t p = body; p + frameBytes <= end; p += frameBytes) {
                 for (int c = 0; c < channels; ++c) {
                     frame[c] = WavSample(bytes, p + static_cast<std::size_t>(c * bits / 8), bits, isFloat);
                 }
-                AppendFrame(pcm, frame, channels);
+                pcm.Append(frame, channels);
             }
             if (TooLong(pcm)) {
                 problem = "the music is longer than 20 minutes";
@@ -240,53 +249,22 @@ bool StartsWith(const std::string& bytes, const char* magic) {
 
 } // namespace
 
-bool DecodeMusic(const std::string& bytes, Pcm& pcm, std::string& problem) {
-    pcm = Pcm();
+bool DecodeMusic(const std::string& bytes, const MusicSink& sink, std::string& problem) {
+    MusicResampler decoded(MusicRate, sink);
     bool ok = false;
     if (StartsWith(bytes, "OggS")) {
-        ok = DecodeOgg(bytes, pcm, problem);
+        ok = DecodeOgg(bytes, decoded, problem);
     } else if (StartsWith(bytes, "RIFF") && bytes.size() >= 12 && bytes.compare(8, 4, "WAVE") == 0) {
-        ok = DecodeWav(bytes, pcm, problem);
+        ok = DecodeWav(bytes, decoded, problem);
     } else {
-        ok = DecodeMp3(bytes, pcm, problem);
+        ok = DecodeMp3(bytes, decoded, problem);
     }
-    if (ok && (pcm.rate <= 0 || pcm.samples.empty())) {
+    if (ok && (decoded.rate <= 0 || decoded.InputFrames() == 0)) {
         problem = "the music holds no sound";
         ok = false;
     }
-    if (!ok) {
-        pcm = Pcm();
+    if (ok) {
+        decoded.Finish();
     }
     return ok;
-}
-
-Pcm Resampled(const Pcm& pcm) {
-    if (pcm.rate == MusicRate) {
-        return pcm;
-    }
-    Pcm out;
-    out.rate = MusicRate;
-    const std::size_t frames = pcm.samples.size() / 2;
-    const std::size_t outFrames =
-        static_cast<std::size_t>(static_cast<double>(frames) * MusicRate / pcm.rate);
-    out.samples.resize(outFrames * 2);
-    const double step = static_cast<double>(pcm.rate) / MusicRate;
-    const auto at = [&](long long frame, int channel) {
-        frame = std::clamp<long long>(frame, 0, static_cast<long long>(frames) - 1);
-        return pcm.samples[static_cast<std::size_t>(frame) * 2 + static_cast<std::size_t>(channel)];
-    };
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        const double position = static_cast<double>(i) * step;
-        const auto base = static_cast<long long>(position);
-        const float t = static_cast<float>(position - static_cast<double>(base));
-        for (int c = 0; c < 2; ++c) {
-            const float p0 = at(base - 1, c), p1 = at(base, c), p2 = at(base + 1, c), p3 = at(base + 2, c);
-            // Catmull-Rom through the four neighbours
-            out.samples[i * 2 + static_cast<std::size_t>(c)] =
-                p1 + 0.5f * t *
-                         (p2 - p0 +
-                          t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
-        }
-    }
-    return out;
 }

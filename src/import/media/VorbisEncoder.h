@@ -20,8 +20,17 @@ using StereoSource = std::function<void(long first, long count, float* left, flo
 bool EncodeVorbis(const VorbisSettings& settings, long frames, const StereoSource& source,
                   std::string& bytes);
 
+// The settings of imported music and previews: the importer's quality at `rate`.
+VorbisSettings ImportSettings(int rate);
 // Imported music at the importer's quality; false when the encoder refuses (never for 44 100 Hz).
 bool EncodeVorbis(const Pcm& pcm, std::string& bytes);
 
-// `length` seconds from `start` (moved earlier when the music ends before), with half-second fades.
-Pcm PreviewOf(const Pcm& music, double start, double length);
+struct FrameRange {
+    long long first;
+    long long count;
+};
+// The frames of a preview of `length` seconds from `start` of music of `total` frames at `rate`,
+// moved earlier when the music ends before.
+FrameRange PreviewRange(long long total, int rate, double start, double length);
+// The half-second fades at both ends of a preview cut from the music.
+void FadePreview(Pcm& preview);

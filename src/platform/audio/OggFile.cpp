@@ -100,7 +100,8 @@ public:
             return false;
         }
         if (frames > LongestFrames(vi->rate)) {
-            problem = "claims to last longer than " + std::to_string(LongestSoundSeconds) + " seconds";
+            problem = "claims to last longer than " + std::to_string(LongestSoundSeconds) +
+                      " seconds, the longest music the game plays";
             return false;
         }
         info.sampleRate = static_cast<int>(vi->rate);
@@ -137,7 +138,12 @@ bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info, const char*
     return problem.empty() || Refuse(name, problem);
 }
 
-bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name) {
+std::int64_t PartialLoadFrames(const OggInfo& info, int seconds) {
+    const std::int64_t frameBytes = std::int64_t{2} * std::max(info.channels, 1);
+    return std::min(std::int64_t{seconds} * info.sampleRate, PartialLoadBytes / frameBytes);
+}
+
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name, int seconds) {
     pcm = OggPcm{};
     VorbisReader reader(bytes);
     OggInfo info;
@@ -147,15 +153,19 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* 
     }
     const auto channels = static_cast<std::size_t>(info.channels);
     const std::size_t mostSamples = static_cast<std::size_t>(LongestFrames(info.sampleRate)) * channels;
+    const bool partial = seconds > 0;
+    const std::size_t keptSamples =
+        partial ? static_cast<std::size_t>(PartialLoadFrames(info, seconds)) * channels : mostSamples;
     std::vector<std::int16_t> samples;
-    samples.reserve(
-        std::min({static_cast<std::size_t>(info.frames) * channels, mostSamples, MostReservedSamples}));
+    // A partial load is bounded anyway: its room is taken at once, so it never grows by copying.
+    samples.reserve(std::min({static_cast<std::size_t>(info.frames) * channels, keptSamples,
+                              partial ? keptSamples : MostReservedSamples}));
     constexpr int bigEndian = std::endian::native == std::endian::big ? 1 : 0;
     constexpr int wordBytes = 2;
     constexpr int isSigned = 1;
     char buffer[16384];
     int section = 0;
-    for (;;) {
+    while (!partial || samples.size() < keptSamples) {
         const long read =
             ov_read(reader.File(), buffer, sizeof buffer, bigEndian, wordBytes, isSigned, &section);
         if (read == 0) {
@@ -170,8 +180,10 @@ bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* 
         if (!reader.SameFormat(section, info)) {
             return Refuse(name, "changes its sample rate or channels part way");
         }
-        const std::size_t count = static_cast<std::size_t>(read) / sizeof(std::int16_t);
-        if (count > mostSamples - samples.size()) {
+        std::size_t count = static_cast<std::size_t>(read) / sizeof(std::int16_t);
+        if (partial) {
+            count = std::min(count, keptSamples - samples.size());
+        } else if (count > mostSamples - samples.size()) {
             return Refuse(name, "lasts longer than " + std::to_string(LongestSoundSeconds) + " seconds");
         }
         const std::size_t start = samples.size();

@@ -31,7 +31,14 @@ bool ProbeOgg(const std::vector<std::uint8_t>& bytes, OggInfo& info, const char*
 // The same check in words: why the stream is refused, or "" when `info` was filled.
 std::string OggProblem(const std::vector<std::uint8_t>& bytes, OggInfo& info);
 
-// Decodes the whole stream to signed 16-bit PCM; false when the bytes are not Ogg Vorbis within the
-// limits, decoding fails part way, or the decoded sound runs longer than the limit whatever the
-// stream claimed (then `pcm` holds nothing).
-bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name = nullptr);
+// A partial load (a preview, which plays and is analysed only from its start) keeps at most this
+// many bytes of samples, whatever the stream's rate and channels.
+constexpr std::int64_t PartialLoadBytes = std::int64_t{16} * 1024 * 1024;
+// The frames a partial load of `seconds` keeps of a stream of `info`'s rate and channels.
+std::int64_t PartialLoadFrames(const OggInfo& info, int seconds);
+
+// Decodes the stream to signed 16-bit PCM, all of it or, when `seconds` > 0, the frames a partial
+// load keeps; false when the bytes are not Ogg Vorbis within the limits, decoding fails part way, or
+// the decoded sound runs longer than the limit whatever the stream claimed (then `pcm` holds nothing).
+bool DecodeOgg(const std::vector<std::uint8_t>& bytes, OggPcm& pcm, const char* name = nullptr,
+               int seconds = 0);

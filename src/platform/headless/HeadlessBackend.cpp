@@ -485,6 +485,9 @@ int HeadlessBackend::LoadSound(const char* path, int buffers) {
     int handle = -1;
     // The samples would only be thrown away: the length is all the mixer needs to keep time.
     if (ReadDataFile(path, bytes) && ProbeOgg(bytes, info, path)) {
+        if (loadSeconds > 0) {
+            info.frames = std::min(info.frames, PartialLoadFrames(info, loadSeconds));
+        }
         const int added = mixer.AddUnheard(info.FramesAt(MixerRate), buffers);
         if (added >= 0) {
             handle = added + SoundHandleBase;
@@ -545,7 +548,7 @@ int HeadlessBackend::DeleteSound(int sound) {
 int HeadlessBackend::LoadSampleBuffer(const char* path) {
     std::vector<std::uint8_t> bytes;
     auto pcm = std::make_shared<OggPcm>();
-    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm, path)) {
+    if (!ReadDataFile(path, bytes) || !DecodeOgg(bytes, *pcm, path, loadSeconds)) {
         return -1;
     }
     return sampleBuffers.Add(std::move(pcm)) + SampleBufferHandleBase;
@@ -565,6 +568,11 @@ int HeadlessBackend::DeleteSampleBuffer(int buffer) {
 
 // Loads here stay synchronous whatever is asked, so that a run replays exactly.
 int HeadlessBackend::SetAsyncLoading(int) {
+    return 0;
+}
+
+int HeadlessBackend::SetLoadSeconds(int seconds) {
+    loadSeconds = std::max(seconds, 0);
     return 0;
 }
 

@@ -173,6 +173,7 @@ public:
     int SampleRate(int buffer) override;
     int DeleteSampleBuffer(int buffer) override;
     int SetAsyncLoading(int on) override;
+    int SetLoadSeconds(int seconds) override;
     int PendingAsyncLoads() override;
 
     int GetAllKeyStates(unsigned char states[256]) override;
@@ -258,6 +259,7 @@ private:
     int mixedUntil; // the mixer has played everything before this time
     std::map<int, SoundRecord> soundRecords;
     SampleBufferStore sampleBuffers;
+    int loadSeconds = 0; // 0: loads keep the whole sound
 
     std::vector<SoundEvent> soundEvents;
     std::vector<MessageBoxRecord> messageBoxes;

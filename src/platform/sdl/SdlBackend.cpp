@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/ProcessGuard.h"
 #include "platform/files/IniFile.h"
 #include "platform/keys/PadMapping.h"
 #include "platform/platform.h"
@@ -11,6 +12,8 @@
 #include "platform/sdl/video/VideoDriver.h"
 #include "platform/sdl/video/WindowIcon.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,11 +24,17 @@ namespace {
 constexpr int KeyboardSelector = 0x1000;
 constexpr int Pad1Selector = 0x0001;
 constexpr Uint32 InactiveWaitMs = 100;
+constexpr int MappedAllocationBytes = 1 << 20;
 
 } // namespace
 
 SdlBackend::SdlBackend() : random(static_cast<std::mt19937::result_type>(SDL_GetPerformanceCounter())) {
     keyPressTimes.fill(-1);
+    ProcessGuard::Install();
+    // Decoded sounds are large and short-lived (a preview per turn of the wheel): with a fixed
+    // threshold they are always mapped apart and go back to the system when freed, instead of
+    // raising the threshold and staying in the heap of the thread that decoded them.
+    mallopt(M_MMAP_THRESHOLD, MappedAllocationBytes);
 }
 
 SdlBackend::~SdlBackend() {
@@ -87,9 +96,9 @@ int SdlBackend::ShutdownPlatform() {
     }
     texts.Close();
     images.Clear();
-    // A decode still running would otherwise fill a handle of the next start with this one's sound.
-    backgroundSounds.WaitIdle();
-    backgroundSounds.TakeReady();
+    // A decode still running would otherwise fill a handle of the next start with this one's sound;
+    // those not started are dropped, so quitting never waits behind them.
+    backgroundSounds.Clear();
     audio.Close();
     samples.Clear();
     touches.Clear();
@@ -374,7 +383,7 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
     }
     const int rate = audio.WithMixer([](Mixer& mixer, double) { return mixer.Rate(); });
     if (asyncLoading) {
-        const int decode = backgroundSounds.DecodeFor(path, rate);
+        const int decode = backgroundSounds.DecodeFor(path, rate, loadSeconds);
         if (decode < 0) {
             return -1;
         }
@@ -382,7 +391,7 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
         backgroundSounds.AddSound(decode, sound);
         return sound;
     }
-    auto frames = pcm.ForDevice(path, rate);
+    auto frames = pcm.ForDevice(path, rate, loadSeconds);
     if (!frames) {
         return -1;
     }
@@ -411,6 +420,7 @@ int SdlBackend::SoundPositionMs(int sound) {
 }
 
 int SdlBackend::DeleteSound(int sound) {
+    backgroundSounds.DropSound(sound);
     return audio.WithMixer([&](Mixer& mixer, double) { return mixer.Delete(sound); });
 }
 
@@ -419,7 +429,7 @@ int SdlBackend::LoadSampleBuffer(const char* path) {
         return -1;
     }
     if (asyncLoading) {
-        const int decode = backgroundSounds.DecodeFor(path, 0);
+        const int decode = backgroundSounds.DecodeFor(path, 0, loadSeconds);
         if (decode < 0) {
             return -1;
         }
@@ -427,7 +437,7 @@ int SdlBackend::LoadSampleBuffer(const char* path) {
         backgroundSounds.AddBuffer(decode, buffer);
         return buffer;
     }
-    return samples.Add(pcm.Decoded(path));
+    return samples.Add(pcm.Decoded(path, loadSeconds));
 }
 
 int SdlBackend::ReadSample(int buffer, int index, int* channel1, int* channel2) {
@@ -439,11 +449,17 @@ int SdlBackend::SampleRate(int buffer) {
 }
 
 int SdlBackend::DeleteSampleBuffer(int buffer) {
+    backgroundSounds.DropBuffer(buffer);
     return samples.Delete(buffer);
 }
 
 int SdlBackend::SetAsyncLoading(int on) {
     asyncLoading = on != 0;
+    return 0;
+}
+
+int SdlBackend::SetLoadSeconds(int seconds) {
+    loadSeconds = std::max(seconds, 0);
     return 0;
 }
 

@@ -77,6 +77,7 @@ public:
     int SampleRate(int buffer) override;
     int DeleteSampleBuffer(int buffer) override;
     int SetAsyncLoading(int on) override;
+    int SetLoadSeconds(int seconds) override;
     int PendingAsyncLoads() override;
 
     int GetAllKeyStates(unsigned char states[256]) override;
@@ -142,6 +143,7 @@ private:
     PcmCache pcm;
     SampleBufferStore samples;
     bool asyncLoading = false;
+    int loadSeconds = 0; // 0: loads keep the whole sound
     BackgroundSounds backgroundSounds;
     Joypad joypad;
     TouchTable touches;

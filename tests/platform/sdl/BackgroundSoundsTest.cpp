@@ -45,3 +45,28 @@ TEST(BackgroundSoundsTest, HandlesOfOneFileShareADecodeMadeForTheirDeviceRate) {
     EXPECT_NE(ready[0].pcm, nullptr);
     EXPECT_EQ(ready[0].device, nullptr); // samples only were asked for
 }
+
+// The wheel left the song: its decode is dropped, whether it had started or not, and nothing of it
+// is delivered or counted as pending.
+TEST(BackgroundSoundsTest, ADecodeNoHandleWaitsOnIsDroppedAndNeverDelivered) {
+    BackgroundSounds sounds;
+    std::vector<int> decodes;
+    for (int i = 0; i < 8; ++i) {
+        const int decode = sounds.DecodeFor(Tone, 44100, i + 1); // eight songs passed in a row
+        ASSERT_GT(decode, 0);
+        sounds.AddSound(decode, 100 + i);
+        sounds.AddBuffer(decode, 200 + i);
+        decodes.push_back(decode);
+    }
+    for (int i = 0; i < 7; ++i) {
+        sounds.DropSound(100 + i);
+        EXPECT_EQ(sounds.Pending(), 8 - i) << "the buffer still waits";
+        sounds.DropBuffer(200 + i);
+        EXPECT_EQ(sounds.Pending(), 8 - i - 1);
+    }
+    const std::vector<BackgroundSounds::Ready> ready = AllReady(sounds);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].sounds, std::vector<int>{107});
+    EXPECT_EQ(ready[0].buffers, std::vector<int>{207});
+    EXPECT_EQ(sounds.Pending(), 0);
+}

@@ -3,9 +3,12 @@
 #include "platform/files/DataFiles.h"
 #include "platform/sdl/audio/PcmCache.h"
 
-int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate) {
+#include <algorithm>
+
+int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, int seconds) {
     for (const auto& [decode, entry] : waiting) {
-        if (entry.path == path && (deviceRate == 0 || entry.deviceRate == deviceRate)) {
+        if (entry.path == path && entry.seconds == seconds &&
+            (deviceRate == 0 || entry.deviceRate == deviceRate)) {
             return decode;
         }
     }
@@ -14,19 +17,46 @@ int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate) {
         return -1;
     }
     const int decode = nextDecode++;
-    waiting.emplace(decode, Waiting{path, deviceRate, Ready{}});
-    queue.Push([decode, bytes, path, deviceRate] {
-        auto pcm = PcmCache::Decode(*bytes, path);
-        auto device = deviceRate > 0 ? PcmCache::ToDevice(pcm, deviceRate) : nullptr;
-        return Decoded{decode, std::move(pcm), std::move(device)};
-    });
+    waiting.emplace(decode, Waiting{path, deviceRate, seconds, Ready{}});
+    queue.Push(
+        [decode, bytes, path, deviceRate, seconds] {
+            auto pcm = PcmCache::Decode(*bytes, path, seconds);
+            auto device = deviceRate > 0 ? PcmCache::ToDevice(pcm, deviceRate) : nullptr;
+            return Decoded{decode, std::move(pcm), std::move(device)};
+        },
+        decode);
     return decode;
+}
+
+void BackgroundSounds::ForgetIfUnwanted(std::map<int, Waiting>::iterator it) {
+    if (it->second.ready.sounds.empty() && it->second.ready.buffers.empty()) {
+        queue.Drop(it->first);
+        waiting.erase(it);
+    }
+}
+
+void BackgroundSounds::Drop(int handle, std::vector<int> Ready::*handles) {
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if (std::erase(it->second.ready.*handles, handle) > 0) {
+            ForgetIfUnwanted(it);
+            return;
+        }
+    }
+}
+
+void BackgroundSounds::Clear() {
+    queue.Stop();
+    queue.Take();
+    waiting.clear();
 }
 
 std::vector<BackgroundSounds::Ready> BackgroundSounds::TakeReady() {
     std::vector<Ready> ready;
     for (Decoded& decoded : queue.Take()) {
         auto it = waiting.find(decoded.decode);
+        if (it == waiting.end()) {
+            continue; // nobody waits for it any more
+        }
         it->second.ready.pcm = std::move(decoded.pcm);
         it->second.ready.device = std::move(decoded.device);
         ready.push_back(std::move(it->second.ready));

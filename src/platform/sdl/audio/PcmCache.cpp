@@ -12,35 +12,37 @@ constexpr int ResamplerTailFrames = 4096;
 
 } // namespace
 
-std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path) {
-    if (auto shared = decoded[path].lock()) {
+std::shared_ptr<const OggPcm> PcmCache::Decoded(const std::string& path, int seconds) {
+    const Key key{path, 0, seconds};
+    if (auto shared = decoded[key].lock()) {
         return shared;
     }
     std::vector<std::uint8_t> bytes;
-    auto pcm = ReadDataFile(path, bytes) ? Decode(bytes, path) : nullptr;
+    auto pcm = ReadDataFile(path, bytes) ? Decode(bytes, path, seconds) : nullptr;
     if (!pcm) {
-        decoded.erase(path);
+        decoded.erase(key);
         return nullptr;
     }
-    decoded[path] = pcm;
+    decoded[key] = pcm;
     return pcm;
 }
 
 std::shared_ptr<const OggPcm> PcmCache::Decode(const std::vector<std::uint8_t>& bytes,
-                                               const std::string& path) {
+                                               const std::string& path, int seconds) {
     auto pcm = std::make_shared<OggPcm>();
-    if (!DecodeOgg(bytes, *pcm, path.c_str()) || pcm->info.frames <= 0) {
+    if (!DecodeOgg(bytes, *pcm, path.c_str(), seconds) || pcm->info.frames <= 0) {
         return nullptr;
     }
     return pcm;
 }
 
-std::shared_ptr<const std::vector<std::int16_t>> PcmCache::ForDevice(const std::string& path, int rate) {
-    const auto key = std::make_pair(path, rate);
+std::shared_ptr<const std::vector<std::int16_t>> PcmCache::ForDevice(const std::string& path, int rate,
+                                                                     int seconds) {
+    const Key key{path, rate, seconds};
     if (auto shared = converted[key].lock()) {
         return shared;
     }
-    auto result = ToDevice(Decoded(path), rate);
+    auto result = ToDevice(Decoded(path, seconds), rate);
     if (result) {
         converted[key] = result;
     } else {
