@@ -43,11 +43,6 @@ namespace {
 
 constexpr int KeyDown = 0xD0;
 constexpr int KeyReturn = 0x1C;
-constexpr int KeySlash = 0x35;
-constexpr int KeyPageDown = 0xD1;
-constexpr int KeySort = 0x1F;           // S
-constexpr int KeyFavourite = 0x32;      // M
-constexpr int KeyFavouritesOnly = 0x2F; // V
 constexpr int SelectIntro = 33 + 41;
 constexpr double FrameBudgetMs = 1000.0 / 60.0;
 

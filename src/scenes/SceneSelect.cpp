@@ -38,13 +38,6 @@ constexpr int DefaultSpeedIndex = 1;
 constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
 constexpr int MusicBuffers = 3;
 constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
-constexpr int KeyBackspace = 0x0E;
-constexpr int KeySlash = 0x35;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
-constexpr int KeySort = 0x1F;           // S
-constexpr int KeyFavourite = 0x32;      // M
-constexpr int KeyFavouritesOnly = 0x2F; // V
 
 void PlaySe(int sound) {
     StartSound(sound, PlayBackground, 1);

@@ -5,6 +5,7 @@
 #include "FakeContext.h"
 #include "MenuFixture.h"
 #include "SceneFrames.h"
+#include "TestKeys.h"
 #include "spectrum/Spectrum.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +26,6 @@ namespace {
 
 using P = SceneSelectFindProbe;
 using Phase = SceneSelect::SelectPhase;
-
-constexpr int KeyDown = 0xD0;
-constexpr int KeyZ = 0x2C;
-constexpr int KeyEscape = 0x01;
-constexpr int KeyReturn = 0x1C;
-constexpr int KeyBackspace = 0x0E;
-constexpr int KeySlash = 0x35;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
 
 // In catalogue (folder name) order: the initials are a, a, b, c and c.
 const char* const Titles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
@@ -82,9 +74,7 @@ protected:
         Step();
     }
     void EnterChoosing(int song) {
-        P::SetMusicIndex(*scene, song);
-        scene->Initialize();
-        Step(SelectIntroFrames);
+        OpenSelectOn<P>(*backend, *scene, song);
         ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
     }
     int SelectSounds() const {

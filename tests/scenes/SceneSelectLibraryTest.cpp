@@ -26,11 +26,6 @@ namespace {
 using P = SceneSelectLibraryProbe;
 using Phase = SceneSelect::SelectPhase;
 
-constexpr int KeyPageDown = 0xD1;
-constexpr int KeySort = 0x1F;
-constexpr int KeyFavourite = 0x32;
-constexpr int KeyFavouritesOnly = 0x2F;
-
 struct Song {
     const char* title;
     const char* composer;
@@ -95,9 +90,7 @@ protected:
         Step();
     }
     void EnterChoosing(int song) {
-        P::SetMusicIndex(*scene, song);
-        scene->Initialize();
-        Step(SelectIntroFrames);
+        OpenSelectOn<P>(*backend, *scene, song);
         ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
     }
     // The songs of the five slots as drawn, top to bottom.

@@ -16,3 +16,11 @@ inline void RunSceneFrames(HeadlessBackend& backend, Scene& scene, int frames) {
         backend.AdvanceMs(16);
     }
 }
+
+// Puts the select screen (through its test probe) on `song` and runs its opening, so that it takes input.
+template <typename Probe, typename Select>
+void OpenSelectOn(HeadlessBackend& backend, Select& scene, int song) {
+    Probe::SetMusicIndex(scene, song);
+    scene.Initialize();
+    RunSceneFrames(backend, scene, SelectIntroFrames);
+}
