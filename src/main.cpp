@@ -26,7 +26,7 @@ constexpr const char* UsageText =
     "       zelvonia --dump-chart TITLE DIFFICULTY [SPEED]\n"
     "       zelvonia --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]\n"
     "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
-    "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, osu!mania sets\n"
+    "       zelvonia --import [--jobs N] PATH...        import .sm/.ssc songs and packs, osu!mania sets\n"
     "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
     "       zelvonia --version | --help\n"
     "\n"
@@ -129,7 +129,13 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
         return Usage();
     }
     if (option == "--import") {
-        std::transform(rest.begin(), rest.end(), rest.begin(), AbsolutePath);
+        // The paths are named from where the command was given; options and their values stay.
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            const bool jobsValue = i > 0 && rest[i - 1] == "--jobs";
+            if (!rest[i].starts_with("--") && !jobsValue) {
+                rest[i] = AbsolutePath(rest[i]);
+            }
+        }
     }
     // A replay's file is named from where the command was given.
     for (std::size_t i = 0; i < rest.size(); ++i) {
