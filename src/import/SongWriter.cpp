@@ -124,13 +124,17 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         problem = LengthProblem(length);
         return false;
     }
-    const auto total = std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
+    // Kept as it is, the music cannot be padded: the song then lasts the music's whole tenths of a
+    // second, which must hold every note.
+    const double wholeTenths = std::floor(musicSeconds * 10.0) / 10.0;
+    const bool keep = SongLength(charts, 0.0) <= wholeTenths && PlayableAsItIs(bytes);
+    if (keep) {
+        length = wholeTenths;
+    }
+    const auto total =
+        keep ? musicFrames : std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
     seconds = static_cast<double>(total) / MusicRate;
     const FrameRange range = PreviewRange(total, MusicRate, start, previewLength);
-    const bool keep = length <= musicSeconds && PlayableAsItIs(bytes);
-    if (keep) {
-        seconds = musicSeconds;
-    }
     std::optional<VorbisStream> stream;
     if (!keep) {
         stream.emplace(ImportSettings(MusicRate), musicBytes);

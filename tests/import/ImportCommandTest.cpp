@@ -352,13 +352,17 @@ TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitle
 }
 
 TEST_F(ImportCommandTest, AnOggTheGamePlaysIsCopiedBitForBitUnlessTheNotesOutlastIt) {
-    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/long/audio.ogg", 10000, 48000, 2));
+    // 10.05 s: not a whole number of tenths, as the Length field counts
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/long/audio.ogg", 10050, 48000, 2));
     folder.WriteFile("in/long/map.osu", Osu("Only", 4, 6, "audio.ogg")); // the last note at 3.5 s
     ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/short/audio.ogg", 2000, 44100, 2));
     folder.WriteFile("in/short/map.osu", Osu("Only", 4, 6, "audio.ogg"));
     std::string out;
     ASSERT_EQ(Import({"in/long", "in/short"}, out), 0) << out;
     EXPECT_TRUE(folder.ReadFile("dat/bgm/Mania Set.ogg") == folder.ReadFile("in/long/audio.ogg"));
+    EXPECT_NE(folder.ReadFile("dat/music/Mania Set/Mania Set/info.txt").find("Length:10.0;"),
+              std::string::npos)
+        << "never longer than the music kept as it is";
     const std::string padded = folder.ReadFile("dat/bgm/Mania Set (2).ogg");
     EXPECT_FALSE(padded == folder.ReadFile("in/short/audio.ogg")) << "padded to the last note and encoded";
     OggVorbis_File file;
