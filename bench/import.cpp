@@ -30,7 +30,8 @@ namespace {
 // Four charts over the whole song at 140 bpm: quarter notes on EASY up to sixteenths on EXPERT,
 // with a hold every other measure.
 std::string SmText(const std::string& title, double seconds, const std::string& music) {
-    const int measures = static_cast<int>(seconds * 140.0 / 60.0 / 4.0) - 1;
+    // The notes end some seven seconds before the music, as songs usually do.
+    const int measures = static_cast<int>(seconds * 140.0 / 60.0 / 4.0) - 4;
     std::string text =
         "#TITLE:" + title + ";\n#ARTIST:Bench;\n#MUSIC:" + music + ";\n#OFFSET:0;\n#BPMS:0=140;\n";
     const char* names[] = {"Easy", "Medium", "Hard", "Challenge"};
