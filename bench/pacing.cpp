@@ -3,7 +3,8 @@
 // +- 0.1, 99th percentile of |interval - 16.67 ms| below 2 ms, below 15 % of one core. Uses the
 // generated content from <build>/dat (or the folder named by ZELVONIA_DAT) when it exists.
 // BM_PlayPacing/0 and /1 do the same for 600 frames of a play (8 notes a second) without and with
-// its replay being recorded: recording must cost no frame time.
+// its replay being recorded: recording must cost no frame time. /2 is a practice play of the same chart
+// at rate 0.75 with MIRROR, HIDDEN and SUDDEN: practice must cost no frame time either.
 #include "PlayHost.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
@@ -146,14 +147,20 @@ void BM_PlayPacing(benchmark::State& state) {
         InitPlatform();
         SelectBackBuffer(BackBuffer);
         Input::GetInstance() = Input();
-        PacedPlay play(state.range(0) != 0);
+        PacedPlay play(state.range(0) == 1);
         play.data.LoadImages();
         play.data.songs.assign(1, SongInfo{});
         play.data.songs[0].lengthSeconds = 60.0;
         for (int frame = 0, i = 0; frame < 3000; frame += 8, ++i) {
             play.AddNote(frame, i % 4, i % 10 == 9 ? 1 : 0, i % 10 == 9 ? 24 : 0, 6.0);
         }
-        play.game.SetLeadIn(0);
+        if (state.range(0) == 2) {
+            Practice practice;
+            practice.ratePercent = 75;
+            practice.mirror = practice.hidden = practice.sudden = true;
+            play.data.ApplyPractice(0, practice);
+        }
+        play.game.SetLeadIn(state.range(0) == 2 ? play.data.practicePlan.leadIn : 0);
         play.game.Initialize();
         for (int frame = 0; frame < OpeningAndReady; ++frame) {
             play.PacedFrame();
@@ -167,12 +174,13 @@ void BM_PlayPacing(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = CpuSeconds() - cpuBefore;
         state.SetIterationTime(wall);
-        Report(state, state.range(0) != 0 ? "play, recorded" : "play, not recorded",
-               Measure(backend->presents), cpu, wall, backend->presents.size() - 1);
+        static constexpr const char* Names[] = {"play, not recorded", "play, recorded", "practice play"};
+        Report(state, Names[state.range(0)], Measure(backend->presents), cpu, wall,
+               backend->presents.size() - 1);
         ShutdownPlatform();
     }
 }
-BENCHMARK(BM_PlayPacing)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayPacing)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

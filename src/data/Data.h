@@ -5,6 +5,7 @@
 #include "data/PlayHistory.h"
 #include "data/SongInfo.h"
 #include "data/chart/ChartNote.h"
+#include "data/practice/PracticeChart.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ public:
     void LoadSongList() override;
     void LoadChart(int songIndex, int difficulty, double speedFactor) override;
     void ClearChart() override;
+    // Turns the chart just loaded into the practice's (a normal practice changes nothing).
+    void ApplyPractice(int songIndex, const Practice& chosen);
     void LoadHighScores() override;
     // Gives every sound effect the level of the effect volume setting.
     void ApplyEffectVolume();
@@ -71,6 +74,8 @@ public:
     std::int32_t seClick; // the calibration metronome: one click and silence, 500 ms, looped
 
     std::vector<ChartNote> notes;
+    Practice practice;         // of the loaded chart; LoadChart makes it the normal play
+    PracticePlan practicePlan; // its length and music; endFrame -1 in a normal play
     std::vector<SongInfo> songs;
     std::vector<std::string> packs; // per song of `songs`: the pack it came in, "" for none
     Favourites favourites;

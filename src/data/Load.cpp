@@ -6,6 +6,8 @@
 #include "data/chart/ChartReader.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -43,6 +45,8 @@ void Data::LoadSongList() {
 
 void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
     notes.clear();
+    practice = Practice{};
+    practicePlan = PracticePlan{};
     if (songIndex < 0 || songIndex >= static_cast<int>(songs.size()) || difficulty < 0 ||
         difficulty >= DifficultyCount) {
         ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
@@ -68,4 +72,13 @@ void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
         notes.clear();
         ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
     }
+}
+
+void Data::ApplyPractice(int songIndex, const Practice& chosen) {
+    if (chosen.IsNormal() || songIndex < 0 || songIndex >= static_cast<int>(songs.size())) {
+        return;
+    }
+    practice = chosen;
+    const double frames = std::min(songs[songIndex].lengthSeconds * 60.0, static_cast<double>(INT_MAX));
+    practicePlan = TransformChart(notes, static_cast<int>(frames), practice);
 }

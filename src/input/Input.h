@@ -28,8 +28,10 @@ constexpr int KeyCodeCount = 256;
 
 // Key codes (DirectInput scan-code numbering) the game names.
 constexpr int KeyEscape = 0x01;
+constexpr int KeyBackspace = 0x0E;
 constexpr int KeyTab = 0x0F;
 constexpr int KeyR = 0x13;
+constexpr int KeyP = 0x19;
 constexpr int KeyD = 0x20;
 constexpr int KeyF = 0x21;
 constexpr int KeyJ = 0x24;
@@ -38,13 +40,12 @@ constexpr int KeyZ = 0x2C;
 constexpr int KeyX = 0x2D;
 constexpr int KeyC = 0x2E;
 constexpr int KeyReturn = 0x1C;
+constexpr int KeyPageUp = 0xC9;
+constexpr int KeyPageDown = 0xD1;
 constexpr int KeyLeftAlt = 0x38;
 constexpr int KeyRightAlt = 0xB8;
 constexpr int KeyF11 = 0x57;
-constexpr int KeyBackspace = 0x0E;
 constexpr int KeySlash = 0x35;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
 constexpr int KeySort = 0x1F;           // S: the order of the select wheel
 constexpr int KeyFavourite = 0x32;      // M: mark a favourite
 constexpr int KeyFavouritesOnly = 0x2F; // V: only the favourites on the wheel

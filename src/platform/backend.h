@@ -2,6 +2,7 @@
 // What stands behind platform.h: the real SDL machine or the deterministic headless one. Exactly
 // one backend is installed at a time; the free functions of platform.h forward to it. Files under
 // dat/, INI files and folder listings are the same for both and do not go through it.
+#include "platform/audio/TimeStretch.h"
 #include "platform/platform.h"
 
 #include <memory>
@@ -46,6 +47,7 @@ public:
     virtual int DrawText(int x, int y, const char* text, unsigned color, unsigned edgeColor) = 0;
 
     virtual int LoadSound(const char* path, int buffers) = 0;
+    virtual int LoadSoundStretched(const char* path, int buffers, const StretchPart& part) = 0;
     virtual int StartSound(int sound, int playType, int fromTop) = 0;
     virtual int HaltSound(int sound) = 0;
     virtual int IsSoundPlaying(int sound) = 0;
@@ -59,6 +61,7 @@ public:
     virtual int SetAsyncLoading(int on) = 0;
     virtual int SetLoadSeconds(int seconds) = 0;
     virtual int PendingAsyncLoads() = 0;
+    virtual int AsyncLoadProgress() = 0;
 
     virtual int GetAllKeyStates(unsigned char states[256]) = 0;
     virtual int GetPadCount() = 0;

@@ -168,6 +168,13 @@ int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...) {
 int LoadSound(const char* path, int buffers, int) {
     return Current().LoadSound(ToDiskPath(path).c_str(), buffers);
 }
+int LoadSoundStretched(const char* path, int buffers, double rate, int fromMs, int lengthMs) {
+    if (!(rate >= 0.25 && rate <= 4.0)) {
+        return -1; // no stretcher makes music of such a rate
+    }
+    return Current().LoadSoundStretched(ToDiskPath(path).c_str(), buffers,
+                                        StretchPart{rate, fromMs, lengthMs});
+}
 int StartSound(int sound, int playType, int fromTop) {
     return Current().StartSound(sound, playType, fromTop);
 }
@@ -236,6 +243,9 @@ int SetLoadSeconds(int seconds) {
 }
 int PendingAsyncLoads() {
     return Current().PendingAsyncLoads();
+}
+int AsyncLoadProgress() {
+    return Current().AsyncLoadProgress();
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {

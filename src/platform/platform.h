@@ -124,6 +124,10 @@ int IsSoundPlaying(int sound);             // 1 playing, 0 not, -1 bad handle
 int SetSoundVolume(int sound, int volume); // 0..255, 0 or below silent
 int SoundPositionMs(int sound);            // position heard now; 0 before the first play, -1 bad handle
 int DeleteSound(int sound);
+// A part of a sound (from `fromMs` for `lengthMs` of its own time, -1 to its end) played `rate` times as
+// fast with its pitch kept, for practice; otherwise as LoadSound, made in the background while
+// background loading is on.
+int LoadSoundStretched(const char* path, int buffers, double rate, int fromMs, int lengthMs);
 int LoadSampleBuffer(const char* path);
 int ReadSample(int buffer, int index, int* channel1, int* channel2); // 0, or -1 outside the buffer
 int SampleRate(int buffer);                                          // frames per second, -1 bad handle
@@ -149,6 +153,7 @@ int SetAsyncLoading(int on);
 // all of them.
 int SetLoadSeconds(int seconds);
 int PendingAsyncLoads();
+int AsyncLoadProgress(); // per mille of the pending background loads done; 1000 when none is pending
 int OpenDataFile(const char* path); // also from a packed archive
 int ReadDataByte(int file);         // 0..255; 0xFF at the end of the file
 int CloseDataFile(int file);

@@ -5,12 +5,18 @@
 #include "data/Data.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double FadeStart = 100.0; // px past the edge at which a note starts to fade
 constexpr int FadeStep = 10;        // alpha lost per frame while fading
 constexpr double MsPerFrame = 1000.0 / 60.0;
+// Px from the centre over which a veiled note fades: SUDDEN shows it from 120 to 170, HIDDEN takes it
+// away from 180 to 230, well before the edge at 320.
+constexpr double SuddenFrom = 120.0;
+constexpr double HiddenFrom = 180.0;
+constexpr double VeilFade = 50.0;
 } // namespace
 
 Note::Note(Context* context, int lane, double speed)
@@ -79,4 +85,21 @@ int Note::GradeByDistance(double distance) {
         }
     }
     return NoJudge;
+}
+
+void Note::SetVeil(bool hidden, bool sudden) {
+    veilHidden = hidden;
+    veilSudden = sudden;
+}
+
+int Note::Veiled(int opacity, double cornerX) const {
+    const double travelled = std::abs(cornerX - CentreX);
+    double shown = 1.0;
+    if (veilSudden) {
+        shown = std::min(shown, (travelled - SuddenFrom) / VeilFade);
+    }
+    if (veilHidden) {
+        shown = std::min(shown, (HiddenFrom + VeilFade - travelled) / VeilFade);
+    }
+    return std::min(opacity, static_cast<int>(255.0 * std::clamp(shown, 0.0, 1.0)));
 }

@@ -43,6 +43,8 @@ public:
     virtual double EdgeOffset() const = 0;
     // The signed hit error of a judgement made now, in ms: negative early, positive late.
     double HitErrorMs() const;
+    // Practice modifiers: HIDDEN fades the note out before the edge, SUDDEN shows it only late.
+    void SetVeil(bool hidden, bool sudden);
 
 protected:
     // Moves the outer corner one frame and fades it once it is 100 px past the edge.
@@ -53,6 +55,9 @@ protected:
     void DrawLaneQuad(double cornerX, double cornerY) const;
     // How far a point on the x axis has gone past the lane's edge (negative before it).
     double PastEdge(double pointX) const;
+    // `opacity` as the veil lets it show for a quad whose corner is at cornerX; unchanged without one.
+    int Veiled(int opacity, double cornerX) const;
+    bool IsVeiled() const { return veilHidden || veilSudden; }
     // The grade of a press at the given distance: Perfect up to 20 px ... Miss up to 90, then NoJudge.
     static int GradeByDistance(double distance);
 
@@ -62,4 +67,6 @@ protected:
     double y;
     double speed;
     std::int32_t alpha; // blend parameter; only decreases and may go below 0
+    bool veilHidden = false;
+    bool veilSudden = false;
 };

@@ -117,12 +117,12 @@ void NoteLong::Draw() {
     float tailX = static_cast<float>(x);
     float tailY = static_cast<float>(y);
     if (copies <= 0) {
-        SetBlendMode(BlendAlpha, alpha);
+        SetBlendMode(BlendAlpha, Veiled(alpha, x));
     }
     for (int i = FirstVisibleCopy(copies); i < copies; ++i) {
-        SetBlendMode(BlendAlpha, std::min(alpha + BodyAlphaStep * i, 255));
         tailX = static_cast<float>(x + stepX * i);
         tailY = static_cast<float>(y + stepY * i);
+        SetBlendMode(BlendAlpha, Veiled(std::min(alpha + BodyAlphaStep * i, 255), tailX));
         if (holdState == Holding && PastEdge(tailX) > 0.0) {
             continue;
         }
@@ -136,10 +136,19 @@ void NoteLong::Draw() {
     }
     if (holdState != Failed) {
         SetDrawBrightness(255, 255, 255);
+        // A veiled head and tail show as their own places let them, not as the last body copy.
+        const auto veil = [this](double cornerX) {
+            if (IsVeiled()) {
+                SetBlendMode(BlendAlpha, Veiled(255, cornerX));
+            }
+        };
         if (holdState == Waiting) {
+            veil(x);
             DrawLaneQuad(x, y);
+            veil(tailX);
             DrawLaneQuad(tailX, tailY);
         } else {
+            veil(tailX);
             DrawLaneQuad(tailX, tailY);
             DrawImage(LaneSquareX(lane), LaneSquareY(lane), context->GetData()->imgNote[lane], 1);
         }

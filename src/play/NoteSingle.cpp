@@ -33,7 +33,7 @@ double NoteSingle::EdgeOffset() const {
 }
 
 void NoteSingle::Draw() {
-    SetBlendMode(BlendAlpha, alpha);
+    SetBlendMode(BlendAlpha, Veiled(alpha, x));
     if (kind == TapRed) {
         SetDrawBrightness(255, 60, 60);
     } else if (kind == TapGreen) {

@@ -43,6 +43,7 @@ constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
 constexpr int LabelNewRecord = 8;
+constexpr unsigned PracticeColour = 0xffff66;
 constexpr const char* NotSavedText = "RECORD NOT SAVED";
 constexpr unsigned NotSavedColour = 0xFF6060;
 constexpr const char* Caption = "caution";
@@ -127,8 +128,9 @@ void SceneClear::Evaluate() {
     if (replayed) {
         return; // a replay watched keeps nothing
     }
-    // The catalogue keeps the old best until the select screen reloads it.
-    const bool best = data->songs[musicIndex].highScore[difficulty] < score;
+    // The catalogue keeps the old best until the select screen reloads it. A practice play is kept
+    // as a replay among the last plays, never as a record.
+    const bool best = data->practice.IsNormal() && data->songs[musicIndex].highScore[difficulty] < score;
     if (best) {
         SaveScore();
     }
@@ -151,6 +153,7 @@ void SceneClear::SaveReplayOfPlay(bool best) {
     header.speed = SceneSelect::SpeedFactor(context->GetSceneSelectAccesser()->GetSpeedIndex());
     header.audioOffsetMs = data->settings.audioOffsetMs;
     header.date = static_cast<std::int64_t>(std::time(nullptr));
+    header.practice = data->practice;
     ReplayResult& result = header.result;
     for (int grade = 0; grade < GradeCount; ++grade) {
         result.counts[grade] = game->GetJudgeCount(grade);
@@ -343,7 +346,8 @@ void SceneClear::DrawResults() {
         DrawImageRotated(480, 278, 1.0, 0.0, data->imgResult[shownRank], 1, 0);
         if (recordNotSaved) {
             DrawTextAt(372, 188, NotSavedText, NotSavedColour, 0);
-        } else if (!replayed && HasNotes() && data->songs[musicIndex].highScore[difficulty] < score) {
+        } else if (!replayed && HasNotes() && data->practice.IsNormal() &&
+                   data->songs[musicIndex].highScore[difficulty] < score) {
             DrawImage(372, 188, data->imgJudge2[LabelNewRecord], 1);
         }
     }
@@ -389,6 +393,11 @@ void SceneClear::DrawDetails() {
 void SceneClear::DrawReplayState() {
     if (replayed) {
         DrawTextAt(20, 100, "REPLAY", ReplayColour, 0);
+    }
+    const Practice& practice = context->GetData()->practice;
+    if (!practice.IsNormal()) {
+        // No record was kept: the result says what was practised.
+        DrawFormattedTextAt(100, 100, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
     }
     if (replayNotSaved) {
         DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);

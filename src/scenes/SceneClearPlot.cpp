@@ -56,7 +56,10 @@ void SceneClear::DrawOffsetPlot() {
     ReplayDesk* desk = context->GetReplayDesk();
     const double pxToMs = MsPerFrame / TypicalSpeed(data->notes);
     const double rangeMs = GradeBoundsPx[4] * pxToMs;
-    const double lengthFrames = std::max(data->songs[musicIndex].lengthSeconds * 60.0, 1.0);
+    // A practice play's time axis is its own (stretched, or the section's) length.
+    const double playFrames = data->practicePlan.endFrame >= 0 ? data->practicePlan.endFrame
+                                                               : data->songs[musicIndex].lengthSeconds * 60.0;
+    const double lengthFrames = std::max(playFrames, 1.0);
 
     // A dark backing over the result screen's panels, then the bands, widest first, so each narrower
     // one lies over the wider.

@@ -46,7 +46,7 @@ SceneGame::SceneGame(Context* context)
     : context(context), sceneId(SceneIdGame), score(0), maxScore(0), combo(0), shownCombo(0), maxCombo(0),
       clock(0), pulse(1.0), music(0), phase(Opening), hitFlash(0), missFlash(0), judgeCounts{},
       isDemo(0), demoHeld{}, leadIn(0), audioOffsetMs(0), fastSlow{}, fastSlowFrames{}, desk(nullptr),
-      watched(nullptr), recording(false), journalFrame(0), frameBits(0) {}
+      watched(nullptr), recording(false), journalFrame(0), frameBits(0), restarts(0) {}
 
 SceneGame::~SceneGame() {
     DeleteNotes();
@@ -54,22 +54,18 @@ SceneGame::~SceneGame() {
 
 void SceneGame::Initialize() {
     const auto noteCount = static_cast<long long>(context->GetData()->notes.size());
-    score = 0;
     maxScore = static_cast<std::int32_t>(std::min<long long>(noteCount * NotePoints, INT_MAX));
     pulse = 1.0;
-    maxCombo = shownCombo = combo = clock = 0;
+    ResetCounts();
+    clock = 0;
     phase = Opening;
-    std::fill(std::begin(judgeCounts), std::end(judgeCounts), 0);
-    hitFlash = missFlash = 0;
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
     isDemo = select != nullptr ? select->IsDemoPlay() : 0;
     std::fill(std::begin(demoHeld), std::end(demoHeld), 0);
     music = select != nullptr ? select->GetBgmHandle() : -1;
     audioOffsetMs = context->GetData()->settings.audioOffsetMs;
-    hitStats.Reset();
-    std::fill(std::begin(fastSlow), std::end(fastSlow), 0);
-    std::fill(std::begin(fastSlowFrames), std::end(fastSlowFrames), 0);
     DeleteNotes();
+    restarts = 0;
 
     desk = context->GetReplayDesk();
     watched = desk != nullptr ? desk->Watched() : nullptr;
@@ -87,6 +83,15 @@ void SceneGame::Initialize() {
             Input::GetInstance().SetLaneKey(lane, DefaultLaneKeys[lane]);
         }
     }
+}
+
+void SceneGame::ResetCounts() {
+    score = combo = shownCombo = maxCombo = 0;
+    std::fill(std::begin(judgeCounts), std::end(judgeCounts), 0);
+    hitFlash = missFlash = 0;
+    hitStats.Reset();
+    std::fill(std::begin(fastSlow), std::end(fastSlow), 0);
+    std::fill(std::begin(fastSlowFrames), std::end(fastSlowFrames), 0);
 }
 
 void SceneGame::Finalize() {
@@ -200,6 +205,9 @@ bool SceneGame::StepUpdate() {
 int SceneGame::EndFrame() const {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
     const std::vector<SongInfo>& songs = context->GetData()->songs;
+    if (context->GetData()->practicePlan.endFrame >= 0) {
+        return context->GetData()->practicePlan.endFrame; // a practice chart has its own length
+    }
     if (select == nullptr) {
         return 0;
     }
@@ -221,6 +229,10 @@ void SceneGame::UpdatePlaying() {
     }
     // Ending on the play clock itself; a song whose length does not fit ends at once instead of never.
     const int end = EndFrame();
+    if (RestartWanted(end)) {
+        RestartSection();
+        return;
+    }
     if (clock >= end) {
         clock = 0;
         if (IsSoundPlaying(music) == 1) {
@@ -389,6 +401,8 @@ void SceneGame::SpawnNote(const ChartNote& record) {
     } else {
         return;
     }
+    const Practice& practice = context->GetData()->practice;
+    note->SetVeil(practice.hidden, practice.sudden);
     auto freeSlot = std::find(liveNotes.begin(), liveNotes.end(), nullptr);
     if (freeSlot != liveNotes.end()) {
         *freeSlot = note;
@@ -515,6 +529,27 @@ void SceneGame::LeaveReplay() {
     phase = Opening;
     context->ReturnScene(SceneIdSelect);
     context->PushScene(SceneIdLoading);
+}
+
+// A practice section starts again when it ends with its loop on, or at once on Backspace.
+bool SceneGame::RestartWanted(int end) {
+    const Practice& practice = context->GetData()->practice;
+    if (isDemo != 0 || practice.IsNormal()) {
+        return false;
+    }
+    if (watched != nullptr) {
+        return (frameBits & RestartFrame) != 0;
+    }
+    return (practice.loop && clock >= end) || Input::GetInstance().GetKeyHeld(KeyBackspace) == 1;
+}
+
+void SceneGame::RestartSection() {
+    HaltSound(music);
+    DeleteNotes();
+    ResetCounts();
+    clock = 0;
+    restarts += 1;
+    frameBits |= RestartFrame;
 }
 
 void SceneGame::ShowFastSlow(int lane, int grade, double errorMs) {

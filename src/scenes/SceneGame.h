@@ -49,6 +49,8 @@ public:
     int GetClock() const { return clock; }
     int GetCombo() const { return combo; }
     int GetLiveNoteCount() const;
+    // Times a practice section has started again, by its loop or the restart key.
+    int GetRestarts() const { return restarts; }
     // Whether the play shown is a replay being watched.
     bool Watching() const { return watched != nullptr; }
 
@@ -82,6 +84,10 @@ private:
     void RecordPresses(int r);
     void NoteJudgement(int lane, int grade, double errorMs, bool out);
     void LeaveReplay();
+    // Practice: the section again from its start, with fresh counts.
+    bool RestartWanted(int end);
+    void ResetCounts(); // score, combo, counts, flashes and hit statistics
+    void RestartSection();
 
     void DrawNotes();
     void DrawPressedLanes();
@@ -91,6 +97,7 @@ private:
     void DrawFastSlow();
     void DrawPhaseOverlay();
     void DrawReplayMark();
+    void DrawPractice();
 
     Context* context;
     std::int32_t sceneId;
@@ -119,4 +126,5 @@ private:
     bool recording;
     std::uint32_t journalFrame; // updates of this play so far
     ReplayFrame frameBits;      // this update's journal entry
+    std::int32_t restarts;      // practice sections started again in this play
 };

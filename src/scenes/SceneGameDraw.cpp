@@ -19,6 +19,7 @@ constexpr unsigned MeterColour = 0x0E0E0E;
 constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Red = 0xFF0000;
 constexpr unsigned ReplayColour = 0xFF4040;
+constexpr unsigned PracticeColour = 0xFFFF66;
 constexpr int Tile = 32;          // fade.png cells are 32 x 32
 constexpr int DenseTile = 5;      // the last fade.png cell covers the most
 constexpr int MeterSegments = 60; // segments of a full meter
@@ -71,11 +72,24 @@ void SceneGame::Draw() {
     shownCombo = combo;
     DrawMeter();
     DrawFormattedTextAt(10, 0, White, "SCORE %d", score);
+    DrawPractice();
     DrawFastSlow();
     DrawDemoText();
     DrawReplayMark();
     DrawPhaseOverlay();
     SetFilterMode(FilterNearest);
+}
+
+// A practice play says what is practised under the score, and how often its section started again.
+void SceneGame::DrawPractice() {
+    const Practice& practice = context->GetData()->practice;
+    if (practice.IsNormal()) {
+        return;
+    }
+    DrawFormattedTextAt(10, 20, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
+    if (restarts > 0) {
+        DrawFormattedTextAt(10, 40, PracticeColour, "%s %d", practice.loop ? "LOOP" : "RESTART", restarts);
+    }
 }
 
 void SceneGame::DrawNotes() {

@@ -12,6 +12,7 @@ constexpr int FadeInTo = 46;
 constexpr int FadeOutAfter = 130;
 constexpr int PopAfter = 160;
 constexpr int AlphaStep = 16;
+constexpr int ProgressFull = 1000; // per mille
 
 } // namespace
 
@@ -54,6 +55,11 @@ void SceneLoading::Draw() {
     DrawImageRotated(40, 450, 0.8, angleB, data->imgLoadCircle[1], 1, 0);
     DrawImage(75, 435, data->imgLoading, 1);
     SetBlendMode(BlendNone, 0);
+    // Practice music being stretched in the background: how far it has come.
+    const int progress = AsyncLoadProgress();
+    if (progress < ProgressFull) {
+        DrawFormattedTextAt(300, 445, 0xffffff, "MUSIC %d%%", progress / 10);
+    }
     SetFilterMode(FilterNearest);
 }
 

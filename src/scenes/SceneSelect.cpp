@@ -11,6 +11,7 @@
 #include "data/replay/ReplayStore.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PressedKeys.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
@@ -43,12 +44,6 @@ void PlaySe(int sound) {
     StartSound(sound, PlayBackground, 1);
 }
 
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
-bool KeyPressed(int code) {
-    return Input::GetInstance().GetKeyHeld(code) == 1;
-}
 bool Held(int bit) {
     return Input::GetInstance().GetPadHeld(bit) > 0;
 }
@@ -137,6 +132,9 @@ void SceneSelect::Update() {
         break;
     case KeyConfig:
         ended = UpdateKeyConfig();
+        break;
+    case PracticeMenu:
+        ended = UpdatePracticeMenu();
         break;
     default:
         break;
@@ -427,6 +425,11 @@ bool SceneSelect::UpdateSpeedControl() {
         PlaySe(data->seCancel);
         return true;
     }
+    if (KeyPressed(KeyP)) {
+        ChangePhase(PracticeMenu);
+        PlaySe(data->seEnter);
+        return true;
+    }
     phaseCount += 1;
     return false;
 }
@@ -454,9 +457,11 @@ void SceneSelect::StartPlay() {
     int song = musicIndex;
     int chosenDifficulty = difficulty;
     double speedFactor = SpeedFactors[speedIndex];
+    Practice chosen = practice;
     const ReplayDesk* desk = context->GetReplayDesk();
     if (desk != nullptr && desk->Watched() != nullptr) {
         speedFactor = desk->Watched()->header.speed;
+        chosen = desk->Watched()->header.practice;
     }
     if (demoPlay == 1) {
         demoMusicIndex = RandomUpTo(musicCount - 1);
@@ -467,17 +472,34 @@ void SceneSelect::StartPlay() {
         song = demoMusicIndex;
         chosenDifficulty = demoDifficulty;
         speedFactor = 1.0;
+        chosen = Practice{};
     }
     context->GetDataLoader()->LoadChart(song, chosenDifficulty, speedFactor);
-
-    if (bgmHandle != 0) {
-        DeleteSound(bgmHandle);
-    }
-    bgmHandle = LoadSound(SongMusicPath(data->songs[song].title).c_str(), MusicBuffers, 0);
-    SetSoundVolume(bgmHandle, data->settings.MusicLevel(255));
+    data->ApplyPractice(song, chosen);
+    LoadPlayMusic(song);
     context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
     context->PushScene(SceneIdGame);
     context->PushScene(SceneIdLoading);
+}
+
+// Practice music at another rate or of a section is stretched in the background while the loading
+// screen shows; the loading screen waits for it and turns background loading off.
+void SceneSelect::LoadPlayMusic(int song) {
+    Data* data = context->GetData();
+    if (bgmHandle != 0) {
+        DeleteSound(bgmHandle);
+    }
+    const std::string path = SongMusicPath(data->songs[song].title);
+    const Practice& chosen = data->practice;
+    if (chosen.ratePercent != Practice::NormalRate || chosen.HasSection()) {
+        SetAsyncLoading(1);
+        const PracticePlan& plan = data->practicePlan;
+        bgmHandle = LoadSoundStretched(path.c_str(), MusicBuffers, chosen.Rate(), plan.musicFromMs,
+                                       plan.musicLengthMs);
+    } else {
+        bgmHandle = LoadSound(path.c_str(), MusicBuffers, 0);
+    }
+    SetSoundVolume(bgmHandle, data->settings.MusicLevel(255));
 }
 
 bool SceneSelect::WatchBestReplay() {

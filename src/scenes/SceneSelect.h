@@ -3,6 +3,7 @@
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/SongOrder.h"
+#include "data/practice/Practice.h"
 #include "scenes/SongFinder.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
         Starting = 7,
         SpeedControl = 8,
         KeyConfig = 9,
+        PracticeMenu = 10, // rate, section and modifiers, reached with P from the speed menu
     };
 
     static constexpr int SlotCount = 5;
@@ -51,6 +53,9 @@ public:
     std::int32_t GetDemoDifficulty() override;
     std::int32_t GetSpeedIndex() override;
 
+    // The practice chosen for the next plays; the normal play until the player changes it.
+    const Practice& ChosenPractice() const { return practice; }
+
     // The speed factor of a speed choice 0..3.
     static double SpeedFactor(int index);
 
@@ -68,6 +73,9 @@ private:
     bool UpdateChoosing();
     bool UpdateTurn(int direction);
     bool UpdateSpeedControl();
+    bool UpdatePracticeMenu();
+    void ChangePracticeRow(int step, bool tenth);
+    void LoadPlayMusic(int song);
     bool UpdateStarting();
     bool UpdateLeaving();
     bool UpdateKeyConfig();
@@ -97,6 +105,8 @@ private:
     void DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha);
     void DrawPanel();
     void DrawSpeedMenu();
+    void DrawPracticeMenu();
+    void DrawPracticeLine();
     void DrawPhaseCover();
     void DrawKeyConfig();
     void DrawFinder();
@@ -131,6 +141,8 @@ private:
     std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
     SongFinder finder;
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
+    Practice practice;          // kept from play to play, so a section can be played again and again
+    int practiceRow = 0;        // the practice menu's cursor
     SongOrder wheel;            // the songs the wheel shows, in the order the player chose
     int wheelBuiltFor = -1;     // the catalogue size the wheel was built for
     bool favouritesOnly = false;

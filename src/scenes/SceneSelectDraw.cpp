@@ -88,8 +88,12 @@ void SceneSelect::Draw() {
                    Black);
     }
 
+    DrawPracticeLine();
     if (phase == SpeedControl) {
         DrawSpeedMenu();
+    }
+    if (phase == PracticeMenu) {
+        DrawPracticeMenu();
     }
     DrawPhaseCover();
     SetFilterMode(FilterNearest);
@@ -215,6 +219,10 @@ void SceneSelect::DrawSpeedMenu() {
         DrawTextAt(LabelX[i], 230, Labels[i], White, Black);
     }
     NoBlend();
+    // The practice key adds to the original menu, so it is named only with EXTRAS.
+    if (context->GetData()->settings.extras) {
+        DrawTextAt(200, 280, "P: PRACTICE", White, Black);
+    }
 }
 
 void SceneSelect::DrawPhaseCover() {

@@ -1,6 +1,7 @@
-// --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]: plays a chart with the demo player on the
-// headless backend and prints the result as one JSON object. Writes no high score; --record keeps the
-// play as a replay.
+// --autoplay TITLE DIFFICULTY [--speed F] [--rate R] [--from S] [--to S] [--mods LIST] [--record FILE]:
+// plays a chart (practised at a rate, a section, with modifiers) with the demo player on the headless
+// backend and prints the result as one JSON object. Writes no high score; --record keeps the play as
+// a replay.
 #include "data/SongPaths.h"
 #include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayCodec.h"
@@ -58,14 +59,49 @@ int Fail(const char* message, const std::string& detail) {
     return 2;
 }
 
+// --rate R (0.50..2.00 in steps of 0.05), --from S and --to S (seconds of the song), --mods LIST.
+bool ParsePracticeOption(const std::string& option, const std::string& value, Practice& practice,
+                         std::string& problem) {
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    const bool isNumber = end != value.c_str() && *end == '\0' && std::isfinite(number);
+    if (option == "--rate") {
+        const long percent = isNumber ? std::lround(number * 100.0) : 0;
+        if (!isNumber || std::abs(number * 100.0 - percent) > 1e-6 || percent < Practice::LowestRate ||
+            percent > Practice::HighestRate || percent % Practice::RateStep != 0) {
+            problem = "the rate must be 0.50 to 2.00 in steps of 0.05";
+            return false;
+        }
+        practice.ratePercent = static_cast<std::int32_t>(percent);
+    } else if (option == "--from" || option == "--to") {
+        if (!isNumber || number < 0.0 || number > 3600.0) {
+            problem = option + " must be a time in seconds within the song";
+            return false;
+        }
+        (option == "--from" ? practice.fromMs : practice.toMs) =
+            static_cast<std::int32_t>(std::lround(number * 1000.0));
+    } else if (!ParseModifiers(value, practice)) {
+        problem = "--mods takes mirror, random:SEED, hidden and sudden, separated by commas";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunAutoplay(const std::vector<std::string>& args) {
     double speed = 1.0;
     std::string recordPath;
+    Practice practice;
     std::vector<std::string> words;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--record") {
+        if (args[i] == "--rate" || args[i] == "--from" || args[i] == "--to" || args[i] == "--mods") {
+            std::string problem;
+            if (i + 1 >= args.size() || !ParsePracticeOption(args[i], args[i + 1], practice, problem)) {
+                return Fail(problem.empty() ? (args[i] + " needs a value").c_str() : problem.c_str(), "");
+            }
+            ++i;
+        } else if (args[i] == "--record") {
             if (i + 1 >= args.size()) {
                 return Fail("--record needs a file name", "");
             }
@@ -81,7 +117,12 @@ int RunAutoplay(const std::vector<std::string>& args) {
     }
     int difficulty = 0;
     if (words.size() != 2) {
-        return Fail("usage: --autoplay TITLE DIFFICULTY [--speed F] [--record FILE]", "");
+        return Fail("usage: --autoplay TITLE DIFFICULTY [--speed F] [--rate R] [--from S] [--to S] "
+                    "[--mods mirror,random:SEED,hidden,sudden] [--record FILE]",
+                    "");
+    }
+    if (practice.toMs >= 0 && practice.toMs <= practice.fromMs) {
+        return Fail("the section must end after it starts", "");
     }
     if (!ParseDifficulty(words[1], difficulty)) {
         return Fail("unknown difficulty (0..3 or easy, normal, hard, expert): ", words[1]);
@@ -114,12 +155,15 @@ int RunAutoplay(const std::vector<std::string>& args) {
     data.LoadImages();
     data.LoadSounds();
     data.LoadChart(songIndex, difficulty, speed);
-    const int music = LoadSound(SongMusicPath(title).c_str(), 3, -1);
+    data.ApplyPractice(songIndex, practice);
+    const PracticePlan& plan = data.practicePlan;
+    const int music = LoadSoundStretched(SongMusicPath(title).c_str(), 3, practice.Rate(), plan.musicFromMs,
+                                         plan.musicLengthMs);
     context->GetReplayDesk()->recordsDemo = !recordPath.empty();
     context->Play(songIndex, difficulty, music);
 
     const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
-    PrintPlayJson(title, difficulty, speed, result);
+    PrintPlayJson(title, difficulty, speed, data.practice, result);
     int code = 0;
     if (!recordPath.empty()) {
         Replay& replay = context->GetReplayDesk()->Recording();
@@ -130,6 +174,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
         replay.header.audioOffsetMs = data.settings.audioOffsetMs;
         replay.header.date = static_cast<std::int64_t>(std::time(nullptr));
         replay.header.result = ToReplayResult(result);
+        replay.header.practice = data.practice;
         code = WriteReplayFile(recordPath, replay) ? 0 : 2;
     }
     context.reset();

@@ -20,7 +20,8 @@ int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
     game.SetLeadIn(GetChartLeadIn(1.0));
     game.Initialize();
     // Every phase ends on its own; the bound only guards against a song too long to finish.
-    const double lengthFrames = data.songs[songIndex].lengthSeconds * FramesPerSecond;
+    const double lengthFrames = std::max(data.songs[songIndex].lengthSeconds * FramesPerSecond,
+                                         static_cast<double>(data.practicePlan.endFrame));
     const long long limit = 1000 + static_cast<long long>(std::min(lengthFrames, double(INT_MAX)));
     long long frames = 0;
     bool running = true;

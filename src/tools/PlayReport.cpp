@@ -72,7 +72,38 @@ ReplayResult ToReplayResult(const PlayResult& result) {
     return replay;
 }
 
-void PrintPlayJson(const char* title, int difficulty, double speed, const PlayResult& result) {
+namespace {
+
+std::string PracticeJson(const Practice& practice) {
+    if (practice.IsNormal()) {
+        return "";
+    }
+    std::string modifiers;
+    const auto add = [&modifiers](const std::string& name) {
+        modifiers += (modifiers.empty() ? "\"" : ",\"") + name + "\"";
+    };
+    if (practice.mirror) {
+        add("mirror");
+    }
+    if (practice.random) {
+        add("random:" + std::to_string(practice.randomSeed));
+    }
+    if (practice.hidden) {
+        add("hidden");
+    }
+    if (practice.sudden) {
+        add("sudden");
+    }
+    const std::string to = practice.toMs >= 0 ? std::to_string(practice.toMs) : "null";
+    return ",\"practice\":true,\"rate\":" + Practice::RateText(practice.ratePercent) +
+           ",\"from\":" + std::to_string(practice.fromMs) + ",\"to\":" + to +
+           ",\"loop\":" + (practice.loop ? "true" : "false") + ",\"modifiers\":[" + modifiers + "]";
+}
+
+} // namespace
+
+void PrintPlayJson(const char* title, int difficulty, double speed, const Practice& practice,
+                   const PlayResult& result) {
     const double accuracy =
         HitStats::AccuracyPercent(result.counts[0], result.counts[1], result.counts[2], result.notes);
     // Nothing judged has no mean.
@@ -83,9 +114,10 @@ void PrintPlayJson(const char* title, int difficulty, double speed, const PlayRe
     std::printf(
         "{\"title\":%s,\"difficulty\":%d,\"speed\":%g,\"notes\":%d,\"perfect\":%d,\"great\":%d,"
         "\"good\":%d,\"bad\":%d,\"miss\":%d,\"maxCombo\":%d,\"score\":%d,\"clearMark\":%d,"
-        "\"finalScore\":%d,\"rank\":%d,\"accuracy\":%.2f,\"fast\":%d,\"slow\":%d,\"meanOffsetMs\":%s}\n",
+        "\"finalScore\":%d,\"rank\":%d,\"accuracy\":%.2f,\"fast\":%d,\"slow\":%d,\"meanOffsetMs\":%s%s}\n",
         JsonString(title).c_str(), difficulty, speed, result.notes, result.counts[0], result.counts[1],
         result.counts[2], result.counts[3], result.counts[4], result.maxCombo, result.score, result.clearMark,
-        result.finalScore, result.rank, accuracy, result.fast, result.slow, mean);
+        result.finalScore, result.rank, accuracy, result.fast, result.slow, mean,
+        PracticeJson(practice).c_str());
     std::fflush(stdout);
 }

@@ -24,4 +24,7 @@ struct PlayResult {
 // The play scene's final state, with the clear bonus and the rank.
 PlayResult ResultOfPlay(SceneGame& game, int notes);
 ReplayResult ToReplayResult(const PlayResult& result);
-void PrintPlayJson(const char* title, int difficulty, double speed, const PlayResult& result);
+// A practice play also names its rate, section ("from"/"to" in ms, "to" null for the song's end, and
+// "loop") and modifiers.
+void PrintPlayJson(const char* title, int difficulty, double speed, const Practice& practice,
+                   const PlayResult& result);

@@ -31,9 +31,14 @@ int Fail(const std::string& path, const std::string& why) {
 
 // The most updates a play of this chart can take: its phases, the lead-in and the song, twice over
 // for a clock that waited on every other step, and room for pauses.
-long long UpdatesAllowed(const SongInfo& song, int leadIn) {
-    const double songFrames = std::clamp(song.lengthSeconds * 60.0, 0.0, 1e9);
-    return 2 * (PhaseUpdates + leadIn + static_cast<long long>(songFrames)) + UpdateSlack;
+// A practice play has the length of its chart, and starts its section again on every restart.
+long long UpdatesAllowed(const SongInfo& song, const Data& data, const Replay& replay) {
+    const double ownFrames = std::clamp(song.lengthSeconds * 60.0, 0.0, 1e9);
+    const long long songFrames =
+        data.practicePlan.endFrame >= 0 ? data.practicePlan.endFrame : static_cast<long long>(ownFrames);
+    const auto restarts = std::count_if(replay.frames.begin(), replay.frames.end(),
+                                        [](ReplayFrame frame) { return (frame & RestartFrame) != 0; });
+    return (1 + restarts) * (2 * (PhaseUpdates + ChartLeadIn(data.notes) + songFrames) + UpdateSlack);
 }
 
 std::string Describe(const ReplayJudgement& judgement) {
@@ -115,14 +120,15 @@ int RunReplay(const std::vector<std::string>& args) {
                               ") has changed since the replay was recorded");
     }
     data.LoadChart(songIndex, header.difficulty, header.speed);
-    if (static_cast<long long>(replay.frames.size()) > UpdatesAllowed(song, ChartLeadIn(data.notes))) {
+    data.ApplyPractice(songIndex, header.practice);
+    if (static_cast<long long>(replay.frames.size()) > UpdatesAllowed(song, data, replay)) {
         return Fail(path, "its journal holds more updates than a play of its chart can take");
     }
 
     context->GetReplayDesk()->Watch(replay);
     const int updates = context->Rejudge(songIndex, header.difficulty);
     const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
-    PrintPlayJson(song.title, header.difficulty, header.speed, result);
+    PrintPlayJson(song.title, header.difficulty, header.speed, header.practice, result);
 
     std::string what;
     const long long frame = FirstDifference(replay, context->GetReplayDesk()->Judged(), updates, what);

@@ -126,7 +126,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
     std::vector<std::uint8_t> flipped = good;
     flipped[good.size() / 2] ^= 0x5A;
     std::vector<std::uint8_t> otherVersion = good;
-    otherVersion[4] = 2;
+    otherVersion[4] = 3;
     const std::vector<std::uint8_t> body = BodyOf(good);
     std::vector<std::uint8_t> trailing = body;
     trailing.push_back(0);
@@ -143,7 +143,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
         {"empty", {}, ReplayStatus::Truncated, "first bytes"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0}, ReplayStatus::NotAReplay, "not a replay"},
         {"magic only", {'Z', 'L', 'V', 'R', 1}, ReplayStatus::Truncated, "first bytes"},
-        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 2"},
+        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 3"},
         {"cut in the middle",
          {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
          ReplayStatus::Truncated,
@@ -224,3 +224,62 @@ TEST(ReplayStore, AFolderThatCannotBeMadeIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+Replay PracticeSample() {
+    Replay replay = Sample();
+    replay.header.practice.ratePercent = 75;
+    replay.header.practice.fromMs = 30000;
+    replay.header.practice.toMs = 45500;
+    replay.header.practice.loop = true;
+    replay.header.practice.random = true;
+    replay.header.practice.randomSeed = 4000000000U;
+    replay.header.practice.sudden = true;
+    replay.frames[400] = RestartFrame;
+    return replay;
+}
+
+std::uint32_t VersionOf(const std::vector<std::uint8_t>& file) {
+    return file[4] | file[5] << 8;
+}
+
+} // namespace
+
+// A practice replay keeps its rate, section, modifiers and restarts in version 2; a normal play is still
+// written as version 1, byte for byte as before.
+TEST(ReplayFile, PracticeIsKeptInVersionTwoAndANormalPlayStaysVersionOne) {
+    EXPECT_EQ(VersionOf(EncodeReplay(Sample())), 1U);
+    const Replay replay = PracticeSample();
+    const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+    EXPECT_EQ(VersionOf(bytes), 2U);
+    Replay back;
+    std::string problem;
+    ASSERT_EQ(DecodeReplay(bytes.data(), bytes.size(), back, problem), ReplayStatus::Read) << problem;
+    EXPECT_EQ(back.header.practice, replay.header.practice);
+    EXPECT_EQ(back.frames, replay.frames);
+    EXPECT_EQ(back.header.result, replay.header.result);
+
+    struct Case {
+        const char* name;
+        void (*change)(Practice&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"rate below 0.50", [](Practice& p) { p.ratePercent = 45; }, "rate"},
+        {"rate above 2.00", [](Practice& p) { p.ratePercent = 205; }, "rate"},
+        {"rate off its steps", [](Practice& p) { p.ratePercent = 73; }, "rate"},
+        {"section backwards", [](Practice& p) { p.toMs = 20000; }, "section"},
+        {"section past an hour", [](Practice& p) { p.fromMs = 4000000; }, "section"},
+        {"restart in a normal play", [](Practice& p) { p = Practice{}; }, "an update is out of range"},
+    };
+    for (const Case& c : cases) {
+        Replay bad = PracticeSample();
+        c.change(bad.header.practice);
+        const std::vector<std::uint8_t> file = EncodeReplay(bad);
+        Replay read;
+        std::string why;
+        EXPECT_EQ(DecodeReplay(file.data(), file.size(), read, why), ReplayStatus::Corrupt) << c.name;
+        EXPECT_NE(why.find(c.problem), std::string::npos) << c.name << ": " << why;
+    }
+}

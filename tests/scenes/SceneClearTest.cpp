@@ -407,3 +407,32 @@ TEST_F(SceneClearTest, ResultMusicFollowsTheMusicVolume) {
 }
 
 } // namespace
+
+// A practice play (another rate, a section or a modifier) never writes or changes a record; the result
+// says what was practised instead of marking a new record.
+TEST_F(SceneClearTest, APracticePlayWritesNoRecordAndSaysPractice) {
+    Practice slowed;
+    slowed.ratePercent = 75;
+    Practice section;
+    section.fromMs = 30000;
+    section.toMs = 45000;
+    Practice mirrored;
+    mirrored.mirror = true;
+    for (const auto& [practice, told] :
+         {std::pair{slowed, "PRACTICE  RATE 0.75"}, std::pair{section, "PRACTICE  RATE 1.00  0:30.0-0:45.0"},
+          std::pair{mirrored, "PRACTICE  RATE 1.00  MIRROR"}}) {
+        context->data.practice = practice;
+        Show({10, {10, 0, 0, 0, 0}, 10000, 9000});
+        Step(149);
+        EXPECT_FALSE(std::filesystem::exists("dat/point/Song_N.sco")) << told;
+        EXPECT_FALSE(DrawnImage(context->data.imgJudge2[8])) << "no new-record mark: " << told;
+        bool said = false;
+        for (const DrawCall& call : backend->Draws()) {
+            said = said || call.text == told;
+        }
+        EXPECT_TRUE(said) << told;
+    }
+    context->data.practice = Practice{};
+    Show({10, {10, 0, 0, 0, 0}, 10000, 9000});
+    EXPECT_EQ(Record().size(), 12U) << "the normal play at rate 1.00 keeps its record";
+}

@@ -676,3 +676,49 @@ TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
     Step(2);
     EXPECT_EQ(backend->SoundVolume(P::SpectrumOf(*scene).previewSound), 102);
 }
+
+// P in the speed menu opens the practice menu; what it chooses is shown on the select screen, stays for
+// the next plays and reaches the chart and the music of the play it starts.
+TEST_F(SceneSelectTest, PracticeMenuChoosesRateSectionAndModifiersForThePlay) {
+    EnterChoosing();
+    Tap(KeyZ);
+    Step();
+    EXPECT_EQ(FindText(Drawn(), "P: PRACTICE"), nullptr) << "the original speed menu at the defaults";
+    context->data.settings.extras = true;
+    EXPECT_NE(FindText(Drawn(), "P: PRACTICE"), nullptr) << "named with EXTRAS";
+    context->data.settings.extras = false;
+    Tap(KeyP);
+    EXPECT_EQ(P::Phase(*scene), Phase::PracticeMenu);
+    Step();
+    TapTimes(KeyLeft, 6); // rate 0.70
+    Step();
+    Tap(KeyDown); // FROM
+    Step();
+    TapTimes(KeyRight, 3); // 3 s
+    Step();
+    TapTimes(KeyDown, 3); // MIRROR
+    Step();
+    Tap(KeyRight);
+    EXPECT_NE(FindText(Drawn(), "-PRACTICE-"), nullptr);
+    Step();
+    Tap(KeyX);
+    EXPECT_EQ(P::Phase(*scene), Phase::SpeedControl);
+    Step();
+    Tap(KeyX);
+    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_NE(FindText(Drawn(), "PRACTICE  RATE 0.70  0:03.0-END  MIRROR"), nullptr);
+
+    Step();
+    Tap(KeyZ);
+    Step();
+    Tap(KeyZ);
+    Step(47);
+    ASSERT_EQ(context->moves, (std::vector<std::string>{"push 2", "push 3"}));
+    const Practice& played = context->data.practice;
+    EXPECT_EQ(played.ratePercent, 70);
+    EXPECT_EQ(played.fromMs, 3000);
+    EXPECT_EQ(played.toMs, -1);
+    EXPECT_TRUE(played.mirror);
+    EXPECT_EQ(scene->ChosenPractice(), played) << "kept for the next play";
+    EXPECT_EQ(backend->SoundPath(scene->GetBgmHandle()), "dat/bgm/Alpha.ogg");
+}

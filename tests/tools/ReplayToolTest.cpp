@@ -1,6 +1,7 @@
 // --autoplay --record and --replay: the automatic player's replay re-judges to its result; a journal
 // changed on the way is caught at its first differing update; a replay that cannot be re-judged says why.
 #include "TestGame.h"
+#include "ToolRun.h"
 #include "data/replay/ReplayStore.h"
 #include "platform/files/AtomicFile.h"
 #include "tools/Tools.h"
@@ -21,11 +22,9 @@ protected:
                                   std::filesystem::copy_options::overwrite_existing);
     }
     int Run(int (*tool)(const std::vector<std::string>&), const std::vector<std::string>& args) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int code = tool(args);
-        out = testing::internal::GetCapturedStdout();
-        err = testing::internal::GetCapturedStderr();
+        const int code = run(tool, args);
+        out = run.out;
+        err = run.err;
         return code;
     }
     // The automatic player's replay of the fixture's chart, kept in demo.zrp.
@@ -45,6 +44,7 @@ protected:
     }
 
     TempGameFolder folder;
+    ToolRun run;
     std::string out;
     std::string err;
 };

@@ -2,12 +2,17 @@
 // One recorded play: who played what and how it ended (the header), and the journal that the play
 // scene re-runs to re-judge it. A play is a loop of 1/60 s updates whose only outside inputs are the
 // lanes and the clock's corrections from the heard music, so those, per update, are the whole journal.
+#include "data/practice/Practice.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr std::uint32_t ReplayVersion = 1;
+// Version 2 adds the practice (rate, section, modifiers) and the restart of a section; a normal play
+// is still written as version 1, so games that read only that keep reading it.
+constexpr std::uint32_t PracticeReplayVersion = 2;
 constexpr int ReplayGradeCount = 5;
 
 // What the result screen showed, clear bonus and rank included.
@@ -32,6 +37,7 @@ struct ReplayHeader {
     std::int32_t audioOffsetMs = 0;
     std::int64_t date = 0; // seconds since 1970 (UTC)
     ReplayResult result;
+    Practice practice; // the normal play unless the file is of version 2
 };
 
 // One update of the play scene, packed in 16 bits: per lane (3 bits each, lane 0 lowest) the held
@@ -41,7 +47,9 @@ constexpr int LaneStateBits = 3;
 constexpr ReplayFrame CorrectionForward = 1U << 12; // the clock took one extra step
 constexpr ReplayFrame CorrectionBack = 2U << 12;    // the clock waited one step
 constexpr ReplayFrame PausedFrame = 1U << 14;       // the player paused on this update
+constexpr ReplayFrame RestartFrame = 1U << 15;      // a practice section started again (version 2)
 constexpr ReplayFrame ReplayFrameMask = 0x7FFF;
+constexpr ReplayFrame PracticeFrameMask = 0xFFFF;
 
 // A lane's 3 bits from its counters, and the counters that read the same to the play.
 int LaneStateOf(int held, int released);

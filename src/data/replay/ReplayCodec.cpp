@@ -131,6 +131,17 @@ void EncodeBody(const Replay& replay, std::vector<std::uint8_t>& body) {
          {result.score, result.maxCombo, result.clearMark, result.finalScore, result.rank}) {
         PutVarint(body, ZigZag(value));
     }
+    if (!header.practice.IsNormal()) {
+        const Practice& practice = header.practice;
+        PutVarint(body, static_cast<std::uint64_t>(practice.ratePercent));
+        PutVarint(body, ZigZag(practice.fromMs));
+        PutVarint(body, ZigZag(practice.toMs));
+        const unsigned flags = (practice.loop ? 1U : 0U) | (practice.mirror ? 2U : 0U) |
+                               (practice.random ? 4U : 0U) | (practice.hidden ? 8U : 0U) |
+                               (practice.sudden ? 16U : 0U);
+        PutVarint(body, flags);
+        PutVarint(body, practice.randomSeed);
+    }
 
     // Runs of equal updates: most of a play is lanes at rest and no correction.
     std::vector<std::pair<ReplayFrame, std::uint64_t>> runs;
@@ -164,6 +175,32 @@ void EncodeBody(const Replay& replay, std::vector<std::uint8_t>& body) {
     }
 }
 
+constexpr unsigned PracticeFlags = 31;
+constexpr std::int64_t LongestSectionMs = 3600LL * 1000;
+
+void DecodePractice(BodyReader& in, Practice& practice) {
+    practice.ratePercent = static_cast<std::int32_t>(in.Bounded("the rate", Practice::HighestRate));
+    practice.fromMs = static_cast<std::int32_t>(in.Signed("the section's start", 0, LongestSectionMs));
+    practice.toMs = static_cast<std::int32_t>(in.Signed("the section's end", -1, LongestSectionMs));
+    const auto flags = static_cast<unsigned>(in.Bounded("the modifiers", PracticeFlags));
+    practice.randomSeed = static_cast<std::uint32_t>(in.Bounded("the lanes' seed", UINT32_MAX));
+    practice.loop = (flags & 1U) != 0;
+    practice.mirror = (flags & 2U) != 0;
+    practice.random = (flags & 4U) != 0;
+    practice.hidden = (flags & 8U) != 0;
+    practice.sudden = (flags & 16U) != 0;
+    if (in.Ok() &&
+        (practice.ratePercent < Practice::LowestRate || practice.ratePercent % Practice::RateStep != 0)) {
+        in.Fail("the rate is out of range");
+    }
+    if (in.Ok() && practice.toMs >= 0 && practice.toMs <= practice.fromMs) {
+        in.Fail("the section ends before it starts");
+    }
+    if (in.Ok() && practice.IsNormal()) {
+        in.Fail("a practice replay holds no practice");
+    }
+}
+
 bool DecodeHeader(BodyReader& in, ReplayHeader& header) {
     in.Bytes(header.chart.data(), header.chart.size(), "the chart's identity");
     const std::size_t titleLength = in.Bounded("the title's length", ReplayTitleLimit);
@@ -191,6 +228,9 @@ bool DecodeHeader(BodyReader& in, ReplayHeader& header) {
          {&result.score, &result.maxCombo, &result.clearMark, &result.finalScore, &result.rank}) {
         *value = static_cast<std::int32_t>(in.Signed("the result", INT32_MIN, INT32_MAX));
     }
+    if (header.version == PracticeReplayVersion) {
+        DecodePractice(in, header.practice);
+    }
     return in.Ok();
 }
 
@@ -200,7 +240,9 @@ bool DecodeJournal(BodyReader& in, Replay& replay) {
     replay.frames.clear();
     replay.frames.reserve(in.Ok() ? frameCount : 0);
     for (std::size_t run = 0; run < runCount && in.Ok(); ++run) {
-        const auto frame = static_cast<ReplayFrame>(in.Bounded("an update", ReplayFrameMask));
+        const auto frame = static_cast<ReplayFrame>(
+            in.Bounded("an update",
+                       replay.header.version == PracticeReplayVersion ? PracticeFrameMask : ReplayFrameMask));
         const std::size_t length = in.Bounded("a run", frameCount - replay.frames.size());
         for (int lane = 0; lane < 4; ++lane) {
             if (HeldOfLaneState(LaneStateIn(frame, lane)) == 3) {
@@ -293,7 +335,7 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
     EncodeBody(replay, body);
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::vector<std::uint8_t> out(Magic, Magic + sizeof Magic);
-    PutLittle(out, ReplayVersion, 2);
+    PutLittle(out, replay.header.practice.IsNormal() ? ReplayVersion : PracticeReplayVersion, 2);
     PutLittle(out, body.size(), 4);
     const std::size_t prefix = out.size();
     out.resize(prefix + packedSize);
@@ -314,9 +356,9 @@ ReplayStatus DecodeReplay(const std::uint8_t* bytes, std::size_t size, Replay& r
         return ReplayStatus::Truncated;
     }
     const std::uint32_t version = bytes[4] | bytes[5] << 8;
-    if (version != ReplayVersion) {
-        problem = "replay format version " + std::to_string(version) + " (this game reads version " +
-                  std::to_string(ReplayVersion) + ")";
+    if (version != ReplayVersion && version != PracticeReplayVersion) {
+        problem = "replay format version " + std::to_string(version) + " (this game reads versions " +
+                  std::to_string(ReplayVersion) + " and " + std::to_string(PracticeReplayVersion) + ")";
         return ReplayStatus::OtherVersion;
     }
     const std::uint32_t bodySize =
@@ -343,6 +385,7 @@ ReplayStatus DecodeReplay(const std::uint8_t* bytes, std::size_t size, Replay& r
     }
     BodyReader in(body.data(), body.size());
     replay = Replay{};
+    replay.header.version = version;
     if (!DecodeHeader(in, replay.header) || !DecodeJournal(in, replay)) {
         problem = in.Problem();
         return ReplayStatus::Corrupt;

@@ -480,6 +480,11 @@ void HeadlessBackend::KeepMixerTime() {
 }
 
 int HeadlessBackend::LoadSound(const char* path, int buffers) {
+    return LoadSoundStretched(path, buffers, StretchPart{});
+}
+
+// A stretched part lasts its length over the rate, to the frame, as on the real backend.
+int HeadlessBackend::LoadSoundStretched(const char* path, int buffers, const StretchPart& part) {
     std::vector<std::uint8_t> bytes;
     OggInfo info;
     int handle = -1;
@@ -488,7 +493,9 @@ int HeadlessBackend::LoadSound(const char* path, int buffers) {
         if (loadSeconds > 0) {
             info.frames = std::min(info.frames, PartialLoadFrames(info, loadSeconds));
         }
-        const int added = mixer.AddUnheard(info.FramesAt(MixerRate), buffers);
+        const auto frames = static_cast<std::int64_t>(
+            StretchedLength(static_cast<std::size_t>(info.FramesAt(MixerRate)), MixerRate, part));
+        const int added = mixer.AddUnheard(frames, buffers);
         if (added >= 0) {
             handle = added + SoundHandleBase;
             soundRecords[handle] = SoundRecord{.path = path};
@@ -578,6 +585,10 @@ int HeadlessBackend::SetLoadSeconds(int seconds) {
 
 int HeadlessBackend::PendingAsyncLoads() {
     return 0;
+}
+
+int HeadlessBackend::AsyncLoadProgress() {
+    return 1000;
 }
 
 // --- input -------------------------------------------------------------------------------------

@@ -378,12 +378,16 @@ int SdlBackend::DrawText(int x, int y, const char* text, unsigned color, unsigne
 }
 
 int SdlBackend::LoadSound(const char* path, int buffers) {
+    return LoadSoundStretched(path, buffers, StretchPart{});
+}
+
+int SdlBackend::LoadSoundStretched(const char* path, int buffers, const StretchPart& part) {
     if (!initialized) {
         return -1;
     }
     const int rate = audio.WithMixer([](Mixer& mixer, double) { return mixer.Rate(); });
     if (asyncLoading) {
-        const int decode = backgroundSounds.DecodeFor(path, rate, loadSeconds);
+        const int decode = backgroundSounds.DecodeFor(path, rate, loadSeconds, part);
         if (decode < 0) {
             return -1;
         }
@@ -394,6 +398,9 @@ int SdlBackend::LoadSound(const char* path, int buffers) {
     auto frames = pcm.ForDevice(path, rate, loadSeconds);
     if (!frames) {
         return -1;
+    }
+    if (!(part == StretchPart{})) {
+        frames = std::make_shared<const std::vector<std::int16_t>>(StretchStereo(*frames, rate, part));
     }
     return audio.WithMixer([&](Mixer& mixer, double) { return mixer.Add(std::move(frames), buffers); });
 }
@@ -466,6 +473,10 @@ int SdlBackend::SetLoadSeconds(int seconds) {
 int SdlBackend::PendingAsyncLoads() {
     DeliverBackgroundSounds();
     return backgroundSounds.Pending();
+}
+
+int SdlBackend::AsyncLoadProgress() {
+    return backgroundSounds.Progress();
 }
 
 void SdlBackend::DeliverBackgroundSounds() {

@@ -66,6 +66,7 @@ public:
     int DrawText(int x, int y, const char* text, unsigned color, unsigned edgeColor) override;
 
     int LoadSound(const char* path, int buffers) override;
+    int LoadSoundStretched(const char* path, int buffers, const StretchPart& part) override;
     int StartSound(int sound, int playType, int fromTop) override;
     int HaltSound(int sound) override;
     int IsSoundPlaying(int sound) override;
@@ -79,6 +80,7 @@ public:
     int SetAsyncLoading(int on) override;
     int SetLoadSeconds(int seconds) override;
     int PendingAsyncLoads() override;
+    int AsyncLoadProgress() override;
 
     int GetAllKeyStates(unsigned char states[256]) override;
     int GetPadCount() override;

@@ -70,3 +70,26 @@ TEST(BackgroundSoundsTest, ADecodeNoHandleWaitsOnIsDroppedAndNeverDelivered) {
     EXPECT_EQ(ready[0].buffers, std::vector<int>{207});
     EXPECT_EQ(sounds.Pending(), 0);
 }
+
+// Practice music is stretched by the worker: a part of the file at another rate is a decode of its own,
+// and the progress the loading screen shows reaches the end once it is delivered.
+TEST(BackgroundSoundsTest, AStretchedPartIsADecodeOfItsOwnMadeOnTheWorker) {
+    BackgroundSounds sounds;
+    EXPECT_EQ(sounds.Progress(), 1000) << "nothing pending";
+    const int whole = sounds.DecodeFor(Tone, 44100);
+    const int slowed = sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.5, 100, 200});
+    EXPECT_NE(slowed, whole);
+    EXPECT_EQ(sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.5, 100, 200}), slowed);
+    EXPECT_NE(sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.75, 100, 200}), slowed);
+    EXPECT_LE(sounds.Progress(), 1000);
+    sounds.AddSound(whole, 11);
+    sounds.AddSound(slowed, 12);
+
+    const std::vector<BackgroundSounds::Ready> ready = AllReady(sounds);
+    ASSERT_EQ(ready.size(), 3u);
+    EXPECT_EQ(sounds.Progress(), 1000);
+    ASSERT_NE(ready[1].device, nullptr);
+    EXPECT_EQ(ready[1].sounds, std::vector<int>{12});
+    EXPECT_EQ(ready[1].device->size(), 2u * 44100 * 2 / 5) << "0.2 s of the tone lasting 0.4 s";
+    EXPECT_EQ(ready[0].device->size(), 2u * 22050) << "the whole sound is not stretched";
+}

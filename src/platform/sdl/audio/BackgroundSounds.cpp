@@ -5,9 +5,14 @@
 
 #include <algorithm>
 
-int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, int seconds) {
+namespace {
+constexpr int ProgressFull = 1000;
+} // namespace
+
+int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, int seconds,
+                                const StretchPart& part) {
     for (const auto& [decode, entry] : waiting) {
-        if (entry.path == path && entry.seconds == seconds &&
+        if (entry.path == path && entry.seconds == seconds && entry.part == part &&
             (deviceRate == 0 || entry.deviceRate == deviceRate)) {
             return decode;
         }
@@ -17,11 +22,16 @@ int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, int sec
         return -1;
     }
     const int decode = nextDecode++;
-    waiting.emplace(decode, Waiting{path, deviceRate, seconds, Ready{}});
+    auto progress = std::make_shared<std::atomic<int>>(0);
+    waiting.emplace(decode, Waiting{path, deviceRate, seconds, part, progress, Ready{}});
     queue.Push(
-        [decode, bytes, path, deviceRate, seconds] {
+        [decode, bytes, path, deviceRate, seconds, part, progress] {
             auto pcm = PcmCache::Decode(*bytes, path, seconds);
             auto device = deviceRate > 0 ? PcmCache::ToDevice(pcm, deviceRate) : nullptr;
+            if (device && !(part == StretchPart{})) {
+                device = std::make_shared<const std::vector<std::int16_t>>(
+                    StretchStereo(*device, deviceRate, part, progress.get()));
+            }
             return Decoded{decode, std::move(pcm), std::move(device)};
         },
         decode);
@@ -63,4 +73,15 @@ std::vector<BackgroundSounds::Ready> BackgroundSounds::TakeReady() {
         waiting.erase(it);
     }
     return ready;
+}
+
+int BackgroundSounds::Progress() const {
+    if (waiting.empty()) {
+        return ProgressFull;
+    }
+    long long done = 0;
+    for (const auto& [decode, entry] : waiting) {
+        done += entry.progress->load();
+    }
+    return static_cast<int>(done / static_cast<long long>(waiting.size()));
 }

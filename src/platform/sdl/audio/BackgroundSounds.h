@@ -7,6 +7,9 @@
 // thrown away if it had started, so stale decodes neither hold memory nor keep a loading screen up.
 #include "platform/BackgroundQueue.h"
 #include "platform/audio/OggFile.h"
+#include "platform/audio/TimeStretch.h"
+
+#include <atomic>
 
 #include <cstdint>
 #include <map>
@@ -25,9 +28,11 @@ public:
 
     // The decode a new handle of `path` waits on: one not yet delivered of the same file (for a
     // sound, made for the same device rate), or a new one. `deviceRate` 0 asks for the samples only;
-    // `seconds` > 0 keeps only the start (DecodeOgg). -1 when the file cannot be read: the load fails
-    // at once, as it would have without the worker.
-    int DecodeFor(const std::string& path, int deviceRate, int seconds = 0);
+    // `seconds` > 0 keeps only the start (DecodeOgg). A practice sound asks for a stretched `part` of
+    // the file, which is shared only with the same part. -1 when the file cannot be read: the load
+    // fails at once, as it would have without the worker.
+    int DecodeFor(const std::string& path, int deviceRate, int seconds = 0,
+                  const StretchPart& part = StretchPart{});
     void AddSound(int decode, int sound) { waiting.at(decode).ready.sounds.push_back(sound); }
     void AddBuffer(int decode, int buffer) { waiting.at(decode).ready.buffers.push_back(buffer); }
 
@@ -36,6 +41,9 @@ public:
     void DropBuffer(int buffer) { Drop(buffer, &Ready::buffers); }
 
     int Pending() const { return static_cast<int>(waiting.size()); }
+    // Per mille of the pending work done (a decode counts as done when it is delivered); 1000 when
+    // nothing is pending.
+    int Progress() const;
     // The decodes that have ended since the last call, with the handles that wait on them.
     std::vector<Ready> TakeReady();
     // Waits for every decode queued so far.
@@ -53,6 +61,8 @@ private:
         std::string path;
         int deviceRate;
         int seconds;
+        StretchPart part;
+        std::shared_ptr<std::atomic<int>> progress; // per mille, written by the worker
         Ready ready;
     };
 

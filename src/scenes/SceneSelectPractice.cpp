@@ -1,0 +1,166 @@
+// The practice menu of the music select screen, reached with P from the speed menu: the rate, the
+// section and its loop, and the modifiers. What it chooses stays for the next plays.
+#include "core/Context.h"
+#include "data/Data.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "scenes/PressedKeys.h"
+#include "scenes/SceneSelect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+enum PracticeRow : int {
+    RowRate,
+    RowFrom,
+    RowTo,
+    RowLoop,
+    RowMirror,
+    RowRandom,
+    RowHidden,
+    RowSudden,
+    RowReset,
+    RowCount
+};
+constexpr const char* RowNames[RowCount] = {"RATE",   "FROM",   "TO",     "LOOP", "MIRROR",
+                                            "RANDOM", "HIDDEN", "SUDDEN", "RESET"};
+constexpr int SecondMs = 1000;
+constexpr int TenthsOfSong = 10;
+constexpr int MinimumStepMs = 100; // a tenth of a very short song
+constexpr unsigned White = 0xffffff;
+constexpr unsigned Black = 0;
+constexpr unsigned Highlight = 0xffff66;
+constexpr int MenuX = 200;
+constexpr int MenuY = 110;
+constexpr int RowHeight = 26;
+
+} // namespace
+
+bool SceneSelect::UpdatePracticeMenu() {
+    const Data* data = context->GetData();
+    if (Pressed(PadDown) || Pressed(PadUp)) {
+        practiceRow = (practiceRow + (Pressed(PadDown) ? 1 : RowCount - 1)) % RowCount;
+        StartSound(data->seSelect, PlayBackground, 1);
+    }
+    const int step = Pressed(PadRight) ? 1 : Pressed(PadLeft) ? -1 : 0;
+    const int tenth = KeyPressed(KeyPageDown) ? 1 : KeyPressed(KeyPageUp) ? -1 : 0;
+    if (step != 0 || tenth != 0) {
+        ChangePracticeRow(step != 0 ? step : tenth, tenth != 0);
+        StartSound(data->seSelect, PlayBackground, 1);
+    }
+    if (Pressed(PadButton1)) {
+        ChangePhase(Starting);
+        idleFrames = 0;
+        StartSound(data->seEnter, PlayBackground, 1);
+        return true;
+    }
+    if (Pressed(PadButton2)) {
+        ChangePhase(SpeedControl);
+        StartSound(data->seCancel, PlayBackground, 1);
+        return true;
+    }
+    phaseCount += 1;
+    return false;
+}
+
+// Left/Right step a row (the section by whole seconds), PageUp/PageDown move the section by tenths of
+// the song; switches turn on and off either way.
+void SceneSelect::ChangePracticeRow(int step, bool tenth) {
+    const int songMs = static_cast<int>(
+        std::clamp(context->GetData()->songs[musicIndex].lengthSeconds * 1000.0, 0.0, 3600.0 * 1000.0));
+    const int sectionStep = tenth ? std::max(songMs / TenthsOfSong, MinimumStepMs) : SecondMs;
+    switch (practiceRow) {
+    case RowRate:
+        practice.ratePercent = std::clamp(practice.ratePercent + step * Practice::RateStep,
+                                          Practice::LowestRate, Practice::HighestRate);
+        break;
+    case RowFrom:
+        // Whole seconds (or tenths) from the start; the end moves on when the start would pass it.
+        practice.fromMs = std::clamp((practice.fromMs / sectionStep + step) * sectionStep, 0,
+                                     std::max(songMs - SecondMs, 0));
+        if (practice.toMs >= 0 && practice.toMs <= practice.fromMs) {
+            practice.toMs = -1;
+        }
+        break;
+    case RowTo: {
+        // Past the song's end it is the end itself.
+        const int current = practice.toMs >= 0 ? practice.toMs : songMs;
+        const int next = (current / sectionStep + step) * sectionStep;
+        practice.toMs = next >= songMs ? -1 : std::max(next, practice.fromMs + SecondMs);
+        break;
+    }
+    case RowLoop:
+        practice.loop = !practice.loop;
+        break;
+    case RowMirror:
+        practice.mirror = !practice.mirror;
+        break;
+    case RowRandom:
+        practice.random = !practice.random;
+        // A new seed each time it is turned on; the replay keeps it.
+        practice.randomSeed = practice.random ? static_cast<std::uint32_t>(RandomUpTo(0x7FFFFFFF)) : 0;
+        break;
+    case RowHidden:
+        practice.hidden = !practice.hidden;
+        break;
+    case RowSudden:
+        practice.sudden = !practice.sudden;
+        break;
+    default:
+        practice = Practice{};
+        break;
+    }
+}
+
+void SceneSelect::DrawPracticeMenu() {
+    SetBlendMode(BlendAlpha, 215);
+    DrawRectangle(0, 0, 640, 480, Black, 1);
+    SetBlendMode(BlendNone, 0);
+    DrawTextAt(MenuX, MenuY - 40, "-PRACTICE-", White, Black);
+    const int songMs = static_cast<int>(context->GetData()->songs[musicIndex].lengthSeconds * 1000.0);
+    for (int row = 0; row < RowCount; ++row) {
+        std::string value;
+        switch (row) {
+        case RowRate:
+            value = "x" + Practice::RateText(practice.ratePercent);
+            break;
+        case RowFrom:
+            value = Practice::TimeText(practice.fromMs);
+            break;
+        case RowTo:
+            value = practice.toMs >= 0 ? Practice::TimeText(practice.toMs)
+                                       : "END (" + Practice::TimeText(songMs) + ")";
+            break;
+        case RowLoop:
+        case RowMirror:
+        case RowRandom:
+        case RowHidden:
+        case RowSudden: {
+            const bool on[] = {practice.loop, practice.mirror, practice.random, practice.hidden,
+                               practice.sudden};
+            value = on[row - RowLoop] ? "ON" : "OFF";
+            break;
+        }
+        default:
+            break;
+        }
+        const unsigned colour = row == practiceRow ? Highlight : White;
+        const int y = MenuY + RowHeight * row;
+        DrawTextAt(MenuX, y, RowNames[row], colour, Black);
+        DrawTextAt(MenuX + 110, y, value.c_str(), colour, Black);
+    }
+    DrawTextAt(60, MenuY + RowHeight * RowCount + 20,
+               "UP/DOWN: ROW  LEFT/RIGHT: CHANGE  PGUP/PGDN: 1/10 SONG  Z: PLAY  X: BACK", White, Black);
+    DrawTextAt(60, MenuY + RowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN", White,
+               Black);
+}
+
+// While anything is chosen, the select screen says so along its top.
+void SceneSelect::DrawPracticeLine() {
+    if (!practice.IsNormal()) {
+        DrawFormattedTextAt(10, 6, Highlight, "PRACTICE  %s", practice.Describe().c_str());
+    }
+}
