@@ -1,8 +1,8 @@
 // A large song library on the SDL backend (offscreen video, no audio device): start-up to the first
 // frame with the default songs and with N generated ones (time, CPU time, memory), and the frame
-// times at the music select screen while the wheel turns, jumps by title initial and follows the
-// finder. Every measurement runs in a fresh process (this program started again), so memory and
-// caches do not carry over from one run to the next.
+// times at the music select screen while the wheel turns, jumps by title initial, follows the
+// finder and is sorted in every order and filtered to the favourites. Every measurement runs in a fresh
+// process (this program started again), so memory and caches do not carry over from one run to the next.
 //
 //   bench_library [--songs N] [--runs K]     (defaults: 20000 songs, 5 start-up runs of each size)
 //
@@ -43,8 +43,6 @@ namespace {
 
 constexpr int KeyDown = 0xD0;
 constexpr int KeyReturn = 0x1C;
-constexpr int KeySlash = 0x35;
-constexpr int KeyPageDown = 0xD1;
 constexpr int SelectIntro = 33 + 41;
 constexpr double FrameBudgetMs = 1000.0 / 60.0;
 
@@ -270,6 +268,20 @@ int ChildScroll() {
             frames(20);
         }
         tap(KeyReturn);
+        frames(20);
+    });
+    measure("S x 8 (every order), M, V twice, M", [&] {
+        for (int i = 0; i < 8; ++i) {
+            tap(KeySort);
+            frames(20);
+        }
+        tap(KeyFavourite); // marked, so that the filter has a song to show
+        frames(20);
+        tap(KeyFavouritesOnly);
+        frames(20);
+        tap(KeyFavouritesOnly);
+        frames(20);
+        tap(KeyFavourite); // the library is left as it was found
         frames(20);
     });
     std::printf("songs %zu chosen %d rss_mb %.1f\n", app->GetData()->songs.size(), select->GetMusicIndex(),

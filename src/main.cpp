@@ -28,7 +28,7 @@ constexpr const char* UsageText =
     "       zelvonia --replay FILE                      re-judge a replay and print its result\n"
     "       zelvonia --submit REPLAY                    send a replay to the score server\n"
     "       zelvonia --leaderboard TITLE DIFFICULTY     print a chart's board on the score server\n"
-    "       zelvonia --import PATH...                   import .sm/.ssc songs and packs, osu!mania sets\n"
+    "       zelvonia --import [--jobs N] PATH...        import .sm/.ssc songs and packs, osu!mania sets\n"
     "       zelvonia --pack DIR [OUT]                   build dat.vrq from a folder\n"
     "       zelvonia --version | --help\n"
     "\n"
@@ -125,17 +125,24 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (option == "--pack") {
         return RunPack(rest);
     }
-    static const std::vector<std::string> folderOptions = {
-        "--headless", "--screenshot", "--check-songs", "--dump-chart", "--autoplay", "--import", "--replay"};
+    static const std::vector<std::string> folderOptions = {"--headless",   "--screenshot", "--check-songs",
+                                                           "--dump-chart", "--autoplay",   "--import",
+                                                           "--replay",     "--submit",     "--leaderboard"};
     if (std::find(folderOptions.begin(), folderOptions.end(), option) == folderOptions.end()) {
         return Usage();
     }
     if (option == "--import") {
-        std::transform(rest.begin(), rest.end(), rest.begin(), AbsolutePath);
+        // The paths are named from where the command was given; options and their values stay.
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            const bool jobsValue = i > 0 && rest[i - 1] == "--jobs";
+            if (!rest[i].starts_with("--") && !jobsValue) {
+                rest[i] = AbsolutePath(rest[i]);
+            }
+        }
     }
     // A replay's file is named from where the command was given.
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        const bool replayFile = option == "--replay" && i == 0;
+        const bool replayFile = (option == "--replay" || option == "--submit") && i == 0;
         const bool recordFile = option == "--autoplay" && i > 0 && rest[i - 1] == "--record";
         if (replayFile || recordFile) {
             rest[i] = AbsolutePath(rest[i]);

@@ -6,6 +6,7 @@
 #include "core/SafeDelete.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
+#include "data/TitleListFile.h"
 #include "data/chart/ChartLeadIn.h"
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
@@ -63,6 +64,7 @@ int AppMain::Startup(int) {
     RemoveStaleHighScoreFiles();
     RemoveStaleReplayFiles();
     RemoveStaleImportFolders(); // an import killed half-way
+    RemoveStaleTitleListFiles();
     windowStyle = 0;
     windowStyleAsking = 0;
     LoadWindowSettings();

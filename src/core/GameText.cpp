@@ -94,6 +94,21 @@ constexpr TextPair Texts[] = {
     {"遅い  %+.0f ms", "LATE  %+.0f ms"},
     {"時間  0 - %.0f 秒", "TIME  0 - %.0f s"},
     {"平均  %+.1f ms（ヒット %d、ミス %d）", "MEAN  %+.1f ms  (%d hits, %d misses)"},
+    {"並び順：フォルダ", "ORDER: FOLDERS"},
+    {"並び順：曲名", "ORDER: TITLE"},
+    {"並び順：作曲者", "ORDER: COMPOSER"},
+    {"並び順：レベル", "ORDER: LEVEL"},
+    {"並び順：BPM", "ORDER: BPM"},
+    {"並び順：クリア", "ORDER: CLEAR"},
+    {"並び順：パック", "ORDER: PACK"},
+    {"並び順：最近遊んだ曲", "ORDER: RECENTLY PLAYED"},
+    {"お気に入りのみ表示", "FAVOURITES ONLY"},
+    {"全曲表示", "ALL SONGS"},
+    {"お気に入りに追加しました", "ADDED TO FAVOURITES"},
+    {"お気に入りから外しました", "REMOVED FROM FAVOURITES"},
+    {"お気に入りがありません", "NO FAVOURITES YET"},
+    {"お気に入りを保存できませんでした", "FAVOURITES NOT SAVED"},
+    {"S:順番 M:お気に入り V:絞込", "S:ORDER M:MARK V:FAVOURITES"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

@@ -84,6 +84,21 @@ enum class TextId {
     PlotLate,
     PlotTime,
     PlotMean,
+    SortScan, // the orders of the select wheel, in the order of SongSort
+    SortTitle,
+    SortComposer,
+    SortLevel,
+    SortBpm,
+    SortClear,
+    SortPack,
+    SortRecent,
+    FavouritesOnly,
+    AllSongs,
+    FavouriteMarked,
+    FavouriteUnmarked,
+    NoFavourites,
+    FavouritesNotSaved,
+    SelectLibraryKeys,
     Count,
 };
 

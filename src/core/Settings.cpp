@@ -10,6 +10,9 @@
 namespace {
 
 constexpr const char* LanguageCodes[] = {"ja", "en"};
+constexpr const char* SongSortCodes[SongSortCount] = {"scan", "title", "composer", "level",
+                                                      "bpm",  "clear", "pack",     "recent"};
+constexpr const char* SongSortKey = "SORT";
 
 // A plain decimal within [low, high]; anything else gives the fallback.
 int ReadRanged(const std::string& path, const char* key, int low, int high, int fallback) {
@@ -70,6 +73,12 @@ Settings LoadSettings() {
     if (!name.empty() && name.size() <= Settings::MaxPlayerNameBytes) {
         settings.playerName = name;
     }
+    const std::string sort = GetPrivateProfileString(systemIniSection, SongSortKey, "", path.c_str());
+    for (int i = 0; i < SongSortCount; ++i) {
+        if (sort == SongSortCodes[i]) {
+            settings.songSort = static_cast<SongSort>(i);
+        }
+    }
     return settings;
 }
 
@@ -82,4 +91,8 @@ void SaveSettings(const Settings& settings) {
     Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
     Write(path, "EXTRAS", settings.extras ? "1" : "0");
     Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
+}
+
+void SaveSongSort(SongSort sort) {
+    Write(SystemIniPath(), SongSortKey, SongSortCodes[static_cast<int>(sort)]);
 }

@@ -3,6 +3,7 @@
 // out-of-range value reads as the default, and with every key at its default the game is the one it
 // always was: whatever the game draws beyond that screen by screen shows only with `extras`.
 #include "core/GameText.h"
+#include "core/SongSort.h"
 
 #include <string>
 
@@ -21,6 +22,7 @@ struct Settings {
     bool online = false;                    // ONLINE: scores go to a score server and its boards show
     std::string server;                     // SERVER: the score server's URL (http:// or https://)
     std::string playerName = "PLAYER";      // PLAYER_NAME: the name shown beside the player's scores
+    SongSort songSort = SongSort::Scan;     // SORT: the order of the select wheel
 
     // A 0..255 platform volume scaled by the music or effect volume (100 % leaves it as it is).
     int MusicLevel(int volume) const;
@@ -32,3 +34,5 @@ struct Settings {
 Settings LoadSettings();
 // Writes every key of the settings to system.ini, each one replaced as a whole.
 void SaveSettings(const Settings& settings);
+// Writes only the wheel's order, which the select screen changes by itself.
+void SaveSongSort(SongSort sort);

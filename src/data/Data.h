@@ -1,11 +1,14 @@
 #pragma once
 #include "core/Settings.h"
 #include "data/DataLoader.h"
+#include "data/Favourites.h"
+#include "data/PlayHistory.h"
 #include "data/SongInfo.h"
 #include "data/chart/ChartNote.h"
 #include "data/practice/PracticeChart.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Every image and sound handle of the game, the song catalogue, the loaded chart and the player's settings.
@@ -74,5 +77,8 @@ public:
     Practice practice;         // of the loaded chart; LoadChart makes it the normal play
     PracticePlan practicePlan; // its length and music; endFrame -1 in a normal play
     std::vector<SongInfo> songs;
+    std::vector<std::string> packs; // per song of `songs`: the pack it came in, "" for none
+    Favourites favourites;
+    PlayHistory playHistory;
     Settings settings; // read from system.ini at start-up, changed by the options screen
 };

@@ -1,5 +1,6 @@
 #include "data/Data.h"
 #include "data/SongFolderScan.h"
+#include "data/SongPack.h"
 #include "data/SongPaths.h"
 #include "data/chart/ChartLeadIn.h"
 #include "data/chart/ChartReader.h"
@@ -16,12 +17,14 @@ constexpr std::size_t MessageLines = 10;
 
 void Data::LoadSongList() {
     songs.clear();
+    packs.clear();
     std::string message;
     std::size_t failures = 0;
     SongFolderScan scan;
     while (scan.Next()) {
         if (scan.Result() == SongFolderScan::Outcome::Added) {
             songs.push_back(scan.Song());
+            packs.push_back(ReadSongPack(scan.Folder()));
             continue;
         }
         // One bad folder must not take the songs after it out of the catalogue, and many bad
@@ -36,6 +39,8 @@ void Data::LoadSongList() {
     if (failures > 0) {
         ShowMessageBox(message.c_str(), Caption);
     }
+    favourites.Load();
+    playHistory.Load();
 }
 
 void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {

@@ -10,6 +10,10 @@ std::string SongInfoPath(const std::string& folder) {
     return SongFolder(folder) + "/info.txt";
 }
 
+std::string SongPackPath(const std::string& folder) {
+    return SongFolder(folder) + "/pack.txt";
+}
+
 std::string SongChartPath(const char* title, int difficulty) {
     return SongFolder(title) + "/score/" + ChartFileNames[difficulty];
 }

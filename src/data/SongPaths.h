@@ -10,6 +10,7 @@ inline constexpr const char* ChartFileNames[DifficultyCount] = {"easy.csv", "nor
                                                                 "expert.csv"};
 
 std::string SongInfoPath(const std::string& folder);          // dat/music/F/F/info.txt
+std::string SongPackPath(const std::string& folder);          // dat/music/F/F/pack.txt
 std::string SongChartPath(const char* title, int difficulty); // dat/music/T/T/score/easy.csv ...
 std::string SongThumbnailPath(const char* title);             // dat/music/T/T/thum.png
 std::string SongMusicPath(const char* title);                 // dat/bgm/T.ogg

@@ -3,17 +3,27 @@
 #include "import/FolderFiles.h"
 #include "import/ImportInterrupts.h"
 #include "import/ImportLimits.h"
+#include "import/ImportProgress.h"
+#include "import/ImportTurn.h"
 #include "import/SongFolderBuilder.h"
 #include "import/SongWriter.h"
 #include "import/ZipFiles.h"
 #include "import/formats/OsuFile.h"
 #include "import/formats/SmFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +32,7 @@ namespace {
 
 constexpr const char* SlotNames[4] = {"EASY", "NORMAL", "HARD", "EXPERT"};
 constexpr std::size_t PackEntryLimit = 100000;
+constexpr int MostWorkers = 64;
 
 std::string Extension(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -79,8 +90,13 @@ void Importer::Skip(const std::string& source, const std::string& reason) {
 }
 
 void Importer::ImportPath(const std::string& path) {
+    Add(path);
+    Run(1, nullptr);
+}
+
+void Importer::Add(const std::string& path) {
     try {
-        ImportPathAs(path);
+        AddAs(path);
     } catch (const std::bad_alloc&) {
         Skip(path, "out of memory");
     } catch (const std::exception& error) {
@@ -88,35 +104,37 @@ void Importer::ImportPath(const std::string& path) {
     }
 }
 
-void Importer::ImportPathAs(const std::string& path) {
+void Importer::AddAs(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {
         Skip(path, "not found");
     } else if (fs::is_directory(status)) {
-        ImportFolder(path, path, true);
+        AddFolder(path, path, true, "");
     } else if (!fs::is_regular_file(status)) {
         Skip(path, "not a folder or a file");
     } else if (Extension(path) == ".osz") {
-        ImportOsz(path, path);
+        jobs.push_back({Job::Kind::Osz, path, "", path, ""});
     } else if (Extension(path) == ".sm" || Extension(path) == ".ssc") {
         const fs::path parent = fs::path(path).parent_path();
-        ImportSmFile(parent.empty() ? fs::path(".") : parent, fs::path(path).filename().string(), path);
+        jobs.push_back({Job::Kind::SmFile, parent.empty() ? fs::path(".") : parent,
+                        fs::path(path).filename().string(), path, ""});
     } else {
         Skip(path, "not a song folder, pack folder or .osz file");
     }
 }
 
-void Importer::ImportFolder(const fs::path& folder, const std::string& source, bool mayBePack) {
+void Importer::AddFolder(const fs::path& folder, const std::string& source, bool mayBePack,
+                         const std::string& pack) {
     const FolderEntries entries = ListFolder(folder);
     if (!entries.ssc.empty() || !entries.sm.empty()) {
         // .ssc holds all that .sm does and more: when a song has both, the .ssc is the one
-        ImportSmFile(folder, entries.ssc.empty() ? entries.sm.front() : entries.ssc.front(), source);
+        jobs.push_back({Job::Kind::SmFile, folder,
+                        entries.ssc.empty() ? entries.sm.front() : entries.ssc.front(), source, pack});
         return;
     }
     if (!entries.osu.empty()) {
-        const FolderFiles files(folder);
-        ImportOsuSet(files, source, folder.filename().string());
+        jobs.push_back({Job::Kind::OsuFolder, folder, "", source, pack});
         return;
     }
     if (!mayBePack) {
@@ -127,15 +145,110 @@ void Importer::ImportFolder(const fs::path& folder, const std::string& source, b
         Skip(source, "no song found");
         return;
     }
+    // The songs of a pack keep its name. A path like "." names no pack: the folder's own name does.
+    const std::string packName = fs::absolute(folder).lexically_normal().parent_path().filename().string();
+    const std::string name =
+        folder.filename().empty() || folder.filename() == "." ? packName : folder.filename().string();
     for (const fs::path& sub : entries.folders) {
-        ImportFolder(sub, Joined(source, sub.filename().string()), false);
+        AddFolder(sub, Joined(source, sub.filename().string()), false, name);
     }
-    for (const std::string& name : entries.osz) {
-        ImportOsz(folder / name, Joined(source, name));
+    for (const std::string& file : entries.osz) {
+        jobs.push_back({Job::Kind::Osz, folder / file, "", Joined(source, file), name});
     }
 }
 
-void Importer::ImportSmFile(const fs::path& folder, const std::string& fileName, const std::string& source) {
+// Each worker takes the next song; the lines of song i are printed once those of every song before
+// it are, so the output reads as if the songs were imported one after the other.
+void Importer::Run(int workers, ImportProgress* progress) {
+    const std::vector<Job> work = std::move(jobs);
+    jobs.clear();
+    struct Result {
+        std::string lines;
+        bool skipped = false;
+    };
+    std::vector<std::optional<Result>> results(work.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    ImportTurn titles;
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < work.size(); i = next++) {
+            char* buffer = nullptr;
+            std::size_t size = 0;
+            std::FILE* stream = ::open_memstream(&buffer, &size);
+            Result result;
+            if (stream == nullptr) {
+                result.lines = work[i].source + ": skipped: out of memory\n";
+                result.skipped = true;
+            } else {
+                Importer song(stream);
+                song.turn = &titles;
+                song.jobIndex = static_cast<int>(i);
+                song.RunJob(work[i]);
+                std::fclose(stream);
+                result.lines.assign(buffer, size);
+                result.skipped = song.skippedAny;
+            }
+            std::free(buffer);
+            titles.Finished(static_cast<int>(i));
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                results[i] = std::move(result);
+            }
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)), work.size());
+    for (std::size_t t = 0; t < count; ++t) {
+        threads.emplace_back(worker);
+    }
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        Result result;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return results[i].has_value(); });
+            result = std::move(*results[i]);
+            results[i].reset();
+        }
+        if (progress != nullptr) {
+            progress->Clear();
+        }
+        std::fputs(result.lines.c_str(), out);
+        std::fflush(out);
+        skippedAny = skippedAny || result.skipped;
+        if (progress != nullptr) {
+            progress->SongDone();
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+void Importer::RunJob(const Job& job) {
+    try {
+        switch (job.kind) {
+        case Job::Kind::SmFile:
+            ImportSmFile(job.path, job.fileName, job.source, job.pack);
+            break;
+        case Job::Kind::OsuFolder:
+            ImportOsuSet(FolderFiles(job.path), job.source, job.path.filename().string(), job.pack);
+            break;
+        case Job::Kind::Osz:
+            ImportOsz(job.path, job.source, job.pack);
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        Skip(job.source, "out of memory");
+    } catch (const std::exception& error) {
+        Skip(job.source, error.what());
+    }
+}
+
+void Importer::ImportSmFile(const fs::path& folder, const std::string& fileName, const std::string& source,
+                            const std::string& pack) {
     try {
         const FolderFiles files(folder);
         std::string text;
@@ -146,6 +259,7 @@ void Importer::ImportSmFile(const fs::path& folder, const std::string& fileName,
         }
         SourceSong song = ParseSmFile(text, Extension(fileName) == ".ssc", fileName);
         AssignSmSlots(song);
+        song.pack = pack;
         std::string fallback = fs::path(fileName).stem().string();
         Finish(song, files, source, fallback);
     } catch (const std::bad_alloc&) {
@@ -156,7 +270,7 @@ void Importer::ImportSmFile(const fs::path& folder, const std::string& fileName,
 }
 
 void Importer::ImportOsuSet(const SourceFiles& files, const std::string& source,
-                            const std::string& fallbackTitle) {
+                            const std::string& fallbackTitle, const std::string& pack) {
     try {
         SourceSong song;
         bool first = true;
@@ -191,10 +305,11 @@ void Importer::ImportOsuSet(const SourceFiles& files, const std::string& source,
             if (first && map.chart.skip.empty()) {
                 song.title = map.title;
                 song.artist = map.artist;
+                song.extra = map.extra;
+                song.pack = pack.empty() ? map.pack : pack;
                 song.picture = map.picture;
                 song.previewStart = map.previewStart;
                 song.music = map.chart.music;
-                song.sourceFile = name;
                 first = false;
             } else if (map.chart.skip.empty() && map.chart.music != song.music) {
                 map.chart.skip = "plays another audio file";
@@ -202,9 +317,8 @@ void Importer::ImportOsuSet(const SourceFiles& files, const std::string& source,
             song.charts.push_back(std::move(map.chart));
         }
         AssignOsuSlots(song.charts);
-        if (song.sourceFile.empty()) {
-            song.sourceFile = fs::path(source).filename().string();
-        }
+        // The message names the set, not one of its difficulties.
+        song.sourceFile = fs::path(source).filename().string();
         Finish(song, files, source, fallbackTitle);
     } catch (const std::bad_alloc&) {
         Skip(source, "out of memory");
@@ -213,21 +327,26 @@ void Importer::ImportOsuSet(const SourceFiles& files, const std::string& source,
     }
 }
 
-void Importer::ImportOsz(const fs::path& file, const std::string& source) {
+void Importer::ImportOsz(const fs::path& file, const std::string& source, const std::string& pack) {
     ZipFiles files;
     std::string problem;
     if (!files.Open(file.string(), problem)) {
         Skip(source, problem);
         return;
     }
-    ImportOsuSet(files, source, file.stem().string());
+    ImportOsuSet(files, source, file.stem().string(), pack);
 }
 
 void Importer::Finish(SourceSong& song, const SourceFiles& files, const std::string& source,
                       const std::string& fallbackTitle) {
     std::string title;
     std::string problem;
-    if (WriteImportedSong(song, files, fallbackTitle, title, problem)) {
+    const auto waitForTitle = [this] {
+        if (turn != nullptr) {
+            turn->WaitFor(jobIndex);
+        }
+    };
+    if (WriteImportedSong(song, files, fallbackTitle, waitForTitle, title, problem)) {
         std::string filled;
         for (int slot = 0; slot < 4; ++slot) {
             for (const SourceChart& chart : song.charts) {
@@ -249,10 +368,18 @@ void Importer::Finish(SourceSong& song, const SourceFiles& files, const std::str
 }
 
 int RunImport(const std::vector<std::string>& args) {
+    std::vector<std::string> paths = args;
+    // One worker per core unless --jobs says otherwise.
+    int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (paths.size() >= 2 && paths[0] == "--jobs") {
+        const int asked = std::atoi(paths[1].c_str());
+        workers = asked >= 1 && asked <= MostWorkers ? asked : 0;
+        paths.erase(paths.begin(), paths.begin() + 2);
+    }
     const bool option =
-        std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("--", 0) == 0; });
-    if (args.empty() || option) {
-        std::fprintf(stderr, "usage: zelvonia --import PATH...   (run in the game folder)\n");
+        std::any_of(paths.begin(), paths.end(), [](const std::string& a) { return a.rfind("--", 0) == 0; });
+    if (paths.empty() || option || workers == 0) {
+        std::fprintf(stderr, "usage: zelvonia --import [--jobs N] PATH...   (run in the game folder)\n");
         return 2;
     }
     std::error_code error;
@@ -263,9 +390,14 @@ int RunImport(const std::vector<std::string>& args) {
     ImportInterrupts::Install();
     RemoveStaleImportFolders();
     Importer importer(stdout);
-    for (const std::string& path : args) {
-        importer.ImportPath(path);
-        std::fflush(stdout);
+    for (const std::string& path : paths) {
+        importer.Add(path);
     }
+    std::fflush(stdout);
+    // The progress goes where the player looks: a terminal gets one line kept up to date, a log one
+    // line per song (on stderr, so stdout keeps only the songs' lines).
+    ImportProgress progress(stderr, ::isatty(STDERR_FILENO) != 0, importer.SongCount());
+    importer.Run(workers, &progress);
+    progress.Finish();
     return importer.SkippedAny() ? 1 : 0;
 }

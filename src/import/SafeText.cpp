@@ -82,7 +82,10 @@ std::string SafeText(const std::string& text, std::size_t limit) {
             continue;
         }
         if (length == 1) {
-            if (byte == '/' || byte == '\\' || byte == ':' || byte == ';') {
+            if (byte == ':' && i + 1 < text.size() && text[i + 1] == ' ' && !clean.empty() &&
+                clean.back() != ' ') {
+                clean += " -"; // "Night Drive: Reprise" reads "Night Drive - Reprise"
+            } else if (byte == '/' || byte == '\\' || byte == ':' || byte == ';') {
                 clean += '-';
             } else if (byte == '\t') {
                 clean += ' ';

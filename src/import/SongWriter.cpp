@@ -1,5 +1,6 @@
 #include "import/SongWriter.h"
 
+#include "data/SongPack.h"
 #include "data/SongTitle.h"
 #include "import/ImportLimits.h"
 #include "import/ImportedChart.h"
@@ -9,10 +10,12 @@
 #include "import/media/Thumbnail.h"
 #include "import/media/VorbisEncoder.h"
 #include "import/media/VorbisStream.h"
+#include "platform/audio/OggFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,8 +75,9 @@ std::string InfoText(const std::string& title, const SourceSong& song, int bpm, 
                      const int levels[4]) {
     char number[32];
     std::snprintf(number, sizeof number, "%.1f", length);
-    std::string text = "Title:" + title + ";\nExtra:;\nComposer:" + SafeText(song.artist, FieldLimit) +
-                       ";\nBPM:" + std::to_string(bpm) + ";\nLength:" + number + ";\nOffset:0;\n";
+    std::string text = "Title:" + title + ";\nExtra:" + SafeText(song.extra, FieldLimit) +
+                       ";\nComposer:" + SafeText(song.artist, FieldLimit) + ";\nBPM:" + std::to_string(bpm) +
+                       ";\nLength:" + number + ";\nOffset:0;\n";
     const char* labels[4] = {"Easy", "Normal", "Hard", "Expert"};
     for (int slot = 0; slot < 4; ++slot) {
         text += std::string(labels[slot]) + ":" + std::to_string(levels[slot]) + ";\n";
@@ -81,10 +85,19 @@ std::string InfoText(const std::string& title, const SourceSong& song, int bpm, 
     return text + "Message:" + SafeText("Imported from " + song.sourceFile, FieldLimit) + ";\n";
 }
 
+// An Ogg Vorbis stream within what the game plays: copied bit for bit rather than encoded again, which
+// would cost time and a generation of quality.
+bool PlayableAsItIs(const std::string& bytes) {
+    OggInfo info;
+    return bytes.compare(0, 4, "OggS") == 0 &&
+           OggProblem(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info).empty();
+}
+
 // `length` comes back as the song's Length: the music is padded with silence when the last notes need
 // more time than it lasts, so the music is never shorter than the song; `seconds` as the padded
 // music's length. The music is decoded twice, first to learn its length, then straight into the
-// encoder, so that it is never held whole: only its preview is kept.
+// encoder, so that it is never held whole: only its preview is kept. An Ogg Vorbis source that the
+// game plays and that lasts long enough is kept as it is.
 bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
                  const std::vector<std::vector<ChartLine>>& charts, double& seconds, std::string& musicBytes,
                  std::string& previewBytes, double& length, std::string& problem) {
@@ -111,14 +124,24 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         problem = LengthProblem(length);
         return false;
     }
-    const auto total = std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
+    // Kept as it is, the music cannot be padded: the song then lasts the music's whole tenths of a
+    // second, which must hold every note.
+    const double wholeTenths = std::floor(musicSeconds * 10.0) / 10.0;
+    const bool keep = SongLength(charts, 0.0) <= wholeTenths && PlayableAsItIs(bytes);
+    if (keep) {
+        length = wholeTenths;
+    }
+    const auto total =
+        keep ? musicFrames : std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
     seconds = static_cast<double>(total) / MusicRate;
     const FrameRange range = PreviewRange(total, MusicRate, start, previewLength);
-
-    VorbisStream stream(ImportSettings(MusicRate), musicBytes);
-    if (!stream.Ok()) {
-        problem = "the Ogg Vorbis encoder refused the music";
-        return false;
+    std::optional<VorbisStream> stream;
+    if (!keep) {
+        stream.emplace(ImportSettings(MusicRate), musicBytes);
+        if (!stream->Ok()) {
+            problem = "the Ogg Vorbis encoder refused the music";
+            return false;
+        }
     }
     Pcm preview;
     preview.rate = MusicRate;
@@ -135,15 +158,19 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
             preview.samples.push_back(left);
             preview.samples.push_back(right);
         }
+        if (keep) {
+            ++frame;
+            return;
+        }
         if (filled == 0) {
             blockFrames = static_cast<long>(std::min<long long>(VorbisBlockFrames, total - frame));
-            block = stream.Buffer(blockFrames);
+            block = stream->Buffer(blockFrames);
         }
         block[0][filled] = left;
         block[1][filled] = right;
         ++frame;
         if (++filled == blockFrames) {
-            stream.Wrote(filled);
+            stream->Wrote(filled);
             filled = 0;
         }
     };
@@ -151,11 +178,15 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
         problem = "music: " + problem;
         return false;
     }
-    bytes = std::string();
-    while (frame < total) {
-        put(0.0f, 0.0f);
+    if (keep) {
+        musicBytes = std::move(bytes);
+    } else {
+        bytes = std::string();
+        while (frame < total) {
+            put(0.0f, 0.0f);
+        }
+        stream->End();
     }
-    stream.End();
     FadePreview(preview);
     if (!EncodeVorbis(preview, previewBytes)) {
         problem = "the Ogg Vorbis encoder refused the preview";
@@ -167,7 +198,7 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
 } // namespace
 
 bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
-                       std::string& title, std::string& problem) {
+                       const std::function<void()>& beforeTitle, std::string& title, std::string& problem) {
     std::vector<std::vector<ChartLine>> charts(4);
     int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
     const SourceChart* tempoChart = nullptr;
@@ -204,12 +235,18 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
     if (base.empty()) {
         base = "Imported song";
     }
+    beforeTitle();
     title = FreeTitle(base);
     const int bpm = MainTempo(tempoChart->tempo, musicSeconds);
 
     SongFolderBuilder builder;
     if (!builder.Begin(title, problem) ||
         !builder.WriteSongFile("info.txt", InfoText(title, song, bpm, length, levels), problem)) {
+        return false;
+    }
+    // Beside info.txt, where only a game that knows packs looks.
+    if (const std::string pack = CleanPackName(SafeText(song.pack, PackNameBytes));
+        !pack.empty() && !builder.WriteSongFile("pack.txt", pack + "\n", problem)) {
         return false;
     }
     for (int slot = 0; slot < 4; ++slot) {
@@ -220,6 +257,7 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
             return false;
         }
     }
+    // After beforeTitle songs imported side by side take turns, so the font is used by one at a time.
     if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
         problem = "cannot write thum.png";
         return false;

@@ -46,6 +46,10 @@ constexpr int KeyPageDown = 0xD1;
 constexpr int KeyLeftAlt = 0x38;
 constexpr int KeyRightAlt = 0xB8;
 constexpr int KeyF11 = 0x57;
+constexpr int KeySlash = 0x35;
+constexpr int KeySort = 0x1F;           // S: the order of the select wheel
+constexpr int KeyFavourite = 0x32;      // M: mark a favourite
+constexpr int KeyFavouritesOnly = 0x2F; // V: only the favourites on the wheel
 
 // The lanes' keys until the player chooses others: F, J, D, K.
 constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};

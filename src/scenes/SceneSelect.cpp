@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -40,7 +41,6 @@ constexpr int DefaultSpeedIndex = 1;
 constexpr double SpeedFactors[SceneSelect::SpeedCount] = {0.75, 1.0, 1.5, 2.0};
 constexpr int MusicBuffers = 3;
 constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
-constexpr int KeySlash = 0x35;
 
 void PlaySe(int sound) {
     StartSound(sound, PlayBackground, 1);
@@ -88,6 +88,10 @@ void SceneSelect::Initialize() {
     if (musicIndex >= musicCount) {
         musicIndex = 0;
     }
+    if (wheelBuiltFor != musicCount) {
+        BuildWheel();
+    }
+    noticeFrames = 0;
     for (int i = 0; i < SlotCount; ++i) {
         slotX[i] = RestX;
         slotY[i] = RestY;
@@ -138,6 +142,7 @@ void SceneSelect::Update() {
         break;
     }
     PrefetchThumbnails();
+    noticeFrames = std::max(noticeFrames - 1, 0);
     if (!ended) {
         frameCount += 1;
     }
@@ -277,10 +282,14 @@ bool SceneSelect::UpdateChoosing() {
         }
         if (KeyPressed(KeyPageDown) || KeyPressed(KeyPageUp)) {
             const int direction = KeyPressed(KeyPageDown) ? 1 : -1;
-            if (StartJump(SongFinder::NextInitial(data->songs, musicIndex, direction), direction)) {
+            const int target = data->settings.songSort == SongSort::Pack
+                                   ? SongFinder::NextPack(data->packs, wheel, musicIndex, direction)
+                                   : SongFinder::NextInitial(data->songs, wheel, musicIndex, direction);
+            if (StartJump(target, direction)) {
                 return true;
             }
         }
+        UpdateLibraryKeys();
         if (Pressed(PadLeft)) {
             const int old = difficulty;
             difficulty = std::max(old - 1, 0);
@@ -306,6 +315,10 @@ bool SceneSelect::UpdateChoosing() {
                 }
             }
             idleFrames = 0;
+        }
+        const SongSort sort = data->settings.songSort;
+        if ((Pressed(PadLeft) || Pressed(PadRight)) && (sort == SongSort::Level || sort == SongSort::Clear)) {
+            BuildWheel(); // these orders are those of the chosen difficulty
         }
         if (Pressed(PadButton1)) {
             ChangePhase(SpeedControl);
@@ -387,7 +400,7 @@ bool SceneSelect::UpdateTurn(int direction) {
         PlaceSlotsAtRest();
         // The panel comes back from the far side and eases to its rest place.
         panelY = PanelRestY + direction * 17;
-        musicIndex = turnTarget >= 0 ? turnTarget : (musicIndex + direction + musicCount) % musicCount;
+        musicIndex = turnTarget >= 0 ? turnTarget : wheel.Step(musicIndex, direction);
         turnTarget = -1;
         ChangePhase(Choosing);
         LoadChosenPreview();
@@ -446,6 +459,11 @@ bool SceneSelect::UpdateStarting() {
 
 void SceneSelect::StartPlay() {
     Data* data = context->GetData();
+    std::string problem;
+    if (demoPlay != 1 && !data->playHistory.Record(data->songs[musicIndex].title, problem)) {
+        // Only the recently played order misses it; the play goes on.
+        std::fprintf(stderr, "play history not saved: %s\n", problem.c_str());
+    }
     int song = musicIndex;
     int chosenDifficulty = difficulty;
     double speedFactor = SpeedFactors[speedIndex];
@@ -584,7 +602,7 @@ bool SceneSelect::UpdateFinder() {
     const bool typed = finder.Type(TakeTypedText());
     const bool erased = KeyPressed(KeyBackspace) && finder.Erase();
     if (typed || erased) {
-        target = finder.Find(songs);
+        target = finder.Find(songs, context->GetData()->packs, wheel);
     }
     if (Pressed(PadButton9)) {
         target = finder.Origin();
@@ -599,7 +617,12 @@ bool SceneSelect::UpdateFinder() {
         turnTarget = target;
         return false;
     }
-    return StartJump(target, target > musicIndex ? 1 : -1);
+    return JumpTo(target);
+}
+
+// Turns down the wheel to a song further down it, else up.
+bool SceneSelect::JumpTo(int target) {
+    return StartJump(target, wheel.PositionOf(target) > wheel.PositionOf(musicIndex) ? 1 : -1);
 }
 
 // A jump runs the wheel's turn of one step, which then ends on `target`.
@@ -639,7 +662,90 @@ void SceneSelect::PrefetchThumbnails() {
             continue;
         }
         for (int k = -PrefetchReach; k <= PrefetchReach; ++k) {
-            PrefetchImage(songs[((centre + k) % musicCount + musicCount) % musicCount].thumbnail);
+            PrefetchImage(songs[wheel.Step(centre, k)].thumbnail);
         }
     }
+}
+
+// S cycles the wheel's order, M marks the chosen song as a favourite, V shows only favourites.
+void SceneSelect::UpdateLibraryKeys() {
+    Data* data = context->GetData();
+    if (KeyPressed(KeySort)) {
+        data->settings.songSort = NextSongSort(data->settings.songSort);
+        SaveSongSort(data->settings.songSort);
+        BuildWheel();
+        PlaySe(data->seSelect);
+        ShowNotice(static_cast<TextId>(static_cast<int>(TextId::SortScan) +
+                                       static_cast<int>(data->settings.songSort)));
+        idleFrames = 0;
+    }
+    if (KeyPressed(KeyFavourite)) {
+        ToggleFavourite();
+        idleFrames = 0;
+    }
+    if (KeyPressed(KeyFavouritesOnly)) {
+        ToggleFavouritesOnly();
+        idleFrames = 0;
+    }
+}
+
+void SceneSelect::ToggleFavourite() {
+    Data* data = context->GetData();
+    std::string problem;
+    if (!data->favourites.Toggle(data->songs[musicIndex].title, problem)) {
+        std::fprintf(stderr, "favourites not saved: %s\n", problem.c_str());
+        PlaySe(data->seCancel);
+        ShowNotice(TextId::FavouritesNotSaved);
+        return;
+    }
+    const bool marked = data->favourites.Contains(data->songs[musicIndex].title);
+    PlaySe(marked ? data->seEnter : data->seCancel);
+    ShowNotice(marked ? TextId::FavouriteMarked : TextId::FavouriteUnmarked);
+    if (favouritesOnly) {
+        // The unmarked song stays on the wheel until it is built again, so nothing jumps under the
+        // player; unmarking the last one takes the filter away.
+        favouritesOnly = !data->favourites.Empty();
+        if (!favouritesOnly) {
+            BuildWheel();
+        }
+    }
+}
+
+void SceneSelect::ToggleFavouritesOnly() {
+    const Data* data = context->GetData();
+    if (!favouritesOnly && data->favourites.Empty()) {
+        PlaySe(data->seCancel);
+        ShowNotice(TextId::NoFavourites);
+        return;
+    }
+    favouritesOnly = !favouritesOnly;
+    BuildWheel();
+    PlaySe(data->seSelect);
+    ShowNotice(favouritesOnly ? TextId::FavouritesOnly : TextId::AllSongs);
+}
+
+// The chosen song stays in the centre whatever the order; when the filter hides it, the wheel
+// stands on the next song it shows.
+void SceneSelect::BuildWheel() {
+    const Data* data = context->GetData();
+    wheelBuiltFor = musicCount;
+    if (favouritesOnly && data->favourites.Empty()) {
+        favouritesOnly = false;
+    }
+    wheel.Build({data->songs, data->packs, data->playHistory}, data->settings.songSort, difficulty,
+                favouritesOnly ? &data->favourites : nullptr);
+    if (favouritesOnly && wheel.Count() == 0) {
+        // Every favourite names a song that is not in the catalogue.
+        favouritesOnly = false;
+        wheel.Build({data->songs, data->packs, data->playHistory}, data->settings.songSort, difficulty,
+                    nullptr);
+    }
+    if (musicCount > 0) {
+        musicIndex = wheel.ShownNear(musicIndex);
+    }
+}
+
+void SceneSelect::ShowNotice(TextId text) {
+    notice = text;
+    noticeFrames = NoticeFrames;
 }

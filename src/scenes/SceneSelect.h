@@ -1,7 +1,9 @@
 #pragma once
+#include "core/GameText.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/SongInfo.h"
+#include "data/SongOrder.h"
 #include "data/practice/Practice.h"
 #include "scenes/SongFinder.h"
 
@@ -31,7 +33,8 @@ public:
 
     static constexpr int SlotCount = 5;
     static constexpr int SpeedCount = 4;
-    static constexpr int IdleLimit = 1800; // Choosing updates without input before the demo starts
+    static constexpr int IdleLimit = 1800;   // Choosing updates without input before the demo starts
+    static constexpr int NoticeFrames = 120; // how long the line that answers a library key shows
 
     explicit SceneSelect(Context* context);
     ~SceneSelect();
@@ -62,8 +65,9 @@ public:
     static unsigned HsvToColor(float hue, float saturation, float value);
 
 private:
-    friend class SceneSelectProbe;     // read-only view for the scene tests
-    friend class SceneSelectFindProbe; // the same for the tests of finding a song
+    friend class SceneSelectProbe;        // read-only view for the scene tests
+    friend class SceneSelectFindProbe;    // the same for the tests of finding a song
+    friend class SceneSelectLibraryProbe; // and for those of the orders and favourites
 
     // Each handler returns true when it changed the phase, which ends the update.
     bool UpdateFadeIn();
@@ -79,6 +83,12 @@ private:
     bool UpdateKeyConfig();
     bool UpdateFinder();
     bool StartJump(int target, int direction);
+    bool JumpTo(int target);
+    void UpdateLibraryKeys();
+    void BuildWheel();
+    void ToggleFavourite();
+    void ToggleFavouritesOnly();
+    void ShowNotice(TextId text);
     void OpenFinder();
     void CloseFinder();
     void PrefetchThumbnails();
@@ -98,6 +108,7 @@ private:
     int boardDifficulty = -1;
 
     void DrawThumbnails();
+    void DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha);
     void DrawPanel();
     void DrawSongInfo(const SongInfo& song, int x, int y);
     void DrawBoard(int x, int y);
@@ -108,6 +119,7 @@ private:
     void DrawPhaseCover();
     void DrawKeyConfig();
     void DrawFinder();
+    void DrawNotice();
     int Pulse();
 
     Context* context;
@@ -140,4 +152,9 @@ private:
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
     Practice practice;          // kept from play to play, so a section can be played again and again
     int practiceRow = 0;        // the practice menu's cursor
+    SongOrder wheel;            // the songs the wheel shows, in the order the player chose
+    int wheelBuiltFor = -1;     // the catalogue size the wheel was built for
+    bool favouritesOnly = false;
+    int noticeFrames = 0;
+    TextId notice = TextId::SortScan;
 };

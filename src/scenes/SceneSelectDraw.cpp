@@ -24,9 +24,24 @@ constexpr int SideAlpha = 128;
 // The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
 constexpr int KeyGuideX = 150;
 constexpr int KeyGuideY = 6;
+constexpr int KeyGuideLine = 18;
+constexpr int ThumbWidth = 160;
+constexpr int ThumbHeight = 120;
+constexpr int SideMarkAlpha = 192; // marks stay readable on the faded side thumbnails
+constexpr double WheelRankScale = 0.25;
+constexpr unsigned FullComboColor = 0xffff11;
+constexpr unsigned PerfectColor = 0xff1111;
+constexpr unsigned StarColor = 0xffd040;
 
 void NoBlend() {
     SetBlendMode(BlendNone, 0);
+}
+
+// The dark band that lines drawn over the hint stand on.
+void HintBox() {
+    SetBlendMode(BlendAlpha, CoverAlpha);
+    DrawRectangle(170, 456, 530, 480, Black, 1);
+    NoBlend();
 }
 
 void BlackCover(int alpha) {
@@ -64,11 +79,15 @@ void SceneSelect::Draw() {
     NoBlend();
     if (finder.IsOpen()) {
         DrawFinder();
+    } else if (noticeFrames > 0) {
+        DrawNotice();
     } else {
         DrawFormattedTextAt(180, 460, White, "%s", data->settings.Text(TextId::SelectHint));
     }
     if (data->settings.extras) {
         DrawTextAt(KeyGuideX, KeyGuideY, data->settings.Text(TextId::SelectFooter), White, Black);
+        DrawTextAt(KeyGuideX, KeyGuideY + KeyGuideLine, data->settings.Text(TextId::SelectLibraryKeys), White,
+                   Black);
     }
 
     DrawPracticeLine();
@@ -169,7 +188,7 @@ void SceneSelect::DrawPanel() {
 void SceneSelect::DrawThumbnails() {
     const Data* data = context->GetData();
     for (int i = 0; i < SlotCount; ++i) {
-        const int song = (musicIndex - 2 + musicCount + i) % musicCount;
+        const int song = wheel.Step(musicIndex, i - 2);
         const int thumbnail = data->songs[song].thumbnail;
         const int x = static_cast<int>(slotX[i]);
         const int y = static_cast<int>(slotY[i]);
@@ -178,6 +197,9 @@ void SceneSelect::DrawThumbnails() {
             SetBlendMode(BlendAlpha, SideAlpha);
             DrawImage(x, y, thumbnail, 0);
             NoBlend();
+            if (data->settings.extras) {
+                DrawWheelMarks(song, x + ThumbWidth / 2, y + ThumbHeight / 2, 1.0, SideMarkAlpha);
+            }
             continue;
         }
         const double centreX = x + 80;
@@ -188,7 +210,42 @@ void SceneSelect::DrawThumbnails() {
         SetBlendMode(BlendAlpha, phase == Choosing ? Pulse() : 0);
         DrawImageRotated(centreX, centreY, thumbScale, 0.0, data->imgBlink, 0, 0);
         NoBlend();
+        if (data->settings.extras) {
+            DrawWheelMarks(song, centreX, centreY, thumbScale, thumbAlpha);
+        }
     }
+}
+
+// What a wheel item tells at a glance: the best clear of the chosen difficulty (rank and full
+// combo or perfect), a favourite's star and, in pack order, the pack's name over its first song.
+void SceneSelect::DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha) {
+    const Data* data = context->GetData();
+    const SongInfo& info = data->songs[song];
+    const int left = static_cast<int>(centreX - ThumbWidth * scale / 2);
+    const int top = static_cast<int>(centreY - ThumbHeight * scale / 2);
+    const int right = static_cast<int>(centreX + ThumbWidth * scale / 2);
+    const int bottom = static_cast<int>(centreY + ThumbHeight * scale / 2);
+    SetBlendMode(BlendAlpha, alpha);
+    if (info.highScore[difficulty] > 0) {
+        const int rank = info.rank[difficulty];
+        if (rank >= 0 && rank < ResultCells) {
+            DrawImageRotated(right - 14, bottom - 18, WheelRankScale, 0.0, data->imgResult[rank], 1, 0);
+        }
+        if (info.clearMark[difficulty] == 1) {
+            DrawTextAt(left + 4, top + 2, "FC", FullComboColor, Black);
+        } else if (info.clearMark[difficulty] == 2) {
+            DrawTextAt(left + 4, top + 2, "PERFECT", PerfectColor, Black);
+        }
+    }
+    if (data->favourites.Contains(info.title)) {
+        DrawTextAt(right - 20, top + 2, "★", StarColor, Black);
+    }
+    const std::string& pack = data->packs[song];
+    if (data->settings.songSort == SongSort::Pack && !pack.empty() &&
+        (wheel.PositionOf(song) == 0 || data->packs[wheel.Step(song, -1)] != pack)) {
+        DrawTextAt(left, top - 20, pack.c_str(), White, Black);
+    }
+    NoBlend();
 }
 
 void SceneSelect::DrawSpeedMenu() {
@@ -306,9 +363,13 @@ unsigned SceneSelect::HsvToColor(float hue, float saturation, float value) {
 
 // The finder takes the place of the hint line while it is open.
 void SceneSelect::DrawFinder() {
-    SetBlendMode(BlendAlpha, CoverAlpha);
-    DrawRectangle(170, 456, 530, 480, Black, 1);
-    NoBlend();
+    HintBox();
     DrawFormattedTextAt(180, 460, White, context->GetData()->settings.Text(TextId::FinderPrompt),
                         finder.Text().c_str());
+}
+
+// So does the answer to a key of the library (an order, a favourite mark) for a moment.
+void SceneSelect::DrawNotice() {
+    HintBox();
+    DrawTextAt(180, 460, context->GetData()->settings.Text(notice), White, Black);
 }

@@ -35,7 +35,7 @@ std::string Initial(const char* title) {
 }
 
 bool ContainsFolded(const char* title, const std::string& wanted) {
-    const std::size_t titleLength = std::strlen(title);
+    const std::size_t titleLength = strnlen(title, sizeof(SongInfo::title));
     if (wanted.size() > titleLength) {
         return false;
     }
@@ -46,6 +46,18 @@ bool ContainsFolded(const char* title, const std::string& wanted) {
         }
     }
     return false;
+}
+
+// The nearest song along the wheel from `from` whose key differs from the key of `from`.
+template <typename Key> int NextOther(const SongOrder& wheel, int from, int direction, Key key) {
+    const auto start = key(from);
+    for (int step = 1; step < wheel.Count(); ++step) {
+        const int song = wheel.Step(from, direction * step);
+        if (key(song) != start) {
+            return song;
+        }
+    }
+    return from;
 }
 
 } // namespace
@@ -77,26 +89,31 @@ bool SongFinder::Erase() {
     return true;
 }
 
-int SongFinder::Find(const std::vector<SongInfo>& songs) const {
+int SongFinder::Find(const std::vector<SongInfo>& songs, const std::vector<std::string>& packs,
+                     const SongOrder& wheel) const {
     if (text.empty()) {
         return -1;
     }
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        if (ContainsFolded(songs[i].title, text)) {
-            return static_cast<int>(i);
+    for (const int song : wheel.Songs()) {
+        const SongInfo& info = songs[song];
+        const char* pack = static_cast<std::size_t>(song) < packs.size() ? packs[song].c_str() : "";
+        for (const char* field : {info.title, info.composer, info.extraText, pack}) {
+            if (ContainsFolded(field, text)) {
+                return song;
+            }
         }
     }
     return -1;
 }
 
-int SongFinder::NextInitial(const std::vector<SongInfo>& songs, int from, int direction) {
-    const int count = static_cast<int>(songs.size());
-    const std::string initial = Initial(songs[from].title);
-    for (int step = 1; step < count; ++step) {
-        const int song = ((from + direction * step) % count + count) % count;
-        if (Initial(songs[song].title) != initial) {
-            return song;
-        }
-    }
-    return from;
+int SongFinder::NextInitial(const std::vector<SongInfo>& songs, const SongOrder& wheel, int from,
+                            int direction) {
+    return NextOther(wheel, from, direction, [&songs](int song) { return Initial(songs[song].title); });
+}
+
+int SongFinder::NextPack(const std::vector<std::string>& packs, const SongOrder& wheel, int from,
+                         int direction) {
+    return NextOther(wheel, from, direction, [&packs](int song) {
+        return static_cast<std::size_t>(song) < packs.size() ? packs[song] : std::string();
+    });
 }

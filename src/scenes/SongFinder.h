@@ -1,7 +1,9 @@
 #pragma once
 // Finding a song in a long catalogue: the one-line finder of the music select screen (typed text
-// picks the first title that contains it) and the jumps to the next or previous title initial.
+// picks the first song on the wheel whose title, composer, extra text or pack contains it) and the
+// jumps to the next or previous title initial or pack.
 #include "data/SongInfo.h"
+#include "data/SongOrder.h"
 
 #include <string>
 #include <vector>
@@ -21,13 +23,18 @@ public:
     bool Type(const std::string& typed);
     // Removes the last character; false when there was none.
     bool Erase();
-    // The first song whose title contains the text, ignoring the case of A to Z; -1 when none does
-    // or the text is empty.
-    int Find(const std::vector<SongInfo>& songs) const;
+    // The first song in wheel order whose title, composer, extra text or pack (`packs`, per song)
+    // contains the text, ignoring the case of A to Z; -1 when none does or the text is empty.
+    int Find(const std::vector<SongInfo>& songs, const std::vector<std::string>& packs,
+             const SongOrder& wheel) const;
 
-    // The nearest song after (direction 1) or before (-1) `from`, going round the catalogue, whose
+    // The nearest song after (direction 1) or before (-1) `from` on the wheel, going round, whose
     // title starts with another character than the title of `from`; `from` when all start alike.
-    static int NextInitial(const std::vector<SongInfo>& songs, int from, int direction);
+    static int NextInitial(const std::vector<SongInfo>& songs, const SongOrder& wheel, int from,
+                           int direction);
+    // The same for the nearest song of another pack.
+    static int NextPack(const std::vector<std::string>& packs, const SongOrder& wheel, int from,
+                        int direction);
 
 private:
     bool open = false;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -260,12 +261,117 @@ TEST_F(ImportCommandTest, UsageErrorsAndMissingSources) {
     std::string out;
     EXPECT_EQ(Import({}, out), 2);
     EXPECT_EQ(Import({"in/pack", "--force"}, out), 2);
+    EXPECT_EQ(Import({"--jobs", "0", "in/pack"}, out), 2);
+    EXPECT_EQ(Import({"--jobs", "in/pack"}, out), 2);
     EXPECT_EQ(out, "");
     EXPECT_EQ(Import({"in/nothing", "in/pack/notes.txt"}, out), 1);
     EXPECT_EQ(out, "in/nothing: skipped: not found\n"
                    "in/pack/notes.txt: skipped: not a song folder, pack folder or .osz file\n");
     fs::remove_all(folder.Path() + "/dat");
     EXPECT_EQ(Import({"in/pack"}, out), 2);
+}
+
+// Every file the import made, by path.
+std::map<std::string, std::string> ImportedFiles(const std::string& game) {
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"dat/music", "dat/bgm", "dat/intro"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(game + "/" + folder)) {
+            if (entry.is_regular_file()) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                files[fs::relative(entry.path(), game).string()] = {std::istreambuf_iterator<char>(file),
+                                                                    std::istreambuf_iterator<char>()};
+            }
+        }
+    }
+    return files;
+}
+
+TEST_F(ImportCommandTest, SongsImportedSideBySideAreTheSongsOfOneWorkerAndKeepTheirPack) {
+    std::string night = SmSong();
+    night.replace(night.find("#TITLE:Corner / Song;"), 21,
+                  "#TITLE:Night Drive: Reprise;\n#SUBTITLE:Extended Mix;");
+    folder.WriteFile("in/pack/Night/song.sm", night);
+    folder.WriteFile("in/pack/Night/Music.wav", Wav(15.0, 22050));
+    folder.WriteFile("in/pack/Twin/song.sm", SmSong()); // the same title as Corner: it gets " (2)"
+    folder.WriteFile("in/pack/Twin/Music.wav", Wav(12.0, 22050));
+    WriteOsz("in/pack/set.osz");
+    WriteOsz("in/loose.osz");
+
+    std::string oneWorker;
+    EXPECT_EQ(Import({"--jobs", "1", "in/pack", "in/loose.osz"}, oneWorker), 1);
+    const std::map<std::string, std::string> one = ImportedFiles(folder.Path());
+    for (const char* made : {"dat/music", "dat/bgm", "dat/intro"}) {
+        fs::remove_all(folder.Path() + "/" + made);
+    }
+    std::string threeWorkers;
+    EXPECT_EQ(Import({"--jobs", "3", "in/pack", "in/loose.osz"}, threeWorkers), 1);
+    EXPECT_EQ(threeWorkers, oneWorker);
+    const std::map<std::string, std::string> three = ImportedFiles(folder.Path());
+    ASSERT_EQ(three.size(), one.size());
+    for (const auto& [path, bytes] : one) {
+        ASSERT_EQ(three.count(path), 1u) << path;
+        EXPECT_TRUE(three.at(path) == bytes) << path << " differs";
+    }
+    EXPECT_EQ(SongFolders(), (std::vector<std::string>{"Corner - Song", "Corner - Song (2)", "Mania Set",
+                                                       "Mania Set (2)", "Night Drive - Reprise"}));
+    EXPECT_NE(oneWorker.find("in/pack/Twin: imported as \"Corner - Song (2)\""), std::string::npos)
+        << oneWorker;
+
+    const auto song = [&](const std::string& title, const std::string& file) {
+        return folder.ReadFile("dat/music/" + title + "/" + title + "/" + file);
+    };
+    const std::string night_info = song("Night Drive - Reprise", "info.txt");
+    EXPECT_NE(night_info.find("Title:Night Drive - Reprise;\nExtra:Extended Mix;\n"), std::string::npos);
+    EXPECT_NE(night_info.find("Message:Imported from song.sm;"), std::string::npos);
+    EXPECT_EQ(song("Night Drive - Reprise", "pack.txt"), "pack\n");
+    EXPECT_EQ(song("Mania Set", "pack.txt"), "pack\n") << "an .osz in a pack belongs to the pack";
+    EXPECT_NE(song("Mania Set", "info.txt").find("Message:Imported from set.osz;"), std::string::npos)
+        << "the set, not one of its difficulties";
+    EXPECT_FALSE(fs::exists(folder.Path() + "/dat/music/Mania Set (2)/Mania Set (2)/pack.txt"))
+        << "a loose set without source or creator has no pack";
+}
+
+TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitleTheExtra) {
+    std::string map = Osu("Only", 4, 6, "audio.wav");
+    map.replace(map.find("Title:Mania Set\n"), 16,
+                "Title:Hoshi no Uta\nTitleUnicode:\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C\nCreator:Mapper\n");
+    folder.WriteFile("in/star/map.osu", map);
+    folder.WriteFile("in/star/audio.wav", Wav(6.0, 22050));
+    std::string withSource = map;
+    withSource.replace(withSource.find("Creator:Mapper\n"), 15, "Creator:Mapper\nSource:Some Game\n");
+    folder.WriteFile("in/sourced/map.osu", withSource);
+    folder.WriteFile("in/sourced/audio.wav", Wav(6.0, 22050));
+    std::string out;
+    ASSERT_EQ(Import({"in/star", "in/sourced"}, out), 0) << out;
+    const std::string star = "\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C";
+    const std::string second = star + " (2)";
+    EXPECT_NE(folder.ReadFile("dat/music/" + star + "/" + star + "/info.txt").find("Extra:Hoshi no Uta;"),
+              std::string::npos);
+    EXPECT_EQ(folder.ReadFile("dat/music/" + star + "/" + star + "/pack.txt"), "Mapper\n");
+    EXPECT_EQ(folder.ReadFile("dat/music/" + second + "/" + second + "/pack.txt"), "Some Game\n");
+}
+
+TEST_F(ImportCommandTest, AnOggTheGamePlaysIsCopiedBitForBitUnlessTheNotesOutlastIt) {
+    // 10.05 s: not a whole number of tenths, as the Length field counts
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/long/audio.ogg", 10050, 48000, 2));
+    folder.WriteFile("in/long/map.osu", Osu("Only", 4, 6, "audio.ogg")); // the last note at 3.5 s
+    ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/short/audio.ogg", 2000, 44100, 2));
+    folder.WriteFile("in/short/map.osu", Osu("Only", 4, 6, "audio.ogg"));
+    std::string out;
+    ASSERT_EQ(Import({"in/long", "in/short"}, out), 0) << out;
+    EXPECT_TRUE(folder.ReadFile("dat/bgm/Mania Set.ogg") == folder.ReadFile("in/long/audio.ogg"));
+    EXPECT_NE(folder.ReadFile("dat/music/Mania Set/Mania Set/info.txt").find("Length:10.0;"),
+              std::string::npos)
+        << "never longer than the music kept as it is";
+    const std::string padded = folder.ReadFile("dat/bgm/Mania Set (2).ogg");
+    EXPECT_FALSE(padded == folder.ReadFile("in/short/audio.ogg")) << "padded to the last note and encoded";
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen((folder.Path() + "/dat/bgm/Mania Set (2).ogg").c_str(), &file), 0);
+    EXPECT_GT(ov_time_total(&file, -1), 3.5);
+    ov_clear(&file);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunCheckSongs({}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 songs, 0 problems\n");
 }
 
 } // namespace

@@ -25,7 +25,9 @@ TEST(SafeTextTest, TitlesAreSafeInPathsAndInInfoFields) {
     const Case cases[] = {
         {"  Plain Song \t", "Plain Song"},
         {"AC/DC\\mix", "AC-DC-mix"},
-        {"Time: 3;00", "Time- 3-00"},
+        {"Time: 3;00", "Time - 3-00"},
+        {"Night Drive: Reprise", "Night Drive - Reprise"}, // readable, not "-" glued to the word
+        {"Re:Zero :  x", "Re-Zero -  x"},
         {"bell\a\x7f\nline", "bellline"},
         {"bad \xff byte", "bad ? byte"},
         {"..", "__"},

@@ -65,4 +65,34 @@ TEST(ThumbnailTest, GeneratedPicturesDifferBySongAndStayTheSameForOne) {
     EXPECT_NE(a.rgba, GeneratedThumbnail("Second").rgba);
 }
 
+// White pixels (the title's letters) in rows `top` to `bottom` - 1.
+int WhitePixels(const RgbaPicture& picture, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = Pixel(picture, x, y);
+            count += p[0] >= 235 && p[1] >= 235 && p[2] >= 235 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(ThumbnailTest, AGeneratedPictureCarriesTheTitleAlongTheBottom) {
+    const struct {
+        std::string title;
+        bool lettered;
+    } table[] = {
+        {"", false},
+        {"Night Drive", true},
+        {"\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C", true}, // kanji and kana
+        {std::string(46, 'W'), true},                   // too wide even small: clipped
+    };
+    for (const auto& row : table) {
+        const RgbaPicture picture = GeneratedThumbnail(row.title);
+        ASSERT_EQ(picture.width, 160);
+        EXPECT_EQ(WhitePixels(picture, 90, 120) > 20, row.lettered) << row.title;
+        EXPECT_EQ(WhitePixels(picture, 0, 60), 0) << row.title << ": the upper half stays the sky";
+    }
+}
+
 } // namespace

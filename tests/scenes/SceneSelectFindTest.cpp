@@ -4,6 +4,8 @@
 
 #include "FakeContext.h"
 #include "MenuFixture.h"
+#include "SceneFrames.h"
+#include "TestKeys.h"
 #include "spectrum/Spectrum.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +26,6 @@ namespace {
 
 using P = SceneSelectFindProbe;
 using Phase = SceneSelect::SelectPhase;
-
-constexpr int KeyDown = 0xD0;
-constexpr int KeyZ = 0x2C;
-constexpr int KeyEscape = 0x01;
-constexpr int KeyReturn = 0x1C;
-constexpr int KeyBackspace = 0x0E;
-constexpr int KeySlash = 0x35;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
-constexpr int IntroFrames = 33 + 41;
-constexpr int TurnFrames = 17;
 
 // In catalogue (folder name) order: the initials are a, a, b, c and c.
 const char* const Titles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
@@ -72,15 +63,7 @@ protected:
     void TearDown() override { scene.reset(); }
 
     // One frame as the main loop runs it: messages, update, drawing.
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            backend->PumpMessages();
-            scene->Update();
-            backend->ClearScreen();
-            scene->Draw();
-            backend->AdvanceMs(16);
-        }
-    }
+    void Step(int frames = 1) { RunSceneFrames(*backend, *scene, frames); }
     void Tap(int key) {
         backend->SetKeyDown(key, true);
         Step();
@@ -91,9 +74,7 @@ protected:
         Step();
     }
     void EnterChoosing(int song) {
-        P::SetMusicIndex(*scene, song);
-        scene->Initialize();
-        Step(IntroFrames);
+        OpenSelectOn<P>(*backend, *scene, song);
         ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
     }
     int SelectSounds() const {
@@ -112,7 +93,7 @@ protected:
         const int soundsBefore = SelectSounds();
         Tap(key);
         ASSERT_EQ(P::Phase(*scene), turn);
-        Step(TurnFrames - 1);
+        Step(SelectTurnFrames - 1);
         EXPECT_EQ(P::Phase(*scene), turn) << "a turn lasts its 17 updates";
         Step();
         EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
@@ -157,14 +138,14 @@ TEST_F(SceneSelectFindTest, TypedTextJumpsToTheFirstTitleContainingItAndEnterKee
     const int soundsBefore = SelectSounds();
     Type("HAR"); // Charlie before charm
     EXPECT_EQ(P::Phase(*scene), Phase::ToNext);
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 3);
     EXPECT_EQ(SelectSounds() - soundsBefore, 1);
     EXPECT_EQ(Preview(), "dat/intro/Charlie.ogg");
 
     Type("m"); // "harm": only charm
     ASSERT_EQ(P::Phase(*scene), Phase::ToNext);
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 4);
 
     Type("zz"); // nothing matches: the wheel stays
@@ -183,13 +164,13 @@ TEST_F(SceneSelectFindTest, EscapeTurnsBackToWhereTheWheelWas) {
     EnterChoosing(1);
     Tap(KeySlash);
     Type("brav");
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     ASSERT_EQ(scene->GetMusicIndex(), 2);
     backend->SetKeyDown(KeyEscape, true);
     Step();
     EXPECT_FALSE(P::Finder(*scene).IsOpen());
     EXPECT_EQ(P::Phase(*scene), Phase::ToPrevious);
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     backend->SetKeyDown(KeyEscape, false);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
     EXPECT_EQ(P::Phase(*scene), Phase::Choosing) << "the Escape that closed the finder opens nothing else";
@@ -204,7 +185,7 @@ TEST_F(SceneSelectFindTest, EscapeDuringAJumpEndsTheTurnWhereTheWheelWas) {
     Step(5);
     Tap(KeyEscape);
     EXPECT_EQ(P::Phase(*scene), Phase::ToNext) << "the running turn goes on";
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 0);
     EXPECT_EQ(SelectSounds() - soundsBefore, 1);
 }
@@ -221,7 +202,7 @@ TEST_F(SceneSelectFindTest, KeysThatTypeDoNotActOnTheScreenWhileTheFinderIsOpen)
     Tap(KeyBackspace);
     EXPECT_EQ(P::Finder(*scene).Text(), "");
     Type("apex");
-    Step(TurnFrames);
+    Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
 }
 
@@ -271,14 +252,14 @@ TEST_F(SceneSelectFindTest, ThumbnailsDecodedOnDemandDrawTheSameAsDecodedAtStart
                 frames.push_back(ImageDraws(*backend));
             }
         };
-        run(IntroFrames);
+        run(SelectIntroFrames);
         backend->SetKeyDown(KeyDown, true);
         run(18 * 4);
         backend->SetKeyDown(KeyDown, false);
         backend->SetKeyDown(KeyPageDown, true);
         run(1);
         backend->SetKeyDown(KeyPageDown, false);
-        run(TurnFrames + 30);
+        run(SelectTurnFrames + 30);
         return frames;
     };
     const auto eager = visit(true);

@@ -66,6 +66,8 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
     std::string section;
     std::string titleUnicode;
     std::string artistUnicode;
+    std::string creator;
+    std::string source;
     long long version = -1;
     std::string versionText;
     int mode = 0;
@@ -117,6 +119,10 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
                 map.artist = value;
             } else if (key == "ArtistUnicode") {
                 artistUnicode = value;
+            } else if (key == "Creator") {
+                creator = value;
+            } else if (key == "Source") {
+                source = value;
             } else if (key == "Version") {
                 chart.name = value;
             }
@@ -145,7 +151,11 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
             objects.push_back(line); // one more than the cap is enough to refuse the chart
         }
     }
+    map.pack = source.empty() ? creator : source;
     if (!titleUnicode.empty()) {
+        if (titleUnicode != map.title) {
+            map.extra = map.title;
+        }
         map.title = titleUnicode;
     }
     if (!artistUnicode.empty()) {

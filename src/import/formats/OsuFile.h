@@ -8,6 +8,8 @@
 struct OsuBeatmap {
     std::string title;
     std::string artist;
+    std::string extra; // the Latin title when the title is given in its own script
+    std::string pack;  // the set's source (the game or show it comes from), else its creator
     std::string picture;
     double previewStart = -1.0; // seconds
     SourceChart chart;          // named after its Version; skip set for other modes and key counts

@@ -271,6 +271,8 @@ SourceSong ParseSmFile(const std::string& text, bool ssc, const std::string& fil
             translitTitle = Trim(tag.value);
         } else if (tag.name == "ARTIST") {
             song.artist = Trim(tag.value);
+        } else if (tag.name == "SUBTITLE") {
+            song.extra = Trim(tag.value);
         } else if (tag.name == "MUSIC") {
             song.music = Trim(tag.value);
         } else if (tag.name == "BACKGROUND") {

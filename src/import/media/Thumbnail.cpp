@@ -1,5 +1,7 @@
 #include "import/media/Thumbnail.h"
 
+#include "platform/sdl/text/TextPicture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +44,24 @@ Colour Hue(double hue, double brightness) {
     const Colour c = sectors[static_cast<int>(h) % 6];
     return {c.r * 255 * brightness, c.g * 255 * brightness, c.b * 255 * brightness};
 }
+
+// `over` laid on `out` with its own transparency, its top-left corner at (left, top), clipped.
+void Overlay(RgbaPicture& out, const RgbaPicture& over, int left, int top) {
+    for (int y = std::max(0, -top); y < over.height && top + y < out.height; ++y) {
+        for (int x = std::max(0, -left); x < over.width && left + x < out.width; ++x) {
+            const std::uint8_t* p = &over.rgba[(static_cast<std::size_t>(y) * over.width + x) * 4];
+            std::uint8_t* q = &out.rgba[(static_cast<std::size_t>(top + y) * out.width + left + x) * 4];
+            for (int channel = 0; channel < 3; ++channel) {
+                q[channel] =
+                    static_cast<std::uint8_t>((p[channel] * p[3] + q[channel] * (255 - p[3]) + 127) / 255);
+            }
+        }
+    }
+}
+
+constexpr int TitleLargestPixels = 18;
+constexpr int TitleSmallestPixels = 11;
+constexpr int TitleMargin = 5;
 
 } // namespace
 
@@ -118,6 +138,13 @@ RgbaPicture GeneratedThumbnail(const std::string& title) {
             }
             Put(out, x, y, c);
         }
+    }
+    // The title in the game's own lettering, so the song can be told from its neighbours on the wheel.
+    RgbaPicture text;
+    if (DrawTextPicture(title, TitleLargestPixels, TitleSmallestPixels, ThumbnailWidth - 2 * TitleMargin,
+                        text)) {
+        const int left = std::max(TitleMargin, (ThumbnailWidth - text.width) / 2);
+        Overlay(out, text, left, ThumbnailHeight - TitleMargin - text.height);
     }
     return out;
 }

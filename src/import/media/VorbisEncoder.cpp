@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr float Quality = 0.4f; // about 128 kbit/s for stereo at 44.1 kHz
+constexpr float Quality = 0.5f; // about 160 kbit/s for stereo at 44.1 kHz: transparent for music
 constexpr int StreamSerial = 0x5A454C49;
 constexpr double FadeSeconds = 0.5;
 

@@ -1,0 +1,12 @@
+#pragma once
+// A line of text drawn as the game draws it (its font, white with a black edge) into an RGBA picture,
+// for tools that make pictures. Not safe to call from two threads at once.
+#include "platform/files/RgbaPicture.h"
+
+#include <string>
+
+// The widest font size from `largestPixels` down to `smallestPixels` at which `utf8` fits in
+// `maxWidth` pixels (the smallest when none does; the picture is then wider). False when no font
+// with Japanese characters is installed or the text is empty.
+bool DrawTextPicture(const std::string& utf8, int largestPixels, int smallestPixels, int maxWidth,
+                     RgbaPicture& picture);
