@@ -20,7 +20,7 @@ inline void WriteLongSong() {
               << "," << (hold ? 24 : 0) << ",6\n";
         frame += hold ? 24 : 0;
     }
-    menus::SongSpec song;
+    menus::SongToWrite song;
     song.title = LongSongTitle;
     song.lengthSeconds = LongSongSeconds;
     song.musicSeconds = LongSongSeconds;

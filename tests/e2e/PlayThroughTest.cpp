@@ -37,12 +37,12 @@ class PlayThroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(WriteStandInAssets(game.Folder().Path()));
-        menus::SongSpec alpha;
+        menus::SongToWrite alpha;
         alpha.title = "Alpha";
         alpha.levels = {1, 100, 100, 100};
         alpha.charts[0] = "100,0,0,0,4\n";
         menus::WriteSong(alpha);
-        menus::SongSpec bravo;
+        menus::SongToWrite bravo;
         bravo.title = "Bravo";
         bravo.levels = {2, 5, 100, 100};
         bravo.lengthSeconds = 7.0;

@@ -224,7 +224,7 @@ protected:
             fs::copy(generated, folder.Path() + "/dat/img",
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
-        menus::SongSpec song;
+        menus::SongToWrite song;
         song.title = "Imperfect";
         song.lengthSeconds = 8.0;
         song.musicSeconds = 8.5;

@@ -86,7 +86,7 @@ protected:
         }
         fs::copy(data, fs::path(folder.Path()) / "dat",
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
-        menus::SongSpec song; // short, so that the result screen comes quickly
+        menus::SongToWrite song; // short, so that the result screen comes quickly
         song.title = "ZZShort";
         song.levels = {3, 100, 100, 100};
         song.lengthSeconds = 5.0;

@@ -402,7 +402,7 @@ protected:
 TEST_P(HostileFiles, EndInAClearMessageAndARunningGame) {
     const HostileCase& c = GetParam();
     ASSERT_TRUE(WriteStandInAssets(game.Folder().Path()));
-    menus::SongSpec song;
+    menus::SongToWrite song;
     song.title = "Song";
     song.charts[0] = Chart(4, ",0,0,4");
     song.previewSeconds = 4.0; // several pages, so the last one's position matters
@@ -512,7 +512,7 @@ TEST(HostileSettings, ASystemIniFifoStopsStartUpWithItsMessageInsteadOfBlocking)
 TEST(HostileHolds, EndlessHoldsCostWhatIsOnScreen) {
     TestGame game;
     ASSERT_TRUE(WriteStandInAssets(game.Folder().Path()));
-    menus::SongSpec song;
+    menus::SongToWrite song;
     song.title = "Song";
     for (int i = 0; i < 40; ++i) {
         song.charts[0] += std::to_string(60 + i) + "," + std::to_string(i % 4) + ",1,2147483647,4\n";

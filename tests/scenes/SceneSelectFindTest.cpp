@@ -39,7 +39,7 @@ protected:
         folder = new TempGameFolder();
         WriteStandInAssets(folder->Path());
         for (const char* title : Titles) {
-            menus::SongSpec song;
+            menus::SongToWrite song;
             song.title = title;
             song.levels = {1, 4, 7, 10};
             song.previewSeconds = 0.5;

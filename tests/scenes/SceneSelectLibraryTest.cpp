@@ -49,13 +49,13 @@ protected:
         folder = std::make_unique<TempGameFolder>();
         WriteStandInAssets(folder->Path());
         for (const Song& song : Songs) {
-            menus::SongSpec spec;
-            spec.title = song.title;
-            spec.composer = song.composer;
-            spec.bpm = song.bpm;
-            spec.levels = song.levels;
-            spec.previewSeconds = 0.5;
-            menus::WriteSong(spec);
+            menus::SongToWrite written;
+            written.title = song.title;
+            written.composer = song.composer;
+            written.bpm = song.bpm;
+            written.levels = song.levels;
+            written.previewSeconds = 0.5;
+            menus::WriteSong(written);
             if (song.pack[0] != '\0') {
                 folder->WriteFile(std::string("dat/music/") + song.title + "/" + song.title + "/pack.txt",
                                   song.pack);

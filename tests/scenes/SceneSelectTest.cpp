@@ -48,7 +48,7 @@ protected:
     static void SetUpTestSuite() {
         StandInFolderTest::SetUpTestSuite();
         for (const char* title : {"Alpha", "Bravo", "Charlie"}) {
-            menus::SongSpec song;
+            menus::SongToWrite song;
             song.title = title;
             song.levels = {1, 4, 7, 10};
             song.previewSeconds = 0.5;

@@ -28,7 +28,7 @@ class OnlinePlayTest : public testing::Test {
 protected:
     OnlinePlayTest() {
         EXPECT_TRUE(WriteStandInAssets(game.Folder().Path()));
-        menus::SongSpec alpha;
+        menus::SongToWrite alpha;
         alpha.title = "Alpha";
         alpha.charts[0] = "100,0,0,0,4\n120,1,0,0,4\n";
         menus::WriteSong(alpha);
