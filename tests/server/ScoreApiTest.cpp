@@ -45,9 +45,7 @@ const Material& Made() {
     static const Material material = [] {
         Material made;
         TempGameFolder folder;
-        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        folder.CopyDat(PlayFixtureDat());
         testing::internal::CaptureStdout();
         const int code = RunAutoplay({"Fixture Song", "0", "--record", "demo.zrp"});
         testing::internal::GetCapturedStdout();

@@ -20,9 +20,7 @@ using nlohmann::json;
 class SubmitToolTest : public testing::Test {
 protected:
     SubmitToolTest() {
-        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        folder.CopyDat(PlayFixtureDat());
         Capture(RunAutoplay, {"Fixture Song", "0", "--record", "demo.zrp"});
     }
     ~SubmitToolTest() override { std::filesystem::remove_all(data); }

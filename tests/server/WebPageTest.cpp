@@ -46,8 +46,7 @@ TEST(WebPageTest, TheBoardInABrowserShowsTheApisScores) {
         GTEST_SKIP() << "no chromium (./check installs it)";
     }
     TempGameFolder folder;
-    fs::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    folder.CopyDat(PlayFixtureDat());
     testing::internal::CaptureStdout();
     ASSERT_EQ(RunAutoplay({"Fixture Song", "0", "--record", "demo.zrp"}), 0);
     testing::internal::GetCapturedStdout();

@@ -50,6 +50,16 @@ void TempGameFolder::WriteFile(const std::string& relativePath, const std::strin
     std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
 }
 
+void TempGameFolder::CopyDat(const std::string& from) const {
+    std::filesystem::copy(from, path + "/dat",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string PlayFixtureDat() {
+    return std::string(ZELVONIA_FIXTURES) + "/play/game/dat";
+}
+
 std::string TempGameFolder::ReadFile(const std::string& relativePath) const {
     std::ifstream file(std::filesystem::path(path) / relativePath, std::ios::binary);
     std::ostringstream contents;

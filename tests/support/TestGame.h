@@ -20,11 +20,16 @@ public:
     // Writes `contents` to the file at `relativePath`, creating folders.
     void WriteFile(const std::string& relativePath, const std::string& contents) const;
     std::string ReadFile(const std::string& relativePath) const;
+    // Copies a whole dat/ folder (songs, pictures, sounds) into this game folder's dat/.
+    void CopyDat(const std::string& from) const;
 
 private:
     std::string path;
     std::string previousDirectory;
 };
+
+// The dat/ of the small play fixture: one song, "Fixture Song", with an EASY chart.
+std::string PlayFixtureDat();
 
 // The real AppMain on a fresh HeadlessBackend (installed as the platform) in a TempGameFolder, with
 // the Input singleton reset. Configure the backend or the folder, then Start(). Only one TestGame may

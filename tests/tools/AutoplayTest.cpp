@@ -12,11 +12,7 @@ namespace {
 
 class AutoplayTest : public testing::Test {
 protected:
-    AutoplayTest() {
-        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
+    AutoplayTest() { folder.CopyDat(PlayFixtureDat()); }
     int Run(const std::vector<std::string>& args, std::string& out) {
         testing::internal::CaptureStdout();
         const int code = RunAutoplay(args);

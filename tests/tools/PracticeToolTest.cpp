@@ -26,10 +26,6 @@ protected:
         err = run.err;
         return code;
     }
-    void CopyData(const fs::path& dat) {
-        fs::copy(dat, fs::path(folder.Path()) / "dat",
-                 fs::copy_options::recursive | fs::copy_options::skip_existing);
-    }
     int Field(const std::string& name) const {
         const std::string key = "\"" + name + "\":";
         const std::size_t at = out.find(key);
@@ -47,7 +43,7 @@ TEST_F(PracticeToolTest, EveryDefaultChartIsAllPerfectAtEveryRate) {
     if (!fs::exists(dat / "music")) {
         GTEST_SKIP() << "no generated game data in " << dat;
     }
-    CopyData(dat);
+    folder.CopyDat(dat.string());
     static constexpr const char* Charts[] = {"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
     int played = 0;
     for (const fs::directory_entry& song : fs::directory_iterator(dat / "music")) {
@@ -71,7 +67,7 @@ TEST_F(PracticeToolTest, EveryDefaultChartIsAllPerfectAtEveryRate) {
 }
 
 TEST_F(PracticeToolTest, APracticeReplayReJudgesToItsResult) {
-    CopyData(std::string(ZELVONIA_FIXTURES) + "/play/game/dat");
+    folder.CopyDat(PlayFixtureDat());
     ASSERT_EQ(Run(RunAutoplay, {"Fixture Song", "0", "--rate", "0.75", "--from", "2", "--to", "4.5", "--mods",
                                 "mirror,random:9,hidden,sudden", "--record", "practice.zrp"}),
               0)
@@ -102,7 +98,7 @@ TEST_F(PracticeToolTest, APracticeReplayReJudgesToItsResult) {
 }
 
 TEST_F(PracticeToolTest, WrongPracticeOptionsExitWithTwo) {
-    CopyData(std::string(ZELVONIA_FIXTURES) + "/play/game/dat");
+    folder.CopyDat(PlayFixtureDat());
     const std::vector<std::string> cases[] = {
         {"--rate", "0.45"}, {"--rate", "2.05"},           {"--rate", "0.77"}, {"--rate", "fast"},
         {"--from", "-1"},   {"--from", "5", "--to", "4"}, {"--mods", "flip"}, {"--mods"},

@@ -16,11 +16,7 @@ namespace {
 
 class ReplayToolTest : public testing::Test {
 protected:
-    ReplayToolTest() {
-        std::filesystem::copy(std::string(ZELVONIA_FIXTURES) + "/play/game/dat", folder.Path() + "/dat",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
+    ReplayToolTest() { folder.CopyDat(PlayFixtureDat()); }
     int Run(int (*tool)(const std::vector<std::string>&), const std::vector<std::string>& args) {
         const int code = run(tool, args);
         out = run.out;
