@@ -1,6 +1,8 @@
 #pragma once
 // Reading a request's JSON field by field: every field named, of its type and within its bounds, and
 // no field the request does not know.
+#include "core/PlainText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
@@ -23,6 +25,3 @@ private:
     nlohmann::json value;
     std::string problem;
 };
-
-// Text that is valid UTF-8 without control characters.
-bool IsPlainText(const std::string& text);

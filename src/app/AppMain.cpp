@@ -113,13 +113,18 @@ int AppMain::Startup(int) {
     data->LoadImages();
     data->LoadSounds();
     data->ApplyEffectVolume();
-    if (data->settings.online) {
-        online = std::make_unique<OnlineService>(data->settings);
-    }
+    ApplyOnlineSettings();
 
     sceneStack.push_back(title);
     title->Initialize();
     return SetTextStyle(TextStyleAntialiasEdge);
+}
+
+void AppMain::ApplyOnlineSettings() {
+    online.reset(); // what it had not sent stays in the outbox for the next one
+    if (data->settings.online) {
+        online = std::make_unique<OnlineService>(data->settings);
+    }
 }
 
 void AppMain::Run() {

@@ -55,6 +55,7 @@ public:
     int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
     ReplayDesk* GetReplayDesk() override { return replays; }
     OnlineService* GetOnline() override { return online.get(); }
+    void ApplyOnlineSettings() override;
 
 private:
     Scene* SceneById(int id);

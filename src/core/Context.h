@@ -28,6 +28,8 @@ public:
     virtual ReplayDesk* GetReplayDesk() { return nullptr; }
     // The score server's link; none unless ONLINE=1.
     virtual OnlineService* GetOnline() { return nullptr; }
+    // Starts, restarts or stops that link after the options changed ONLINE, SERVER or PLAYER_NAME.
+    virtual void ApplyOnlineSettings() {}
 
 protected:
     ~Context() = default;

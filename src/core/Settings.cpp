@@ -1,8 +1,10 @@
 #include "core/Settings.h"
 
+#include "core/PlainText.h"
 #include "core/SystemIni.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -51,6 +53,19 @@ int Settings::SeLevel(int volume) const {
     return Scaled(volume, seVolume);
 }
 
+bool IsPlayerName(const std::string& name) {
+    return !name.empty() && name.size() <= Settings::MaxPlayerNameBytes && IsPlainText(name);
+}
+
+bool IsServerUrl(const std::string& url) {
+    const std::size_t scheme = url.starts_with("http://") ? 7 : url.starts_with("https://") ? 8 : 0;
+    if (scheme == 0 || url.size() > Settings::MaxServerBytes || url.size() == scheme || url[scheme] == '/' ||
+        url[scheme] == ':') {
+        return false;
+    }
+    return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
 Settings LoadSettings() {
     const std::string path = SystemIniPath();
     Settings settings;
@@ -66,11 +81,11 @@ Settings LoadSettings() {
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
     settings.online = ReadRanged(path, "ONLINE", 0, 1, defaults.online ? 1 : 0) == 1;
     const std::string server = GetPrivateProfileString(systemIniSection, "SERVER", "", path.c_str());
-    if (server.starts_with("http://") || server.starts_with("https://")) {
+    if (IsServerUrl(server)) {
         settings.server = server.back() == '/' ? server.substr(0, server.size() - 1) : server;
     }
     const std::string name = GetPrivateProfileString(systemIniSection, "PLAYER_NAME", "", path.c_str());
-    if (!name.empty() && name.size() <= Settings::MaxPlayerNameBytes) {
+    if (IsPlayerName(name)) {
         settings.playerName = name;
     }
     const std::string sort = GetPrivateProfileString(systemIniSection, SongSortKey, "", path.c_str());
@@ -91,6 +106,9 @@ void SaveSettings(const Settings& settings) {
     Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
     Write(path, "EXTRAS", settings.extras ? "1" : "0");
     Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
+    Write(path, "ONLINE", settings.online ? "1" : "0");
+    Write(path, "SERVER", settings.server);
+    Write(path, "PLAYER_NAME", settings.playerName);
 }
 
 void SaveSongSort(SongSort sort) {

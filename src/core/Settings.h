@@ -11,6 +11,7 @@ struct Settings {
     static constexpr int MaxAudioOffsetMs = 500;
     static constexpr int FullPercent = 100;
     static constexpr std::size_t MaxPlayerNameBytes = 32;
+    static constexpr std::size_t MaxServerBytes = 200;
 
     int audioOffsetMs = 0;                  // AUDIO_OFFSET: how late the player hears the music, -500..500
     int musicVolume = 100;                  // MUSIC_VOLUME: % of the music's level, 0..100
@@ -29,6 +30,11 @@ struct Settings {
     int SeLevel(int volume) const;
     const char* Text(TextId id) const { return GameText(id, language); }
 };
+
+// A display name the score server takes: 1 to 32 bytes of printable UTF-8.
+bool IsPlayerName(const std::string& name);
+// An http:// or https:// URL naming a host, in printable ASCII without spaces.
+bool IsServerUrl(const std::string& url);
 
 // Reads the settings from system.ini.
 Settings LoadSettings();

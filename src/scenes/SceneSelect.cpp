@@ -326,7 +326,9 @@ bool SceneSelect::UpdateChoosing() {
             PlaySe(data->seEnter);
             return true;
         }
-        if (context->GetOnline() != nullptr && KeyPressed(KeyL)) {
+        if (context->GetOnline() == nullptr) {
+            showingBoard = false; // the options turned ONLINE off
+        } else if (KeyPressed(KeyL)) {
             idleFrames = 0;
             showingBoard = !showingBoard;
             PlaySe(data->seSelect);

@@ -86,8 +86,10 @@ void SceneSelect::Draw() {
     }
     if (data->settings.extras) {
         DrawTextAt(KeyGuideX, KeyGuideY, data->settings.Text(TextId::SelectFooter), White, Black);
-        DrawTextAt(KeyGuideX, KeyGuideY + KeyGuideLine, data->settings.Text(TextId::SelectLibraryKeys), White,
-                   Black);
+        // L shows the online board, which exists only with ONLINE=1.
+        const TextId libraryKeys =
+            context->GetOnline() != nullptr ? TextId::SelectLibraryOnlineKeys : TextId::SelectLibraryKeys;
+        DrawTextAt(KeyGuideX, KeyGuideY + KeyGuideLine, data->settings.Text(libraryKeys), White, Black);
     }
 
     DrawPracticeLine();
@@ -133,7 +135,8 @@ void SceneSelect::DrawSongInfo(const SongInfo& song, int x, int y) {
 void SceneSelect::DrawBoard(int x, int y) {
     DrawTextAt(x + 70, y + 30, "ONLINE TOP 10", White, Black);
     const OnlineService* online = context->GetOnline();
-    const auto board = online != nullptr && !boardHash.empty() ? online->Board(boardHash) : std::nullopt;
+    const auto board =
+        online != nullptr && !boardHash.empty() ? online->Board(boardHash) : std::nullopt;
     if (!board) {
         DrawTextAt(x + 90, y + 60, "LOADING...", White, Black);
         return;

@@ -65,32 +65,12 @@ template <typename Key> int NextOther(const SongOrder& wheel, int from, int dire
 void SongFinder::Open(int fromSong) {
     open = true;
     origin = fromSong;
-    text.clear();
-}
-
-bool SongFinder::Type(const std::string& typed) {
-    std::size_t fits = std::min(typed.size(), MaxTextBytes - text.size());
-    // Never half a character.
-    while (fits > 0 && fits < typed.size() && IsContinuation(static_cast<unsigned char>(typed[fits]))) {
-        --fits;
-    }
-    text.append(typed, 0, fits);
-    return fits > 0;
-}
-
-bool SongFinder::Erase() {
-    if (text.empty()) {
-        return false;
-    }
-    while (text.size() > 1 && IsContinuation(static_cast<unsigned char>(text.back()))) {
-        text.pop_back();
-    }
-    text.pop_back();
-    return true;
+    line.Clear();
 }
 
 int SongFinder::Find(const std::vector<SongInfo>& songs, const std::vector<std::string>& packs,
                      const SongOrder& wheel) const {
+    const std::string& text = line.Text();
     if (text.empty()) {
         return -1;
     }

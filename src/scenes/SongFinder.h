@@ -4,6 +4,7 @@
 // jumps to the next or previous title initial or pack.
 #include "data/SongInfo.h"
 #include "data/SongOrder.h"
+#include "scenes/TypedLine.h"
 
 #include <string>
 #include <vector>
@@ -17,12 +18,12 @@ public:
     void Close() { open = false; }
     bool IsOpen() const { return open; }
     int Origin() const { return origin; }
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return line.Text(); }
 
     // Adds typed UTF-8 text, as far as it fits; false when nothing was added.
-    bool Type(const std::string& typed);
+    bool Type(const std::string& typed) { return line.Type(typed); }
     // Removes the last character; false when there was none.
-    bool Erase();
+    bool Erase() { return line.Erase(); }
     // The first song in wheel order whose title, composer, extra text or pack (`packs`, per song)
     // contains the text, ignoring the case of A to Z; -1 when none does or the text is empty.
     int Find(const std::vector<SongInfo>& songs, const std::vector<std::string>& packs,
@@ -39,5 +40,5 @@ public:
 private:
     bool open = false;
     int origin = 0;
-    std::string text;
+    TypedLine line{MaxTextBytes};
 };

@@ -97,8 +97,14 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
     settings.showFps = false;
     settings.extras = true;
     settings.language = Language::English;
+    settings.online = true;
+    settings.server = "http://127.0.0.1:8080";
+    settings.playerName = "瑠璃 (Ruri)";
     SaveSettings(settings);
     const Settings read = LoadSettings();
+    EXPECT_TRUE(read.online);
+    EXPECT_EQ(read.server, "http://127.0.0.1:8080");
+    EXPECT_EQ(read.playerName, "瑠璃 (Ruri)");
     EXPECT_EQ(read.audioOffsetMs, -37);
     EXPECT_EQ(read.musicVolume, 55);
     EXPECT_EQ(read.seVolume, 0);
@@ -110,6 +116,34 @@ TEST_F(SettingsTest, SavedSettingsReadBackAndLeaveTheOtherKeys) {
     EXPECT_NE(file.find("KEY_0=44"), std::string::npos);
     EXPECT_NE(file.find("WIN_STYLE=3"), std::string::npos);
     EXPECT_NE(file.find("LANGUAGE=en"), std::string::npos);
+}
+
+TEST(SettingsTextTest, NamesAndServerUrlsAreCheckedAsTheScoreServerTakesThem) {
+    struct Case {
+        std::string text;
+        bool name;
+        bool url;
+    };
+    const Case cases[] = {
+        {"Ruri", true, false},
+        {"瑠璃", true, false},
+        {"", false, false},
+        {std::string(32, 'a'), true, false},
+        {std::string(33, 'a'), false, false},
+        {"tab\there", false, false},
+        {"bad\xff", false, false},
+        {"http://127.0.0.1:8080", true, true},
+        {"https://scores.example/zelvonia", true, true},
+        {"http://", true, false},
+        {"https:///path", true, false},
+        {"ftp://scores.example", true, false},
+        {"http://a b", true, false},
+        {"http://" + std::string(194, 'a'), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsPlayerName(c.text), c.name) << c.text;
+        EXPECT_EQ(IsServerUrl(c.text), c.url) << c.text;
+    }
 }
 
 TEST(SettingsLevelTest, VolumesScaleThePlatformLevel) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int KeyLeft = 0xCB;
 constexpr int KeyRight = 0xCD;
 constexpr int KeyDown = 0xD0;
+constexpr int KeyUp = 0xC8;
 
 class SceneOptionsTest : public ::testing::Test {
 protected:
@@ -36,6 +37,16 @@ protected:
         }
     }
     void Down(int rows = 1) { Press(KeyDown, rows); }
+    // Opens the row's text with Z, erases it, types `text` and offers it with Enter.
+    void Type(int item, const std::string& text) {
+        Down((item - scene->GetCursor() + SceneOptions::ItemCount) % SceneOptions::ItemCount);
+        Press(KeyZ);
+        EXPECT_TRUE(scene->IsTyping());
+        Press(KeyBackspace, static_cast<int>(Settings::MaxServerBytes));
+        backend->TypeText(text);
+        scene->Update();
+        Press(KeyReturn);
+    }
 
     TempGameFolder folder;
     HeadlessBackend* backend = nullptr;
@@ -109,7 +120,7 @@ TEST_F(SceneOptionsTest, ValuesStopAtTheirLimitsAndTheWindowStyleGoesRound) {
     EXPECT_EQ(backend->SetupCalls()[backend->SetupCalls().size() - 2], "SetWindowed 0");
     Press(KeyLeft);
     EXPECT_EQ(windowStyle, 5);
-    Down();
+    Down(SceneOptions::ItemCount - SceneOptions::ItemWindow);
     EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemCalibration) << "the cursor goes round";
 }
 
@@ -131,6 +142,95 @@ TEST_F(SceneOptionsTest, ZOnCalibrationOpensIt) {
     Down();
     Press(KeyZ);
     EXPECT_EQ(context.moves.size(), 1u) << "Z does nothing on the other rows";
+}
+
+TEST_F(SceneOptionsTest, NineRowsShowAndTheListScrollsWithTheCursor) {
+    EXPECT_EQ(scene->GetFirstRow(), 0);
+    Down(SceneOptions::VisibleRows - 1);
+    EXPECT_EQ(scene->GetFirstRow(), 0);
+    Down();
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemOnline);
+    EXPECT_EQ(scene->GetFirstRow(), 1);
+    Down(3);
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemCalibration);
+    EXPECT_EQ(scene->GetFirstRow(), 0);
+    Press(KeyUp);
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemPlayerName);
+    EXPECT_EQ(scene->GetFirstRow(), SceneOptions::ItemCount - SceneOptions::VisibleRows);
+}
+
+TEST_F(SceneOptionsTest, TypedServerAndNameAreCheckedBeforeTheyAreKept) {
+    struct Case {
+        int item;
+        std::string typed;
+        bool kept;
+        std::string value; // the setting afterwards
+    };
+    const std::string longName(40, 'n');
+    const Case cases[] = {
+        {SceneOptions::ItemServer, "http://127.0.0.1:8080/", true, "http://127.0.0.1:8080"},
+        {SceneOptions::ItemServer, "https://scores.example", true, "https://scores.example"},
+        {SceneOptions::ItemServer, "scores.example", false, "https://scores.example"},
+        {SceneOptions::ItemServer, "http://", false, "https://scores.example"},
+        {SceneOptions::ItemServer, "", true, ""},
+        {SceneOptions::ItemPlayerName, "瑠璃", true, "瑠璃"},
+        {SceneOptions::ItemPlayerName, "", false, "瑠璃"},
+        {SceneOptions::ItemPlayerName, longName, true, longName.substr(0, Settings::MaxPlayerNameBytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(c.item, c.typed);
+        EXPECT_EQ(scene->IsTyping(), !c.kept) << "a refused value stays open to be mended";
+        const Settings& settings = context.data.settings;
+        EXPECT_EQ(c.item == SceneOptions::ItemServer ? settings.server : settings.playerName, c.value);
+        if (scene->IsTyping()) {
+            Press(KeyEscape);
+            EXPECT_FALSE(scene->IsTyping());
+        }
+    }
+}
+
+TEST_F(SceneOptionsTest, KeysAreTextWhileTypingAndEscapeLeavesTheValueAsItWas) {
+    context.data.settings.playerName = "Ruri";
+    Down(SceneOptions::ItemPlayerName);
+    Press(KeyZ);
+    ASSERT_TRUE(scene->IsTyping());
+    // X and the arrows are letters and cursor keys of the text now, not the screen's.
+    Press(KeyX);
+    Press(KeyDown);
+    EXPECT_TRUE(context.moves.empty());
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemPlayerName);
+    backend->TypeText("x");
+    scene->Update();
+    Press(KeyBackspace, 2);
+    backend->TypeText("ko");
+    scene->Update();
+    Press(KeyEscape);
+    EXPECT_FALSE(scene->IsTyping());
+    EXPECT_EQ(context.data.settings.playerName, "Ruri");
+    Press(KeyZ);
+    backend->TypeText("ko");
+    scene->Update();
+    Press(KeyReturn);
+    EXPECT_EQ(context.data.settings.playerName, "Ruriko");
+}
+
+TEST_F(SceneOptionsTest, XSavesTheOnlineRowsAndRestartsTheLinkOnlyWhenTheyChanged) {
+    Press(KeyX);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"pop"})) << "nothing online changed";
+    scene->Initialize();
+    context.moves.clear();
+    Down(SceneOptions::ItemOnline);
+    Press(KeyRight);
+    EXPECT_TRUE(context.data.settings.online);
+    Type(SceneOptions::ItemServer, "http://127.0.0.1:9");
+    Type(SceneOptions::ItemPlayerName, "Ruri");
+    Press(KeyX);
+    EXPECT_EQ(context.moves, (std::vector<std::string>{"online", "pop"}));
+    const Settings saved = LoadSettings();
+    EXPECT_TRUE(saved.online);
+    EXPECT_EQ(saved.server, "http://127.0.0.1:9");
+    EXPECT_EQ(saved.playerName, "Ruri");
 }
 
 } // namespace

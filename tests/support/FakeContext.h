@@ -89,6 +89,7 @@ public:
     SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
     int GetChartLeadIn(double) override { return leadIn; }
     int DrawFontText(int, int, const char*, int, int, int) override { return 0; }
+    void ApplyOnlineSettings() override { moves.push_back("online"); }
 
     Data data;
     FakeLoader loader;
