@@ -130,20 +130,21 @@ void ScoreServer::Route() {
         }
         Answer(r, 200, {{"charts", charts}});
     });
-    http.Get("/api/charts/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetChart(q, r); });
+    http.Get("/api/charts/([0-9a-f]{64})/([0-3])", [this](const auto& q, auto& r) { GetChart(q, r); });
     http.Get("/api/leaderboard", [this](const auto& q, auto& r) { GetBoard(q, r); });
     http.Get("/api/players/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetPlayer(q, r); });
     http.Get("/", [this](const auto&, auto& r) {
         r.set_content(ChartsPage(store.Charts()), "text/html; charset=utf-8");
     });
-    http.Get("/charts/([0-9a-f]{64})", [this](const auto& q, auto& r) {
-        const auto chart = store.Chart(q.matches[1]);
+    http.Get("/charts/([0-9a-f]{64})/([0-3])", [this](const auto& q, auto& r) {
+        const auto chart = store.Chart(q.matches[1], std::stoi(q.matches[2]));
         if (!chart) {
             r.status = 404;
             r.set_content(MissingPage("No such chart."), "text/html; charset=utf-8");
             return;
         }
-        r.set_content(BoardPage(*chart, store.Board(chart->hash, BoardLimit)), "text/html; charset=utf-8");
+        r.set_content(BoardPage(*chart, store.Board(chart->hash, chart->difficulty, BoardLimit)),
+                      "text/html; charset=utf-8");
     });
     http.Get("/players/([0-9a-f]{64})", [this](const auto& q, auto& r) {
         const auto name = store.PlayerName(q.matches[1]);
@@ -226,12 +227,13 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
         Refuse(response, 422, "the chart and its fields do not make the hash they were sent with");
         return;
     }
-    const bool known = store.HasChart(*hash);
+    const bool known = store.HasChart(*hash, static_cast<int>(*difficulty));
     if (!known) {
         store.AddChart(
             {*hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart});
     }
-    Answer(response, known ? 200 : 201, {{"accepted", true}, {"hash", *hash}, {"known", known}});
+    Answer(response, known ? 200 : 201,
+           {{"accepted", true}, {"hash", *hash}, {"difficulty", *difficulty}, {"known", known}});
 }
 
 void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& response) {
@@ -268,19 +270,23 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
         return;
     }
     const std::string hash = ToHex(header.chart.data(), header.chart.size());
-    const auto chart = store.Chart(hash);
+    auto chart = store.Chart(hash, header.difficulty);
     if (!chart) {
         Answer(response, 409,
                {{"accepted", false},
                 {"needChart", true},
                 {"hash", hash},
+                {"difficulty", header.difficulty},
                 {"error", "the server does not know the replay's chart; upload it first"}});
         return;
     }
-    if (header.title != chart->title || header.difficulty != chart->difficulty) {
-        Refuse(response, 422, "the replay's title or difficulty is not its chart's");
+    // The same chart in another song folder is the same board; the worker's folder takes the title
+    // the replay names, so the title must be one a folder can have.
+    if (!IsSongTitle(header.title)) {
+        Refuse(response, 422, "the replay's title cannot name a song");
         return;
     }
+    chart->title = header.title;
     const RejudgeOutcome outcome = rejudger.Rejudge(*chart, *bytes);
     switch (outcome.verdict) {
     case RejudgeOutcome::Verdict::Equal:
@@ -313,7 +319,7 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     score.replay = *bytes;
     store.SetPlayerName(key, *name);
     const bool best = store.KeepScore(score);
-    const auto place = store.PlaceOf(hash, key);
+    const auto place = store.PlaceOf(hash, header.difficulty, key);
     Answer(response, 200,
            {{"accepted", true},
             {"best", best},
@@ -321,11 +327,12 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
             {"bestScore", place ? place->finalScore : score.finalScore},
             {"place", place ? place->place : 0},
             {"hash", hash},
+            {"difficulty", header.difficulty},
             {"rejudgeSeconds", outcome.seconds}});
 }
 
 void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& response) {
-    const auto chart = store.Chart(request.matches[1]);
+    const auto chart = store.Chart(request.matches[1], std::stoi(request.matches[2]));
     if (!chart) {
         Refuse(response, 404, "the server does not know this chart");
         return;
@@ -336,6 +343,7 @@ void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& r
 
 void ScoreServer::GetBoard(const httplib::Request& request, httplib::Response& response) {
     const std::string hash = request.get_param_value("chart");
+    const std::string difficultyText = request.get_param_value("difficulty");
     const std::string player = request.get_param_value("player");
     const std::string limitText = request.has_param("limit") ? request.get_param_value("limit") : "10";
     int limit = 0;
@@ -344,24 +352,28 @@ void ScoreServer::GetBoard(const httplib::Request& request, httplib::Response& r
     } catch (const std::exception&) {
         limit = 0;
     }
-    if (!IsHex(hash, 64) || (!player.empty() && !IsHex(player, 64)) || limit < 1 || limit > BoardLimit ||
-        std::to_string(limit) != limitText) {
+    const bool difficultyValid =
+        difficultyText.size() == 1 && difficultyText[0] >= '0' && difficultyText[0] <= '3';
+    if (!IsHex(hash, 64) || !difficultyValid || (!player.empty() && !IsHex(player, 64)) || limit < 1 ||
+        limit > BoardLimit || std::to_string(limit) != limitText) {
         Refuse(response, 400,
-               "give chart (64 hex digits), optionally player (64 hex digits) and limit (1 to 100)");
+               "give chart (64 hex digits), difficulty (0 to 3), optionally player (64 hex digits) and limit "
+               "(1 to 100)");
         return;
     }
-    const auto chart = store.Chart(hash);
+    const int difficulty = difficultyText[0] - '0';
+    const auto chart = store.Chart(hash, difficulty);
     if (!chart) {
         Refuse(response, 404, "the server does not know this chart");
         return;
     }
     json entries = json::array();
-    for (const BoardEntry& entry : store.Board(hash, limit)) {
+    for (const BoardEntry& entry : store.Board(hash, difficulty, limit)) {
         entries.push_back(EntryJson(entry));
     }
     json own = nullptr;
     if (!player.empty()) {
-        if (const auto entry = store.PlaceOf(hash, player)) {
+        if (const auto entry = store.PlaceOf(hash, difficulty, player)) {
             own = EntryJson(*entry);
         }
     }

@@ -5,7 +5,7 @@
 const char* const ServerUsage =
     "usage: zelvonia-server (--data DIR | --database postgresql://...) [--port N] [--bind ADDRESS]\n"
     "       [--game PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit PER_MINUTE]\n"
-    "       [--rejudge-seconds N] [--rejudge-memory MIB]\n";
+    "       [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n";
 
 namespace {
 
@@ -42,6 +42,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             valid = Whole(value, 1, 65535, options.port);
         } else if (name == "--workers") {
             valid = Whole(value, 1, 256, options.workers);
+        } else if (name == "--connections") {
+            valid = Whole(value, 1, 1000, options.connections);
         } else if (name == "--key-limit") {
             valid = Whole(value, 0, 1000000, options.limits.keyPerMinute);
         } else if (name == "--address-limit") {

@@ -25,7 +25,7 @@ constexpr long long NoncesBetweenSweeps = 256;
 
 } // namespace
 
-SqlStore::SqlStore(std::unique_ptr<SqlDatabase> database) : database(std::move(database)) {
+SqlStore::SqlStore(ConnectionPool::Connect connect, int connections) : pool(std::move(connect), connections) {
     Migrate();
 }
 
@@ -34,6 +34,7 @@ int SqlStore::SchemaVersion() {
 }
 
 void SqlStore::Migrate() {
+    const ConnectionPool::Lease database = pool.Lend();
     const auto migrations = sql::Migrations(database->BlobType());
     database->InTransaction([&] {
         database->Run(sql::SchemaTable);
@@ -56,9 +57,9 @@ void SqlStore::Migrate() {
     });
 }
 
-std::optional<ChartRecord> SqlStore::Chart(const std::string& hash) {
-    std::lock_guard lock(mutex);
-    const auto rows = database->Run(sql::ChartByHash, {hash}).rows;
+std::optional<ChartRecord> SqlStore::Chart(const std::string& hash, int difficulty) {
+    const ConnectionPool::Lease database = pool.Lend();
+    const auto rows = database->Run(sql::ChartByHash, {hash, std::int64_t{difficulty}}).rows;
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -68,13 +69,13 @@ std::optional<ChartRecord> SqlStore::Chart(const std::string& hash) {
         row[5]};
 }
 
-bool SqlStore::HasChart(const std::string& hash) {
-    std::lock_guard lock(mutex);
-    return !database->Run(sql::ChartKnown, {hash}).rows.empty();
+bool SqlStore::HasChart(const std::string& hash, int difficulty) {
+    const ConnectionPool::Lease database = pool.Lend();
+    return !database->Run(sql::ChartKnown, {hash, std::int64_t{difficulty}}).rows.empty();
 }
 
 void SqlStore::AddChart(const ChartRecord& chart) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     database->InTransaction([&] {
         database->Run(sql::ChartAdd,
                       {chart.hash, chart.title, std::int64_t{chart.difficulty},
@@ -84,7 +85,7 @@ void SqlStore::AddChart(const ChartRecord& chart) {
 
 bool SqlStore::TakeNonce(const std::string& key, const std::string& nonce, std::int64_t now,
                          std::int64_t forgetBefore) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     bool fresh = false;
     database->InTransaction([&] {
         if (++noncesTaken % NoncesBetweenSweeps == 0) {
@@ -96,12 +97,12 @@ bool SqlStore::TakeNonce(const std::string& key, const std::string& nonce, std::
 }
 
 void SqlStore::SetPlayerName(const std::string& key, const std::string& name) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     database->InTransaction([&] { database->Run(sql::PlayerSet, {key, name}); });
 }
 
 std::optional<std::string> SqlStore::PlayerName(const std::string& key) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     const auto rows = database->Run(sql::PlayerName, {key}).rows;
     if (rows.empty()) {
         return std::nullopt;
@@ -110,7 +111,7 @@ std::optional<std::string> SqlStore::PlayerName(const std::string& key) {
 }
 
 bool SqlStore::KeepScore(const ScoreRecord& score) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     bool kept = false;
     database->InTransaction([&] {
         const std::vector<SqlValue> values = {score.player,
@@ -133,34 +134,38 @@ bool SqlStore::KeepScore(const ScoreRecord& score) {
     return kept;
 }
 
-std::vector<BoardEntry> SqlStore::Board(const std::string& chart, int limit) {
-    std::lock_guard lock(mutex);
+std::vector<BoardEntry> SqlStore::Board(const std::string& chart, int difficulty, int limit) {
+    const ConnectionPool::Lease database = pool.Lend();
     std::vector<BoardEntry> board;
-    for (const SqlRow& row : database->Run(sql::Board, {chart, std::int64_t{limit}}).rows) {
+    for (const SqlRow& row :
+         database->Run(sql::Board, {chart, std::int64_t{difficulty}, std::int64_t{limit}}).rows) {
         board.push_back(EntryOf(row));
         board.back().place = static_cast<int>(board.size());
     }
     return board;
 }
 
-std::optional<BoardEntry> SqlStore::PlaceOf(const std::string& chart, const std::string& player) {
-    std::lock_guard lock(mutex);
+std::optional<BoardEntry> SqlStore::PlaceOf(const std::string& chart, int difficulty,
+                                            const std::string& player) {
+    const ConnectionPool::Lease database = pool.Lend();
     std::optional<BoardEntry> entry;
     database->InTransaction([&] {
-        const auto rows = database->Run(sql::Entry, {chart, player}).rows;
+        const auto rows = database->Run(sql::Entry, {chart, std::int64_t{difficulty}, player}).rows;
         if (rows.empty()) {
             return;
         }
         entry = EntryOf(rows[0]);
-        const auto ahead =
-            database->Run(sql::Place, {chart, std::int64_t{entry->finalScore}, entry->date, player}).rows;
+        const auto ahead = database
+                               ->Run(sql::Place, {chart, std::int64_t{difficulty},
+                                                  std::int64_t{entry->finalScore}, entry->date, player})
+                               .rows;
         entry->place = static_cast<int>(Number(ahead[0][0])) + 1;
     });
     return entry;
 }
 
 std::vector<ChartSummary> SqlStore::Charts() {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     std::vector<ChartSummary> charts;
     for (const SqlRow& row : database->Run(sql::Charts).rows) {
         charts.push_back({row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])),
@@ -170,7 +175,7 @@ std::vector<ChartSummary> SqlStore::Charts() {
 }
 
 std::vector<PlayerScore> SqlStore::ScoresOf(const std::string& player) {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     std::vector<PlayerScore> scores;
     for (const SqlRow& row : database->Run(sql::ScoresOf, {player}).rows) {
         scores.push_back({row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])),
@@ -180,6 +185,6 @@ std::vector<PlayerScore> SqlStore::ScoresOf(const std::string& player) {
 }
 
 int SqlStore::ScoreCount() {
-    std::lock_guard lock(mutex);
+    const ConnectionPool::Lease database = pool.Lend();
     return static_cast<int>(Number(database->Run(sql::ScoreCount).rows[0][0]));
 }

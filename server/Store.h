@@ -69,9 +69,10 @@ class Store {
 public:
     virtual ~Store() = default;
 
-    virtual std::optional<ChartRecord> Chart(const std::string& hash) = 0;
-    virtual bool HasChart(const std::string& hash) = 0;
-    // Keeps the chart unless one of its hash is kept already.
+    // A chart is its file's hash at one difficulty; its title is that of the first upload.
+    virtual std::optional<ChartRecord> Chart(const std::string& hash, int difficulty) = 0;
+    virtual bool HasChart(const std::string& hash, int difficulty) = 0;
+    // Keeps the chart unless it is kept already.
     virtual void AddChart(const ChartRecord& chart) = 0;
     // Records the nonce of a signed request: false when the key used it before. Nonces older than
     // `forgetBefore` are forgotten (the timestamp check refuses their requests anyway).
@@ -79,11 +80,12 @@ public:
                            std::int64_t forgetBefore) = 0;
     virtual void SetPlayerName(const std::string& key, const std::string& name) = 0;
     virtual std::optional<std::string> PlayerName(const std::string& key) = 0;
-    // Keeps the score when it beats the player's best on its chart (or is the first): true then.
+    // Keeps the score when it beats the player's best on its chart and difficulty (or is the first).
     virtual bool KeepScore(const ScoreRecord& score) = 0;
     // Best first: higher final score, then the earlier play.
-    virtual std::vector<BoardEntry> Board(const std::string& chart, int limit) = 0;
-    virtual std::optional<BoardEntry> PlaceOf(const std::string& chart, const std::string& player) = 0;
+    virtual std::vector<BoardEntry> Board(const std::string& chart, int difficulty, int limit) = 0;
+    virtual std::optional<BoardEntry> PlaceOf(const std::string& chart, int difficulty,
+                                              const std::string& player) = 0;
     virtual std::vector<ChartSummary> Charts() = 0;
     virtual std::vector<PlayerScore> ScoresOf(const std::string& player) = 0;
     virtual int ScoreCount() = 0;

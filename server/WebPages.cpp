@@ -101,9 +101,10 @@ std::string ChartsPage(const std::vector<ChartSummary>& charts) {
     }
     body += "<table id=\"charts\"><tr><th>SONG</th><th>DIFFICULTY</th><th>PLAYERS</th><th>BEST</th></tr>";
     for (const ChartSummary& chart : charts) {
-        body += "<tr><td><a href=\"/charts/" + chart.hash + "\">" + EscapeHtml(chart.title) +
-                "</a></td><td class=\"diff\">" + Difficulty(chart.difficulty) + "</td><td class=\"n\">" +
-                Number(chart.players) + "</td><td class=\"n\">" + Number(chart.best) + "</td></tr>";
+        body += "<tr><td><a href=\"/charts/" + chart.hash + "/" + std::to_string(chart.difficulty) + "\">" +
+                EscapeHtml(chart.title) + "</a></td><td class=\"diff\">" + Difficulty(chart.difficulty) +
+                "</td><td class=\"n\">" + Number(chart.players) + "</td><td class=\"n\">" +
+                Number(chart.best) + "</td></tr>";
     }
     return Page("Charts", body + "</table>");
 }
@@ -136,8 +137,8 @@ std::string PlayerPage(const std::string& key, const std::string& name,
     body +=
         "<table id=\"scores\"><tr><th>SONG</th><th>DIFFICULTY</th><th>SCORE</th><th>RANK</th><th>#</th></tr>";
     for (const PlayerScore& score : scores) {
-        body += "<tr><td><a href=\"/charts/" + score.chart + "\">" + EscapeHtml(score.title) +
-                "</a></td><td class=\"diff\">" + Difficulty(score.difficulty) +
+        body += "<tr><td><a href=\"/charts/" + score.chart + "/" + std::to_string(score.difficulty) + "\">" +
+                EscapeHtml(score.title) + "</a></td><td class=\"diff\">" + Difficulty(score.difficulty) +
                 "</td><td class=\"n score\">" + Number(score.finalScore) + "</td><td class=\"rank\">" +
                 Rank(score.rank) + "</td><td class=\"n place\">" + std::to_string(score.place) + "</td></tr>";
     }

@@ -83,11 +83,13 @@ int main(int argc, char** argv) {
     try {
         if (options.databaseUrl.empty()) {
             std::filesystem::create_directories(options.dataFolder);
-            store = std::make_unique<SqlStore>(
-                std::make_unique<SqliteDatabase>(options.dataFolder + "/scores.sqlite"));
+            const std::string path = options.dataFolder + "/scores.sqlite";
+            store = std::make_unique<SqlStore>([path] { return std::make_unique<SqliteDatabase>(path); }, 1);
             workFolder = options.dataFolder + "/work";
         } else {
-            store = std::make_unique<SqlStore>(std::make_unique<PostgresDatabase>(options.databaseUrl));
+            const std::string url = options.databaseUrl;
+            store = std::make_unique<SqlStore>([url] { return std::make_unique<PostgresDatabase>(url); },
+                                               options.connections);
             workFolder =
                 (std::filesystem::temp_directory_path() / ("zelvonia-server-" + std::to_string(getpid())))
                     .string();

@@ -92,11 +92,11 @@ void OnlineService::Work() {
     while (!stopping) {
         // A board is asked for by a player looking at the screen: it goes before resends.
         if (!boardsWanted.empty()) {
-            const std::string hash = boardsWanted.front();
+            const BoardKey key = boardsWanted.front();
             boardsWanted.pop_front();
             busy = true;
             lock.unlock();
-            Fetch(hash);
+            Fetch(key);
             lock.lock();
             busy = false;
             continue;
@@ -122,27 +122,27 @@ void OnlineService::Work() {
     }
 }
 
-void OnlineService::WantBoard(const std::string& hash) {
+void OnlineService::WantBoard(const BoardKey& key) {
     std::lock_guard lock(mutex);
-    const auto found = boards.find(hash);
+    const auto found = boards.find(key);
     const bool fresh =
         found != boards.end() && std::chrono::steady_clock::now() - found->second.second < BoardKept;
-    if (!fresh && std::find(boardsWanted.begin(), boardsWanted.end(), hash) == boardsWanted.end()) {
-        boardsWanted.push_back(hash);
+    if (!fresh && std::find(boardsWanted.begin(), boardsWanted.end(), key) == boardsWanted.end()) {
+        boardsWanted.push_back(key);
         wake.notify_all();
     }
 }
 
-std::optional<BoardView> OnlineService::Board(const std::string& hash) const {
+std::optional<BoardView> OnlineService::Board(const BoardKey& key) const {
     std::lock_guard lock(mutex);
-    const auto found = boards.find(hash);
+    const auto found = boards.find(key);
     return found == boards.end() ? std::nullopt : std::optional<BoardView>(found->second.first);
 }
 
-void OnlineService::Fetch(const std::string& hash) {
+void OnlineService::Fetch(const BoardKey& key) {
     std::string problem;
     auto client = ClientOfPlayer(settings, problem);
-    const HttpReply reply = client ? client->Leaderboard(hash, BoardRows) : HttpReply{};
+    const HttpReply reply = client ? client->Leaderboard(key.first, key.second, BoardRows) : HttpReply{};
     const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
     BoardView board;
     const auto rowOf = [](const nlohmann::json& entry) {
@@ -164,7 +164,7 @@ void OnlineService::Fetch(const std::string& hash) {
         return; // not the board's shape: nothing is shown rather than a part
     }
     std::lock_guard lock(mutex);
-    boards[hash] = {std::move(board), std::chrono::steady_clock::now()};
+    boards[key] = {std::move(board), std::chrono::steady_clock::now()};
 }
 
 void OnlineService::Send(Job job) {

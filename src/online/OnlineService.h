@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SubmitState {
@@ -46,10 +47,12 @@ public:
     // Queues a play's replay; the number to ask StateOf about, or -1 when it could not be queued.
     int Submit(const std::vector<std::uint8_t>& replay, const ReplayHeader& header);
     SubmitState StateOf(int ticket) const;
-    // Asks for the chart's board (its digest in hex) unless it was fetched in the last minute.
-    void WantBoard(const std::string& hash);
-    // The last board fetched of that chart, if any.
-    std::optional<BoardView> Board(const std::string& hash) const;
+    // A board is a chart (its digest in hex) at one difficulty.
+    using BoardKey = std::pair<std::string, int>;
+    // Asks for the board unless it was fetched in the last minute.
+    void WantBoard(const BoardKey& key);
+    // The last board fetched of that chart and difficulty, if any.
+    std::optional<BoardView> Board(const BoardKey& key) const;
     // Waits until nothing is due to be sent (tests and tools); false when `limit` passed first.
     bool Settle(std::chrono::milliseconds limit);
 
@@ -63,15 +66,15 @@ private:
     };
     void Work();
     void Send(Job job);
-    void Fetch(const std::string& hash);
+    void Fetch(const BoardKey& key);
 
     Settings settings;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
     std::map<int, SubmitState> states;
-    std::deque<std::string> boardsWanted;
-    std::map<std::string, std::pair<BoardView, std::chrono::steady_clock::time_point>> boards;
+    std::deque<BoardKey> boardsWanted;
+    std::map<BoardKey, std::pair<BoardView, std::chrono::steady_clock::time_point>> boards;
     int nextTicket = 0;
     bool busy = false;
     std::atomic<bool> stopping{false};

@@ -90,9 +90,9 @@ SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const 
     return AnswerOf(reply);
 }
 
-HttpReply ScoreClient::Leaderboard(const std::string& hash, int limit) {
+HttpReply ScoreClient::Leaderboard(const std::string& hash, int difficulty, int limit) {
     HttpRequest request;
-    request.url = server + "/api/leaderboard?chart=" + hash + "&player=" + key.PublicHex() +
-                  "&limit=" + std::to_string(limit);
+    request.url = server + "/api/leaderboard?chart=" + hash + "&difficulty=" + std::to_string(difficulty) +
+                  "&player=" + key.PublicHex() + "&limit=" + std::to_string(limit);
     return HttpExchange(request);
 }

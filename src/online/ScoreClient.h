@@ -24,8 +24,8 @@ public:
     // `cancel`, when set, ends a submission in flight (it then counts as not sent).
     SubmitAnswer Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart,
                         const std::atomic<bool>* cancel = nullptr);
-    // The chart's top `limit` and the player's own entry: GET /api/leaderboard.
-    HttpReply Leaderboard(const std::string& hash, int limit);
+    // The top `limit` of the chart at that difficulty and the player's own entry: GET /api/leaderboard.
+    HttpReply Leaderboard(const std::string& hash, int difficulty, int limit);
 
 private:
     HttpReply Post(const std::string& path, const std::string& body, const std::atomic<bool>* cancel);

@@ -524,7 +524,7 @@ void SceneSelect::AskForBoard() {
         boardHash = identity ? ToHex(identity->data(), identity->size()) : "";
     }
     if (!boardHash.empty()) {
-        context->GetOnline()->WantBoard(boardHash);
+        context->GetOnline()->WantBoard({boardHash, boardDifficulty});
     }
 }
 

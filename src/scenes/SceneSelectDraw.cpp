@@ -136,7 +136,7 @@ void SceneSelect::DrawBoard(int x, int y) {
     DrawTextAt(x + 70, y + 30, "ONLINE TOP 10", White, Black);
     const OnlineService* online = context->GetOnline();
     const auto board =
-        online != nullptr && !boardHash.empty() ? online->Board(boardHash) : std::nullopt;
+        online != nullptr && !boardHash.empty() ? online->Board({boardHash, boardDifficulty}) : std::nullopt;
     if (!board) {
         DrawTextAt(x + 90, y + 60, "LOADING...", White, Black);
         return;

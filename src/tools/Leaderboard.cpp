@@ -26,7 +26,7 @@ int RunLeaderboard(const std::vector<std::string>& args) {
         std::fprintf(stderr, "--leaderboard: %s\n", problem.c_str());
         return NotAsked;
     }
-    const HttpReply reply = client->Leaderboard(chart->hash, TopEntries);
+    const HttpReply reply = client->Leaderboard(chart->hash, chart->difficulty, TopEntries);
     if (reply.status == 0) {
         std::fprintf(stderr, "--leaderboard: no answer from the score server: %s\n", reply.problem.c_str());
         return NotAsked;

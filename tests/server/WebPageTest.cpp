@@ -73,12 +73,12 @@ TEST(WebPageTest, TheBoardInABrowserShowsTheApisScores) {
     const std::string body = Base64(ReadBytes("demo.zrp"));
     ASSERT_EQ(aki.Post("/api/scores", json{{"name", "Aki & <Co>"}, {"replay", body}}.dump()).status, 200);
     ASSERT_EQ(mio.Post("/api/scores", json{{"name", "Mio"}, {"replay", body}}.dump()).status, 200);
-    const json board = aki.Get("/api/leaderboard?chart=" + hash).body;
+    const json board = aki.Get("/api/leaderboard?chart=" + hash + "&difficulty=0").body;
     ASSERT_EQ(board["entries"].size(), 2U);
 
     const std::string profile =
         (fs::temp_directory_path() / ("zelvonia-chromium-" + std::to_string(getpid()))).string();
-    const std::string page = server.Url() + "/charts/" + hash;
+    const std::string page = server.Url() + "/charts/" + hash + "/0";
     const std::string dom = Chromium(profile, "--dump-dom", page);
     // Rows of the board as the browser has them: name, then score.
     const std::regex row(
