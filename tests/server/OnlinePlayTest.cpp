@@ -20,14 +20,20 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 class OnlinePlayTest : public testing::Test {
 protected:
-    OnlinePlayTest() {
-        EXPECT_TRUE(WriteStandInAssets(game.Folder().Path()));
+    OnlinePlayTest() { OpenGame(); }
+    // A game folder of its own (the one before is gone) with the song Alpha.
+    void OpenGame() {
+        game.reset();
+        game.emplace();
+        EXPECT_TRUE(WriteStandInAssets(game->Folder().Path()));
         menus::SongToWrite alpha;
         alpha.title = "Alpha";
         alpha.charts[0] = "100,0,0,0,4\n120,1,0,0,4\n";
@@ -35,37 +41,37 @@ protected:
     }
     ~OnlinePlayTest() override { std::filesystem::remove_all(data); }
 
-    void Online(const std::string& server) {
-        game.Folder().WriteFile("system.ini",
-                                "[Config]\nWIN_STYLE=3\nWIN_STYLE_ASKING=0\nKEY_0=33\nKEY_1=36\n"
-                                "KEY_2=32\nKEY_3=37\nONLINE=1\nSERVER=" +
-                                    server + "\nPLAYER_NAME=Aki\n");
+    void Online(const std::string& server, const std::string& name = "Aki") {
+        game->Folder().WriteFile("system.ini",
+                                 "[Config]\nWIN_STYLE=3\nWIN_STYLE_ASKING=0\nKEY_0=33\nKEY_1=36\n"
+                                 "KEY_2=32\nKEY_3=37\nONLINE=1\nSERVER=" +
+                                     server + "\nPLAYER_NAME=" + name + "\n");
     }
     // Z until the select screen is on top (from the title or the result), then its opening.
     bool ZToSelect() {
-        const bool reached = game.StepUntil(
+        const bool reached = game->StepUntil(
             [&] {
-                game.Press(KeyZ);
-                return game.TopSceneId() == SceneIdSelect;
+                game->Press(KeyZ);
+                return game->TopSceneId() == SceneIdSelect;
             },
             600);
-        game.Step(80);
+        game->Step(80);
         return reached;
     }
     // From the title to the result of a play of Alpha in which nothing is pressed.
     void PlayToResult() {
-        game.Start();
+        game->Start();
         ASSERT_TRUE(ZToSelect());
-        game.Press(KeyZ);
-        game.Step();
-        game.Press(KeyZ);
-        ASSERT_TRUE(game.StepUntil([&] { return game.TopSceneId() == SceneIdClear; }, 1200));
+        game->Press(KeyZ);
+        game->Step();
+        game->Press(KeyZ);
+        ASSERT_TRUE(game->StepUntil([&] { return game->TopSceneId() == SceneIdClear; }, 1200));
     }
     // Steps (letting the worker thread answer) until the text is on screen.
     bool ShowsSoon(const std::string& text) {
         for (int i = 0; i < 600; ++i) {
-            game.Step();
-            if (menus::FindText(game.Backend().PresentedDraws(), text) != nullptr) {
+            game->Step();
+            if (menus::FindText(game->Backend().PresentedDraws(), text) != nullptr) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -73,7 +79,7 @@ protected:
         return false;
     }
 
-    TestGame game;
+    std::optional<TestGame> game; // one at a time, as the platform is one
     std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("zelvonia-online-test-" + std::to_string(getpid()));
 };
@@ -88,8 +94,8 @@ TEST_F(OnlinePlayTest, APlayIsSubmittedAndItsPlaceShown) {
 
     // Back on the select screen, L turns the song's panel to the chart's board.
     ASSERT_TRUE(ZToSelect());
-    EXPECT_EQ(menus::FindText(game.Backend().PresentedDraws(), "ONLINE TOP 10"), nullptr);
-    game.Press(KeyL);
+    EXPECT_EQ(menus::FindText(game->Backend().PresentedDraws(), "ONLINE TOP 10"), nullptr);
+    game->Press(KeyL);
     EXPECT_TRUE(ShowsSoon("ONLINE TOP 10"));
     EXPECT_TRUE(ShowsSoon("Aki"));
     EXPECT_TRUE(ShowsSoon("YOU  #1  0"));
@@ -117,6 +123,39 @@ TEST_F(OnlinePlayTest, WithTheServerDownThePlayIsQueuedAndDeliveredAtTheNextStar
     const auto charts = web.Get("/");
     ASSERT_TRUE(charts);
     EXPECT_NE(charts->body.find("Alpha"), std::string::npos);
+}
+
+// Two players, each with a game folder and key of their own, one server: each plays, the game
+// submits it, and each sees the other's verified score on the select screen's top 10 (L). The first
+// player comes back after the second has played: a fresh folder holding the first one's key.
+TEST_F(OnlinePlayTest, TwoPlayersSeeEachOthersScoresOnTheSelectScreen) {
+    ServerProcess server(data.string(), "");
+    ASSERT_TRUE(server.Ready());
+    Online(server.Url(), "Aki");
+    PlayToResult();
+    ASSERT_TRUE(ShowsSoon("SUBMITTED \u00B7 #1"));
+    const std::string akiKey = game->Folder().ReadFile("dat/player.key");
+    ASSERT_FALSE(akiKey.empty());
+
+    OpenGame();
+    Online(server.Url(), "Mio");
+    PlayToResult();
+    ASSERT_TRUE(ShowsSoon("SUBMITTED \u00B7 #2")) << "an equal score ranks after the earlier one";
+    ASSERT_TRUE(ZToSelect());
+    game->Press(KeyL);
+    EXPECT_TRUE(ShowsSoon("Aki"));
+    EXPECT_TRUE(ShowsSoon("Mio"));
+    EXPECT_TRUE(ShowsSoon("YOU  #2  0"));
+
+    OpenGame();
+    Online(server.Url(), "Aki");
+    game->Folder().WriteFile("dat/player.key", akiKey);
+    ASSERT_EQ(::chmod("dat/player.key", 0600), 0);
+    game->Start();
+    ASSERT_TRUE(ZToSelect());
+    game->Press(KeyL);
+    EXPECT_TRUE(ShowsSoon("Mio"));
+    EXPECT_TRUE(ShowsSoon("YOU  #1  0"));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // The score server's API, on SQLite and on PostgreSQL (when the test script has started one and
 // named it in ZELVONIA_TEST_POSTGRES): a real server process re-judging real replays with the game.
 // One table of refusals, each answered with its 4xx and nothing stored; accepted scores ranked.
+#include "PostgresDatabase.h"
 #include "ServerProcess.h"
 #include "SignedClient.h"
+#include "SqlStore.h"
+#include "SqliteDatabase.h"
+#include "StoreSql.h"
 #include "TestGame.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayStore.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -110,8 +115,17 @@ protected:
         ASSERT_EQ(answer.status, 201) << answer.body.dump();
     }
     json Board(const std::string& player = "") {
-        return aki->Get("/api/leaderboard?chart=" + Made().hash + (player.empty() ? "" : "&player=" + player))
+        return aki
+            ->Get("/api/leaderboard?chart=" + Made().hash + "&difficulty=0" +
+                  (player.empty() ? "" : "&player=" + player))
             .body;
+    }
+    // The database itself, as the server leaves it.
+    std::unique_ptr<SqlDatabase> Direct() const {
+        if (database.empty()) {
+            return std::make_unique<SqliteDatabase>((data / "scores.sqlite").string());
+        }
+        return std::make_unique<PostgresDatabase>(database);
     }
     std::size_t Stored() {
         const json board = Board();
@@ -132,11 +146,11 @@ TEST_P(ScoreApiTest, VerifiedScoresAreRankedAndKeptOnePerPlayer) {
     Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
     EXPECT_EQ(answer.status, 409);
     EXPECT_EQ(answer.body.value("needChart", false), true);
-    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash).status, 404);
+    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash + "/0").status, 404);
 
     UploadChart();
     EXPECT_EQ(aki->Post("/api/charts", ChartBody(Made().chart, Made().hash)).status, 200) << "known already";
-    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash).body.value("title", ""), "Fixture Song");
+    EXPECT_EQ(aki->Get("/api/charts/" + Made().hash + "/0").body.value("title", ""), "Fixture Song");
 
     answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
     ASSERT_EQ(answer.status, 200) << answer.body.dump();
@@ -279,11 +293,75 @@ TEST_P(ScoreApiTest, APlayerOverItsLimitIsAskedToWait) {
         << "another player is not held back";
 }
 
+TEST_P(ScoreApiTest, AnAddressOverItsLimitIsAskedToWaitWhateverItsKeys) {
+    Start({"--key-limit", "1000", "--address-limit", "5"});
+    // The start's one readiness request is the first of the five.
+    int served = 0;
+    for (int i = 0; i < 4; ++i) {
+        served += aki->Get("/api/charts").status == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(served, 4);
+    for (SignedClient* client : {aki.get(), mio.get()}) {
+        const Answer answer = client->Post("/api/players", R"({"name":"Mio"})");
+        EXPECT_EQ(answer.status, 429);
+        EXPECT_NE(answer.body.value("error", "").find("from this address"), std::string::npos)
+            << answer.body.dump();
+    }
+    EXPECT_EQ(aki->Get("/api/charts").status, 429) << "reads count too";
+}
+
+TEST_P(ScoreApiTest, ADatabaseOfANewerSchemaIsNotServedAndLeftAsItIs) {
+    UploadChart();
+    ASSERT_EQ(aki->Post("/api/scores", ScoreBody(Made().replayBytes)).status, 200);
+    server.reset();
+    Direct()->Run(sql::SchemaSet, {std::int64_t{SqlStore::SchemaVersion() + 1}});
+    server = std::make_unique<ServerProcess>(data.string(), database);
+    EXPECT_FALSE(server->Ready()) << "the server started on a database it does not know";
+    const auto db = Direct();
+    EXPECT_EQ(db->Run(sql::SchemaVersion).rows.at(0).at(0), std::to_string(SqlStore::SchemaVersion() + 1));
+    EXPECT_EQ(db->Run(sql::ScoreCount).rows.at(0).at(0), "1");
+}
+
+// A worker past its limits is killed: the player is told, nothing is stored and the server goes on.
+// The memory case is the game itself in too little memory; the time case a worker that never ends,
+// as no replay short enough for a test takes a second to re-judge.
+TEST_P(ScoreApiTest, AWorkerPastItsTimeOrMemoryLimitIsKilledAndNothingStored) {
+    const std::filesystem::path spinner = data.string() + "-spinner.sh";
+    {
+        std::ofstream script(spinner);
+        script << "#!/bin/sh\nwhile :; do :; done\n";
+    }
+    std::filesystem::permissions(
+        spinner, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec);
+    const std::vector<std::vector<std::string>> limits = {
+        {"--rejudge-memory", "64"},
+        {"--rejudge-seconds", "1", "--game", spinner.string()},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit[0]);
+        std::vector<std::string> extra = {"--key-limit", "1000", "--address-limit", "0"};
+        extra.insert(extra.end(), limit.begin(), limit.end());
+        Start(extra);
+        aki->Post("/api/charts", ChartBody(Made().chart, Made().hash));
+        const auto started = std::chrono::steady_clock::now();
+        const Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(answer.status, 422) << answer.body.dump();
+        EXPECT_NE(answer.body.value("error", "").find("beyond its time or memory limit"), std::string::npos)
+            << answer.body.dump();
+        EXPECT_EQ(Stored(), 0U);
+        EXPECT_EQ(aki->Get("/api/charts").status, 200) << "the server goes on";
+    }
+    std::filesystem::remove(spinner);
+}
+
 TEST_P(ScoreApiTest, PagesShowTheScoresWithEveryNameEscaped) {
     UploadChart();
     ASSERT_EQ(aki->Post("/api/scores", ScoreBody(Made().replayBytes, "<script>x()</script>")).status, 200);
     httplib::Client web("127.0.0.1", server->Port());
-    const auto board = web.Get("/charts/" + Made().hash);
+    const auto board = web.Get("/charts/" + Made().hash + "/0");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->status, 200);
     EXPECT_EQ(board->body.find("<script>"), std::string::npos);
@@ -291,7 +369,7 @@ TEST_P(ScoreApiTest, PagesShowTheScoresWithEveryNameEscaped) {
     const auto charts = web.Get("/");
     ASSERT_TRUE(charts);
     EXPECT_NE(charts->body.find("Fixture Song"), std::string::npos);
-    const auto missing = web.Get("/charts/" + std::string(64, '0'));
+    const auto missing = web.Get("/charts/" + std::string(64, '0') + "/0");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
 }
