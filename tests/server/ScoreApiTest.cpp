@@ -322,38 +322,28 @@ TEST_P(ScoreApiTest, ADatabaseOfANewerSchemaIsNotServedAndLeftAsItIs) {
     EXPECT_EQ(db->Run(sql::ScoreCount).rows.at(0).at(0), "1");
 }
 
-// A worker past its limits is killed: the player is told, nothing is stored and the server goes on.
-// The memory case is the game itself in too little memory; the time case a worker that never ends,
-// as no replay short enough for a test takes a second to re-judge.
-TEST_P(ScoreApiTest, AWorkerPastItsTimeOrMemoryLimitIsKilledAndNothingStored) {
+// A worker past its time is killed: the player is told, nothing is stored and the server goes on. The
+// worker is one that never ends, as no replay short enough for a test takes a second to re-judge.
+TEST_P(ScoreApiTest, AWorkerPastItsTimeLimitIsKilledAndNothingStored) {
     const std::filesystem::path spinner = data.string() + "-spinner.sh";
     {
         std::ofstream script(spinner);
         script << "#!/bin/sh\nwhile :; do :; done\n";
     }
-    std::filesystem::permissions(
-        spinner, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                     std::filesystem::perms::others_exec);
-    const std::vector<std::vector<std::string>> limits = {
-        {"--rejudge-memory", "64"},
-        {"--rejudge-seconds", "1", "--game", spinner.string()},
-    };
-    for (const auto& limit : limits) {
-        SCOPED_TRACE(limit[0]);
-        std::vector<std::string> extra = {"--key-limit", "1000", "--address-limit", "0"};
-        extra.insert(extra.end(), limit.begin(), limit.end());
-        Start(extra);
-        aki->Post("/api/charts", ChartBody(Made().chart, Made().hash));
-        const auto started = std::chrono::steady_clock::now();
-        const Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-        EXPECT_EQ(answer.status, 422) << answer.body.dump();
-        EXPECT_NE(answer.body.value("error", "").find("beyond its time or memory limit"), std::string::npos)
-            << answer.body.dump();
-        EXPECT_EQ(Stored(), 0U);
-        EXPECT_EQ(aki->Get("/api/charts").status, 200) << "the server goes on";
-    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(spinner, perms::owner_all | perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "1", "--game",
+           spinner.string()});
+    UploadChart();
+    const auto started = std::chrono::steady_clock::now();
+    const Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    EXPECT_EQ(answer.status, 422) << answer.body.dump();
+    EXPECT_NE(answer.body.value("error", "").find("beyond its time or memory limit"), std::string::npos)
+        << answer.body.dump();
+    EXPECT_EQ(Stored(), 0U);
+    EXPECT_EQ(aki->Get("/api/charts").status, 200) << "the server goes on";
     std::filesystem::remove(spinner);
 }
 

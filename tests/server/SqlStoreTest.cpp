@@ -60,7 +60,8 @@ protected:
             db->Run(sql::SchemaTable);
             db->Run(sql::SchemaFirst);
             db->Run(sql::SchemaSet, {std::int64_t{1}});
-            for (const std::string& statement : sql::Migrations(db->BlobType())[0]) {
+            const auto migrations = sql::Migrations(db->BlobType());
+            for (const std::string& statement : migrations[0]) {
                 db->Run(statement);
             }
             db->Run("INSERT INTO players (key, name) VALUES ($1, $2)", {Player, "Aki"});
