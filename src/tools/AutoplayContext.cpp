@@ -1,14 +1,11 @@
 #include "tools/AutoplayContext.h"
 
 #include "core/BitmapFont.h"
+#include "core/FrameRate.h"
 #include "data/chart/ChartLeadIn.h"
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-constexpr int FramesPerSecond = 60;
-} // namespace
 
 AutoplayContext::AutoplayContext() : game(this), musicIndex(0), difficulty(0), bgm(-1), handedOver(false) {}
 
