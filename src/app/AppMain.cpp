@@ -4,6 +4,7 @@
 #include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
 #include "core/SafeDelete.h"
+#include "core/SystemIni.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
 #include "data/TitleListFile.h"
@@ -60,7 +61,7 @@ AppMain::~AppMain() {
 
 int AppMain::Startup(int) {
     // Left by a save that was cut short, or planted: never read, never written through.
-    RemoveStaleTemporaryFiles(".", "system.ini");
+    RemoveStaleTemporaryFiles(".", SystemIni::FileName);
     RemoveStaleHighScoreFiles();
     RemoveStaleReplayFiles();
     RemoveStaleImportFolders(); // an import killed half-way

@@ -9,17 +9,13 @@ int windowStyle = 0;
 int windowStyleAsking = 0;
 
 void LoadWindowSettings() {
-    const std::string path = SystemIniPath();
-    windowStyle = GetPrivateProfileInt(systemIniSection, "WIN_STYLE", 0, path.c_str());
-    windowStyleAsking = GetPrivateProfileInt(systemIniSection, "WIN_STYLE_ASKING", 0, path.c_str());
+    windowStyle = SystemIni::ReadInt(SystemIni::WinStyle, 0);
+    windowStyleAsking = SystemIni::ReadInt(SystemIni::WinStyleAsking, 0);
 }
 
 void SaveWindowSettings() {
-    const std::string path = SystemIniPath();
-    WritePrivateProfileString(systemIniSection, "WIN_STYLE", std::to_string(windowStyle).c_str(),
-                              path.c_str());
-    WritePrivateProfileString(systemIniSection, "WIN_STYLE_ASKING", std::to_string(windowStyleAsking).c_str(),
-                              path.c_str());
+    SystemIni::Write(SystemIni::WinStyle, std::to_string(windowStyle));
+    SystemIni::Write(SystemIni::WinStyleAsking, std::to_string(windowStyleAsking));
 }
 
 void ApplyWindowStyle(int style) {
