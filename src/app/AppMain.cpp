@@ -1,10 +1,10 @@
 #include "app/AppMain.h"
 
 #include "app/ScreenDialog.h"
-#include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
 #include "core/SafeDelete.h"
 #include "core/SystemIni.h"
+#include "core/WindowSettings.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
 #include "data/TitleListFile.h"

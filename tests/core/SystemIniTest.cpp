@@ -1,8 +1,8 @@
 #include "core/SystemIni.h"
 
 #include "TestGame.h"
-#include "app/WindowSettings.h"
 #include "core/Settings.h"
+#include "core/WindowSettings.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -1,4 +1,4 @@
-#include "app/WindowSettings.h"
+#include "core/WindowSettings.h"
 
 #include "core/SystemIni.h"
 #include "platform/platform.h"
