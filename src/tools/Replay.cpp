@@ -97,7 +97,7 @@ int RunReplay(const std::vector<std::string>& args) {
     InitPlatform();
     Input::GetInstance() = Input();
     auto context = std::make_unique<AutoplayContext>();
-    Data& data = context->GetGameData();
+    Data& data = context->data;
     data.LoadSongList();
     const ReplayHeader& header = replay.header;
     int songIndex = -1;
@@ -128,7 +128,7 @@ int RunReplay(const std::vector<std::string>& args) {
 
     context->GetReplayDesk()->Watch(replay);
     const int updates = context->Rejudge(songIndex, header.difficulty);
-    const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
+    const PlayResult result = ResultOfPlay(context->game, static_cast<int>(data.notes.size()));
     PrintPlayJson(song.title, header.difficulty, header.speed, header.practice, result);
 
     std::string what;
