@@ -27,6 +27,8 @@
 #include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int fpsTextX = 530;
@@ -201,6 +203,7 @@ Scene* AppMain::SceneById(int id) {
 void AppMain::PushScene(int id) {
     Scene* scene = SceneById(id);
     if (scene == nullptr) {
+        ReportMisuse(StackMisuse::UnknownId, id);
         return;
     }
     sceneStack.push_back(scene);
@@ -209,6 +212,7 @@ void AppMain::PushScene(int id) {
 
 void AppMain::PopScene() {
     if (sceneStack.empty()) {
+        ReportMisuse(StackMisuse::EmptyPop, 0);
         return;
     }
     sceneStack.back()->Finalize();
@@ -225,10 +229,32 @@ void AppMain::ReturnScene(int id) {
     while (sceneStack.empty() || sceneStack.back()->GetSceneId() != id) {
         PopScene();
         if (sceneStack.empty()) {
+            ReportMisuse(StackMisuse::ReturnNotFound, id);
             ShowMessageBox(data->settings.Text(TextId::SceneNotFound), "caution");
             return;
         }
         sceneStack.back()->Initialize();
+    }
+}
+
+void AppMain::ReportMisuse(StackMisuse kind, int id) {
+    bool& reported = misuseReported[static_cast<int>(kind)];
+    if (reported) {
+        return;
+    }
+    reported = true;
+    switch (kind) {
+    case StackMisuse::UnknownId:
+        std::fprintf(stderr, "scene stack: no scene has the id %d; nothing pushed (said once)\n", id);
+        break;
+    case StackMisuse::EmptyPop:
+        std::fprintf(stderr, "scene stack: pop of an empty stack ignored (said once)\n");
+        break;
+    case StackMisuse::ReturnNotFound:
+        std::fprintf(stderr, "scene stack: no scene %d on the stack to return to (said once)\n", id);
+        break;
+    case StackMisuse::Count:
+        break;
     }
 }
 
