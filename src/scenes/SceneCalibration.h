@@ -17,8 +17,8 @@ public:
         Showing = 1,   // all presses in: offset, spread, verdict and why
     };
 
-    static constexpr int ClickStartFrame =
-        FramesPerSecond;                     // the metronome starts one second after the screen
+    // The metronome starts one second after the screen.
+    static constexpr int ClickStartFrame = FramesPerSecond;
     static constexpr int StalePressMs = 100; // an older press stamp is not this frame's press
 
     explicit SceneCalibration(Context* context);
