@@ -229,7 +229,6 @@ void AppMain::ReturnScene(int id) {
     while (sceneStack.empty() || sceneStack.back()->GetSceneId() != id) {
         PopScene();
         if (sceneStack.empty()) {
-            ReportMisuse(StackMisuse::ReturnNotFound, id);
             ShowMessageBox(data->settings.Text(TextId::SceneNotFound), "caution");
             return;
         }
@@ -249,9 +248,6 @@ void AppMain::ReportMisuse(StackMisuse kind, int id) {
         break;
     case StackMisuse::EmptyPop:
         std::fprintf(stderr, "scene stack: pop of an empty stack ignored (said once)\n");
-        break;
-    case StackMisuse::ReturnNotFound:
-        std::fprintf(stderr, "scene stack: no scene %d on the stack to return to (said once)\n", id);
         break;
     case StackMisuse::Count:
         break;

@@ -64,8 +64,9 @@ private:
     void DrawOverlay() override;
     void BeginFrame() override;
     // What the scenes asked of the stack that it cannot do; each kind is written to stderr the first
-    // time only, and the stack goes on as if nothing was asked.
-    enum class StackMisuse { UnknownId, EmptyPop, ReturnNotFound, Count };
+    // time only, and the stack goes on as if nothing was asked. (A return to a missing scene has its
+    // message box.)
+    enum class StackMisuse { UnknownId, EmptyPop, Count };
     void ReportMisuse(StackMisuse kind, int id);
     // Alt+Enter or F11, on any screen: desktop full screen and back to the window, saved at once.
     void CheckFullScreenKeys();

@@ -124,18 +124,6 @@ TEST_F(SceneStackTest, MisuseIsWrittenToStderrOncePerKind) {
          },
          "scene stack: pop of an empty stack ignored (said once)\n"},
         {"empty pop by change", [](AppMain& app) { app.ChangeScene(-1); }, ""},
-        {"missing return",
-         [](AppMain& app) {
-             app.PushScene(SceneIdSelect);
-             app.ReturnScene(SceneIdClear);
-         },
-         "scene stack: no scene 5 on the stack to return to (said once)\n"},
-        {"missing return again",
-         [](AppMain& app) {
-             app.PushScene(SceneIdSelect);
-             app.ReturnScene(SceneIdClear);
-         },
-         ""},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
