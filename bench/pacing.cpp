@@ -5,13 +5,13 @@
 // BM_PlayPacing/0 and /1 do the same for 600 frames of a play (8 notes a second) without and with
 // its replay being recorded: recording must cost no frame time. /2 is a practice play of the same chart
 // at rate 0.75 with MIRROR, HIDDEN and SUDDEN: practice must cost no frame time either.
-#include "PlayHost.h"
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
 #include "data/replay/ReplayDesk.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
+#include "tools/PlayHost.h"
 
 #include <benchmark/benchmark.h>
 

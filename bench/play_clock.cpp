@@ -43,7 +43,7 @@ void BM_PlayClockAgainstMusic(benchmark::State& state) {
             const bool playing = play.game.GetPhase() == Playing && before > 0;
             const int position = SoundPositionMs(play.bgm);
             const int workStart = NowMilliseconds();
-            play.Step();
+            play.StepFrame();
             if (playing && play.game.GetPhase() == Playing) {
                 const int playedWith = play.game.GetClock() - 1; // the update ends with a step
                 const double gap = std::abs(position - playedWith * frameMs);

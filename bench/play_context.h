@@ -1,13 +1,13 @@
 #pragma once
 // What the play benchmarks share: a game folder with stand-in images of the game's sizes, and a
 // small application around one SceneGame that plays a generated chart frame by frame.
-#include "PlayHost.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "play/Note.h"
 #include "scenes/SceneGame.h"
+#include "tools/PlayHost.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -88,11 +88,11 @@ public:
     // After `warmUp` steps, one step per iteration; the counter is the live notes a step on average.
     void MeasureSteps(benchmark::State& state, int warmUp) {
         for (int i = 0; i < warmUp; ++i) {
-            Step();
+            StepFrame();
         }
         long long live = 0;
         for (auto _ : state) {
-            Step();
+            StepFrame();
             live += game.GetLiveNoteCount();
         }
         state.counters["liveNotes"] = static_cast<double>(live) / static_cast<double>(state.iterations());

@@ -1,9 +1,10 @@
 #include "app/AppMain.h"
 
 #include "app/ScreenDialog.h"
-#include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
 #include "core/SafeDelete.h"
+#include "core/SystemIni.h"
+#include "core/WindowSettings.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
 #include "data/TitleListFile.h"
@@ -25,6 +26,8 @@
 #include "scenes/ScenePause.h"
 #include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -60,7 +63,7 @@ AppMain::~AppMain() {
 
 int AppMain::Startup(int) {
     // Left by a save that was cut short, or planted: never read, never written through.
-    RemoveStaleTemporaryFiles(".", "system.ini");
+    RemoveStaleTemporaryFiles(".", SystemIni::FileName);
     RemoveStaleHighScoreFiles();
     RemoveStaleReplayFiles();
     RemoveStaleImportFolders(); // an import killed half-way
@@ -205,6 +208,7 @@ Scene* AppMain::SceneById(int id) {
 void AppMain::PushScene(int id) {
     Scene* scene = SceneById(id);
     if (scene == nullptr) {
+        ReportMisuse(StackMisuse::UnknownId, id);
         return;
     }
     sceneStack.push_back(scene);
@@ -213,6 +217,7 @@ void AppMain::PushScene(int id) {
 
 void AppMain::PopScene() {
     if (sceneStack.empty()) {
+        ReportMisuse(StackMisuse::EmptyPop, 0);
         return;
     }
     sceneStack.back()->Finalize();
@@ -233,6 +238,24 @@ void AppMain::ReturnScene(int id) {
             return;
         }
         sceneStack.back()->Initialize();
+    }
+}
+
+void AppMain::ReportMisuse(StackMisuse kind, int id) {
+    bool& reported = misuseReported[static_cast<int>(kind)];
+    if (reported) {
+        return;
+    }
+    reported = true;
+    switch (kind) {
+    case StackMisuse::UnknownId:
+        std::fprintf(stderr, "scene stack: no scene has the id %d; nothing pushed (said once)\n", id);
+        break;
+    case StackMisuse::EmptyPop:
+        std::fprintf(stderr, "scene stack: pop of an empty stack ignored (said once)\n");
+        break;
+    case StackMisuse::Count:
+        break;
     }
 }
 

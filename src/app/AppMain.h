@@ -2,6 +2,7 @@
 #include "core/Context.h"
 #include "frame/FrameHost.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 
@@ -63,6 +64,11 @@ private:
     EffectMgr& FrameEffects() override { return *effects; }
     void DrawOverlay() override;
     void BeginFrame() override;
+    // What the scenes asked of the stack that it cannot do; each kind is written to stderr the first
+    // time only, and the stack goes on as if nothing was asked. (A return to a missing scene has its
+    // message box.)
+    enum class StackMisuse { UnknownId, EmptyPop, Count };
+    void ReportMisuse(StackMisuse kind, int id);
     // Alt+Enter or F11, on any screen: desktop full screen and back to the window, saved at once.
     void CheckFullScreenKeys();
 
@@ -81,4 +87,5 @@ private:
     std::unique_ptr<OnlineService> online; // only with ONLINE=1
     bool fullScreenKeysDown = false;
     int windowedStyle = 3; // the window style that leaving full screen returns to
+    std::array<bool, static_cast<int>(StackMisuse::Count)> misuseReported{};
 };

@@ -1,7 +1,7 @@
 #include "app/ScreenDialog.h"
 
-#include "app/WindowSettings.h"
 #include "core/Settings.h"
+#include "core/WindowSettings.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "core/PlainText.h"
 #include "core/SystemIni.h"
-#include "platform/platform.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +13,10 @@ namespace {
 constexpr const char* LanguageCodes[] = {"ja", "en"};
 constexpr const char* SongSortCodes[SongSortCount] = {"scan", "title", "composer", "level",
                                                       "bpm",  "clear", "pack",     "recent"};
-constexpr const char* SongSortKey = "SORT";
 
 // A plain decimal within [low, high]; anything else gives the fallback.
-int ReadRanged(const std::string& path, const char* key, int low, int high, int fallback) {
-    const std::string text = GetPrivateProfileString(systemIniSection, key, "", path.c_str());
+int ReadRanged(const char* key, int low, int high, int fallback) {
+    const std::string text = SystemIni::ReadText(key);
     std::size_t digits = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
     if (digits == text.size() || text.size() > 6) {
         return fallback;
@@ -37,10 +35,6 @@ int Scaled(int volume, int percent) {
         return volume;
     }
     return static_cast<int>(std::lround(volume * percent / static_cast<double>(Settings::FullPercent)));
-}
-
-void Write(const std::string& path, const char* key, const std::string& value) {
-    WritePrivateProfileString(systemIniSection, key, value.c_str(), path.c_str());
 }
 
 } // namespace
@@ -67,28 +61,27 @@ bool IsServerUrl(const std::string& url) {
 }
 
 Settings LoadSettings() {
-    const std::string path = SystemIniPath();
     Settings settings;
     const Settings defaults;
-    settings.audioOffsetMs = ReadRanged(path, "AUDIO_OFFSET", -Settings::MaxAudioOffsetMs,
+    settings.audioOffsetMs = ReadRanged(SystemIni::AudioOffset, -Settings::MaxAudioOffsetMs,
                                         Settings::MaxAudioOffsetMs, defaults.audioOffsetMs);
-    settings.musicVolume = ReadRanged(path, "MUSIC_VOLUME", 0, Settings::FullPercent, defaults.musicVolume);
-    settings.seVolume = ReadRanged(path, "SE_VOLUME", 0, Settings::FullPercent, defaults.seVolume);
-    settings.fastSlow = ReadRanged(path, "FAST_SLOW", 0, 1, defaults.fastSlow ? 1 : 0) == 1;
-    settings.showFps = ReadRanged(path, "SHOW_FPS", 0, 1, defaults.showFps ? 1 : 0) == 1;
-    settings.extras = ReadRanged(path, "EXTRAS", 0, 1, defaults.extras ? 1 : 0) == 1;
-    const std::string language = GetPrivateProfileString(systemIniSection, "LANGUAGE", "", path.c_str());
+    settings.musicVolume = ReadRanged(SystemIni::MusicVolume, 0, Settings::FullPercent, defaults.musicVolume);
+    settings.seVolume = ReadRanged(SystemIni::SeVolume, 0, Settings::FullPercent, defaults.seVolume);
+    settings.fastSlow = ReadRanged(SystemIni::FastSlow, 0, 1, defaults.fastSlow ? 1 : 0) == 1;
+    settings.showFps = ReadRanged(SystemIni::ShowFps, 0, 1, defaults.showFps ? 1 : 0) == 1;
+    settings.extras = ReadRanged(SystemIni::Extras, 0, 1, defaults.extras ? 1 : 0) == 1;
+    const std::string language = SystemIni::ReadText(SystemIni::Language);
     settings.language = language == LanguageCodes[1] ? Language::English : Language::Japanese;
-    settings.online = ReadRanged(path, "ONLINE", 0, 1, defaults.online ? 1 : 0) == 1;
-    const std::string server = GetPrivateProfileString(systemIniSection, "SERVER", "", path.c_str());
+    settings.online = ReadRanged(SystemIni::Online, 0, 1, defaults.online ? 1 : 0) == 1;
+    const std::string server = SystemIni::ReadText(SystemIni::Server);
     if (IsServerUrl(server)) {
         settings.server = server.back() == '/' ? server.substr(0, server.size() - 1) : server;
     }
-    const std::string name = GetPrivateProfileString(systemIniSection, "PLAYER_NAME", "", path.c_str());
+    const std::string name = SystemIni::ReadText(SystemIni::PlayerName);
     if (IsPlayerName(name)) {
         settings.playerName = name;
     }
-    const std::string sort = GetPrivateProfileString(systemIniSection, SongSortKey, "", path.c_str());
+    const std::string sort = SystemIni::ReadText(SystemIni::Sort);
     for (int i = 0; i < SongSortCount; ++i) {
         if (sort == SongSortCodes[i]) {
             settings.songSort = static_cast<SongSort>(i);
@@ -98,19 +91,18 @@ Settings LoadSettings() {
 }
 
 void SaveSettings(const Settings& settings) {
-    const std::string path = SystemIniPath();
-    Write(path, "AUDIO_OFFSET", std::to_string(settings.audioOffsetMs));
-    Write(path, "MUSIC_VOLUME", std::to_string(settings.musicVolume));
-    Write(path, "SE_VOLUME", std::to_string(settings.seVolume));
-    Write(path, "FAST_SLOW", settings.fastSlow ? "1" : "0");
-    Write(path, "SHOW_FPS", settings.showFps ? "1" : "0");
-    Write(path, "EXTRAS", settings.extras ? "1" : "0");
-    Write(path, "LANGUAGE", LanguageCodes[settings.language == Language::English ? 1 : 0]);
-    Write(path, "ONLINE", settings.online ? "1" : "0");
-    Write(path, "SERVER", settings.server);
-    Write(path, "PLAYER_NAME", settings.playerName);
+    SystemIni::Write(SystemIni::AudioOffset, std::to_string(settings.audioOffsetMs));
+    SystemIni::Write(SystemIni::MusicVolume, std::to_string(settings.musicVolume));
+    SystemIni::Write(SystemIni::SeVolume, std::to_string(settings.seVolume));
+    SystemIni::Write(SystemIni::FastSlow, settings.fastSlow ? "1" : "0");
+    SystemIni::Write(SystemIni::ShowFps, settings.showFps ? "1" : "0");
+    SystemIni::Write(SystemIni::Extras, settings.extras ? "1" : "0");
+    SystemIni::Write(SystemIni::Language, LanguageCodes[settings.language == Language::English ? 1 : 0]);
+    SystemIni::Write(SystemIni::Online, settings.online ? "1" : "0");
+    SystemIni::Write(SystemIni::Server, settings.server);
+    SystemIni::Write(SystemIni::PlayerName, settings.playerName);
 }
 
 void SaveSongSort(SongSort sort) {
-    Write(SystemIniPath(), SongSortKey, SongSortCodes[static_cast<int>(sort)]);
+    SystemIni::Write(SystemIni::Sort, SongSortCodes[static_cast<int>(sort)]);
 }

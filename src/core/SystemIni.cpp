@@ -2,6 +2,18 @@
 
 #include "platform/platform.h"
 
-std::string SystemIniPath() {
-    return GetCurrentDirectoryPath() + "/system.ini";
+std::string SystemIni::Path() {
+    return GetCurrentDirectoryPath() + "/" + FileName;
+}
+
+int SystemIni::ReadInt(const char* key, int fallback) {
+    return GetPrivateProfileInt(Section, key, fallback, Path().c_str());
+}
+
+std::string SystemIni::ReadText(const char* key) {
+    return GetPrivateProfileString(Section, key, "", Path().c_str());
+}
+
+bool SystemIni::Write(const char* key, const std::string& value) {
+    return WritePrivateProfileString(Section, key, value.c_str(), Path().c_str()) != 0;
 }

@@ -1,3 +1,4 @@
+#include "core/FrameRate.h"
 #include "data/Data.h"
 #include "data/SongFolderScan.h"
 #include "data/SongPack.h"
@@ -79,6 +80,7 @@ void Data::ApplyPractice(int songIndex, const Practice& chosen) {
         return;
     }
     practice = chosen;
-    const double frames = std::min(songs[songIndex].lengthSeconds * 60.0, static_cast<double>(INT_MAX));
+    const double frames =
+        std::min(songs[songIndex].lengthSeconds * FramesPerSecond, static_cast<double>(INT_MAX));
     practicePlan = TransformChart(notes, static_cast<int>(frames), practice);
 }

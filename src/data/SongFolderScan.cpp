@@ -1,5 +1,6 @@
 #include "data/SongFolderScan.h"
 
+#include "core/FrameRate.h"
 #include "data/SongPaths.h"
 #include "data/SongTitle.h"
 
@@ -7,7 +8,6 @@
 #include <cstring>
 
 namespace {
-constexpr double FramesPerSecond = 60.0;
 constexpr const char* MessageTag = "From:Load";
 } // namespace
 

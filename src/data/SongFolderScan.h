@@ -1,4 +1,5 @@
 #pragma once
+#include "core/FrameRate.h"
 #include "core/GameText.h"
 #include "data/InfoReader.h"
 #include "data/SongInfo.h"
@@ -40,7 +41,7 @@ public:
 
     // The longest music the game plays: a longer song would play in silence.
     static constexpr double LongestSongSeconds = LongestSoundSeconds;
-    static constexpr int FarthestOffsetFrames = 10 * 60 * 60; // ten minutes
+    static constexpr int FarthestOffsetFrames = 10 * 60 * FramesPerSecond; // ten minutes
 
 private:
     void Judge();

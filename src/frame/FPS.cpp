@@ -1,9 +1,10 @@
 #include "frame/FPS.h"
 
+#include "core/FrameRate.h"
 #include "platform/platform.h"
 
 namespace {
-constexpr int framesPerWindow = 60;
+constexpr int framesPerWindow = FramesPerSecond; // one second
 }
 
 void FPS::Measure() {
@@ -15,7 +16,7 @@ void FPS::Measure() {
         frameCount = 0;
         const int elapsed = now - startTime;
         startTime = now;
-        fps = 1000.0f / (static_cast<float>(elapsed) / 60.0f);
+        fps = 1000.0f / (static_cast<float>(elapsed) / static_cast<float>(framesPerWindow));
     }
     ++frameCount;
 }

@@ -1,12 +1,9 @@
 #include "frame/FrameHost.h"
 
+#include "core/FrameRate.h"
 #include "core/Scene.h"
 #include "effects/EffectMgr.h"
 #include "platform/platform.h"
-
-namespace {
-constexpr int FramesPerSecond = 60;
-}
 
 bool FrameHost::StepFrame() {
     if (ClearScreen() != 0) {

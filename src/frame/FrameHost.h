@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the game, the same for the game, its tools, the tests and the benchmarks: clear,
 // update the scene, update the effects, draw the scene, draw the effects, present; then, paced, wait
-// until frame k of the current window of 60 is k * 1000 / 60 ms old.
+// until frame k of the current window of FramesPerSecond frames is k * 1000 / FramesPerSecond ms old.
 #include "frame/FPS.h"
 
 class EffectMgr;

@@ -1,5 +1,6 @@
 #include "import/ImportedChart.h"
 
+#include "core/FrameRate.h"
 #include "import/ImportLimits.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <map>
 
 namespace {
-constexpr double FramesPerSecond = 60.0;
 constexpr int Travel = 320; // px from the centre to a lane's edge
 constexpr double SlowestSpeedFactor = 0.75;
 constexpr int EarliestSpawn = 30; // the play scene's lead-in keeps spawns from this frame on

@@ -2,14 +2,12 @@
 
 #include "core/SystemIni.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int lanePadBits[LaneCount] = {PadButton5, PadButton6, PadLeft, PadButton4};
-constexpr const char* laneKeyNames[LaneCount] = {"KEY_0", "KEY_1", "KEY_2", "KEY_3"};
 constexpr int noKey = 0;
 
 bool IsKeyCode(int code) {
@@ -160,22 +158,17 @@ int Input::CaptureLaneKey(int lane) {
 }
 
 void Input::LoadKeyConfig() {
-    const std::string path = SystemIniPath();
     for (int lane = 0; lane < LaneCount; ++lane) {
-        const int code = GetPrivateProfileInt(systemIniSection, laneKeyNames[lane], 0, path.c_str());
+        const int code = SystemIni::ReadInt(SystemIni::LaneKeys[lane], 0);
         // A value no key has would index past the counters: such a lane has no key.
         laneKey[lane] = IsKeyCode(code) ? code : noKey;
     }
 }
 
 bool Input::SaveKeyConfig() {
-    const std::string path = SystemIniPath();
     bool saved = true;
     for (int lane = 0; lane < LaneCount; ++lane) {
-        char value[16];
-        std::snprintf(value, sizeof value, "%d", laneKey[lane]);
-        saved = WritePrivateProfileString(systemIniSection, laneKeyNames[lane], value, path.c_str()) != 0 &&
-                saved;
+        saved = SystemIni::Write(SystemIni::LaneKeys[lane], std::to_string(laneKey[lane])) && saved;
     }
     return saved;
 }

@@ -1,6 +1,7 @@
 #include "play/Note.h"
 
 #include "core/Context.h"
+#include "core/FrameRate.h"
 #include "core/Lane.h"
 #include "data/Data.h"
 #include "platform/platform.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr double FadeStart = 100.0; // px past the edge at which a note starts to fade
 constexpr int FadeStep = 10;        // alpha lost per frame while fading
-constexpr double MsPerFrame = 1000.0 / 60.0;
 // Px from the centre over which a veiled note fades: SUDDEN shows it from 120 to 170, HIDDEN takes it
 // away from 180 to 230, well before the edge at 320.
 constexpr double SuddenFrom = 120.0;

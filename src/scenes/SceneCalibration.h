@@ -1,4 +1,5 @@
 #pragma once
+#include "core/FrameRate.h"
 #include "core/Scene.h"
 #include "play/ClickOffsets.h"
 
@@ -16,8 +17,9 @@ public:
         Showing = 1,   // all presses in: offset, spread, verdict and why
     };
 
-    static constexpr int ClickStartFrame = 60; // the metronome starts one second after the screen
-    static constexpr int StalePressMs = 100;   // an older press stamp is not this frame's press
+    // The metronome starts one second after the screen.
+    static constexpr int ClickStartFrame = FramesPerSecond;
+    static constexpr int StalePressMs = 100; // an older press stamp is not this frame's press
 
     explicit SceneCalibration(Context* context);
 

@@ -1,6 +1,7 @@
 // The result screen's second page: every judged note's hit error against the song's time, over the
 // grade bands, with the misses, the mean and the player's AUDIO_OFFSET.
 #include "core/Context.h"
+#include "core/FrameRate.h"
 #include "data/Data.h"
 #include "data/replay/ReplayDesk.h"
 #include "platform/platform.h"
@@ -16,7 +17,6 @@ constexpr int Right = 600;
 constexpr int Top = 110;
 constexpr int Bottom = 390;
 constexpr int Middle = (Top + Bottom) / 2;
-constexpr double MsPerFrame = 1000.0 / 60.0;
 // Distances (px) that bound Perfect, Great, Good, Bad and Miss; the plot reaches the last.
 constexpr double GradeBoundsPx[] = {20.0, 30.0, 50.0, 70.0, 90.0};
 constexpr unsigned BandColours[] = {0x3A6EA5, 0x2E8B57, 0x8B8B2E, 0x8B5A2E};
@@ -57,8 +57,9 @@ void SceneClear::DrawOffsetPlot() {
     const double pxToMs = MsPerFrame / TypicalSpeed(data->notes);
     const double rangeMs = GradeBoundsPx[4] * pxToMs;
     // A practice play's time axis is its own (stretched, or the section's) length.
-    const double playFrames = data->practicePlan.endFrame >= 0 ? data->practicePlan.endFrame
-                                                               : data->songs[musicIndex].lengthSeconds * 60.0;
+    const double playFrames = data->practicePlan.endFrame >= 0
+                                  ? data->practicePlan.endFrame
+                                  : data->songs[musicIndex].lengthSeconds * FramesPerSecond;
     const double lengthFrames = std::max(playFrames, 1.0);
 
     // A dark backing over the result screen's panels, then the bands, widest first, so each narrower
@@ -104,7 +105,7 @@ void SceneClear::DrawOffsetPlot() {
     DrawFormattedTextAt(Left, Top - 22, AxisColour, settings.Text(TextId::PlotEarly), -rangeMs);
     DrawFormattedTextAt(Left, Bottom + 14, AxisColour, settings.Text(TextId::PlotLate), rangeMs);
     DrawFormattedTextAt(Right - 120, Bottom + 14, AxisColour, settings.Text(TextId::PlotTime),
-                        lengthFrames / 60.0);
+                        lengthFrames / FramesPerSecond);
     DrawFormattedTextAt(Left, 420, MeanColour, settings.Text(TextId::PlotMean), mean, hits, misses);
     DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", offset);
 }

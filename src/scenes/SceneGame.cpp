@@ -1,6 +1,7 @@
 #include "scenes/SceneGame.h"
 
 #include "core/Context.h"
+#include "core/FrameRate.h"
 #include "core/Lane.h"
 #include "core/SafeDelete.h"
 #include "core/SceneSelectAccesser.h"
@@ -215,7 +216,7 @@ int SceneGame::EndFrame() const {
     if (index < 0 || static_cast<std::size_t>(index) >= songs.size()) {
         return 0;
     }
-    const double frames = songs[index].lengthSeconds * 60.0;
+    const double frames = songs[index].lengthSeconds * FramesPerSecond;
     // A length too large for the clock would be undefined to convert; such a song simply never ends early.
     return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
 }

@@ -1,7 +1,7 @@
 #include "scenes/SceneOptions.h"
 
-#include "app/WindowSettings.h"
 #include "core/Context.h"
+#include "core/WindowSettings.h"
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"

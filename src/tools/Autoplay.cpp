@@ -133,7 +133,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
     InitPlatform();
     Input::GetInstance() = Input(); // the demo plays from untouched counters and the folder's keys
     auto context = std::make_unique<AutoplayContext>();
-    Data& data = context->GetGameData();
+    Data& data = context->data;
     data.LoadSongList();
     int songIndex = -1;
     for (std::size_t i = 0; i < data.songs.size(); ++i) {
@@ -162,7 +162,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
     context->GetReplayDesk()->recordsDemo = !recordPath.empty();
     context->Play(songIndex, difficulty, music);
 
-    const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
+    const PlayResult result = ResultOfPlay(context->game, static_cast<int>(data.notes.size()));
     PrintPlayJson(title, difficulty, speed, data.practice, result);
     int code = 0;
     if (!recordPath.empty()) {

@@ -1,24 +1,22 @@
 #include "tools/AutoplayContext.h"
 
-#include "core/BitmapFont.h"
-#include "data/chart/ChartLeadIn.h"
+#include "core/FrameRate.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace {
-constexpr int FramesPerSecond = 60;
-} // namespace
-
-AutoplayContext::AutoplayContext() : game(this), musicIndex(0), difficulty(0), bgm(-1), handedOver(false) {}
-
-int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
+void AutoplayContext::Begin(int songIndex, int songDifficulty, int bgmHandle) {
     musicIndex = songIndex;
     difficulty = songDifficulty;
     bgm = bgmHandle;
-    handedOver = false;
+    demo = replays.Watched() != nullptr ? 0 : 1;
+    moves.clear();
     game.SetLeadIn(GetChartLeadIn(1.0));
     game.Initialize();
+}
+
+int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
+    Begin(songIndex, songDifficulty, bgmHandle);
     // Every phase ends on its own; the bound only guards against a song too long to finish.
     const double lengthFrames = std::max(data.songs[songIndex].lengthSeconds * FramesPerSecond,
                                          static_cast<double>(data.practicePlan.endFrame));
@@ -33,54 +31,13 @@ int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
 }
 
 int AutoplayContext::Rejudge(int songIndex, int songDifficulty) {
-    musicIndex = songIndex;
-    difficulty = songDifficulty;
-    bgm = -1;
-    handedOver = false;
-    game.SetLeadIn(GetChartLeadIn(1.0));
-    game.Initialize();
+    Begin(songIndex, songDifficulty, -1);
     const std::size_t limit = replays.Watched()->frames.size() + 1;
     std::size_t updates = 0;
-    while (!handedOver && updates < limit) {
+    while (!HandedOver() && updates < limit) {
         game.Update();
         effects.UpdateEffects();
         updates += 1;
     }
     return static_cast<int>(updates);
-}
-
-Scene* AutoplayContext::FrameScene() {
-    return handedOver ? nullptr : &game;
-}
-
-void AutoplayContext::PushScene(int) {
-    handedOver = true;
-}
-
-void AutoplayContext::PopScene() {
-    handedOver = true;
-}
-
-void AutoplayContext::ChangeScene(int) {
-    handedOver = true;
-}
-
-void AutoplayContext::ReturnScene(int) {
-    handedOver = true;
-}
-
-void AutoplayContext::ResetScene(int) {
-    handedOver = true;
-}
-
-void AutoplayContext::ClearScenes() {
-    handedOver = true;
-}
-
-int AutoplayContext::GetChartLeadIn(double) {
-    return ChartLeadIn(data.notes);
-}
-
-int AutoplayContext::DrawFontText(int x, int y, const char* text, int r, int g, int b) {
-    return DrawBitmapText(data.imgFonts, x, y, text, r, g, b);
 }

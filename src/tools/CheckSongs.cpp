@@ -1,3 +1,4 @@
+#include "core/FrameRate.h"
 #include "core/Lane.h"
 #include "data/InfoReader.h"
 #include "data/SongFolderScan.h"
@@ -18,7 +19,6 @@
 #include <vector>
 
 namespace {
-constexpr double FramesPerSecond = 60.0;
 constexpr int HoldKind = 1;
 constexpr int KindCount = 3; // 0 tap, 1 hold, 2 tap of the second colour
 

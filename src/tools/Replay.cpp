@@ -1,6 +1,7 @@
 // --replay FILE: re-judges a replay against the chart it was played on, without window or sound, and
 // prints the result as --autoplay does. Exit 0 when it is the recorded result, 1 when anything differs
 // (the first update that does is named), 2 when the replay cannot be re-judged.
+#include "core/FrameRate.h"
 #include "data/chart/ChartLeadIn.h"
 #include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayStore.h"
@@ -33,7 +34,7 @@ int Fail(const std::string& path, const std::string& why) {
 // for a clock that waited on every other step, and room for pauses.
 // A practice play has the length of its chart, and starts its section again on every restart.
 long long UpdatesAllowed(const SongInfo& song, const Data& data, const Replay& replay) {
-    const double ownFrames = std::clamp(song.lengthSeconds * 60.0, 0.0, 1e9);
+    const double ownFrames = std::clamp(song.lengthSeconds * FramesPerSecond, 0.0, 1e9);
     const long long songFrames =
         data.practicePlan.endFrame >= 0 ? data.practicePlan.endFrame : static_cast<long long>(ownFrames);
     const auto restarts = std::count_if(replay.frames.begin(), replay.frames.end(),
@@ -96,7 +97,7 @@ int RunReplay(const std::vector<std::string>& args) {
     InitPlatform();
     Input::GetInstance() = Input();
     auto context = std::make_unique<AutoplayContext>();
-    Data& data = context->GetGameData();
+    Data& data = context->data;
     data.LoadSongList();
     const ReplayHeader& header = replay.header;
     int songIndex = -1;
@@ -127,7 +128,7 @@ int RunReplay(const std::vector<std::string>& args) {
 
     context->GetReplayDesk()->Watch(replay);
     const int updates = context->Rejudge(songIndex, header.difficulty);
-    const PlayResult result = ResultOfPlay(context->GetGame(), static_cast<int>(data.notes.size()));
+    const PlayResult result = ResultOfPlay(context->game, static_cast<int>(data.notes.size()));
     PrintPlayJson(song.title, header.difficulty, header.speed, header.practice, result);
 
     std::string what;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,6 +104,33 @@ TEST_F(SceneStackTest, ReturnSceneToAMissingSceneEmptiesTheStackAndWarns) {
     const int presented = game.Backend().PresentCount();
     EXPECT_FALSE(game.Step());
     EXPECT_EQ(game.Backend().PresentCount(), presented);
+}
+
+// Each kind of misuse is one line on stderr the first time, and the stack does what it always did.
+TEST_F(SceneStackTest, MisuseIsWrittenToStderrOncePerKind) {
+    struct Case {
+        const char* kind;
+        std::function<void(AppMain&)> misuse;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unknown id", [](AppMain& app) { app.PushScene(SceneIdOptions + 1); },
+         "scene stack: no scene has the id 8; nothing pushed (said once)\n"},
+        {"unknown id by change", [](AppMain& app) { app.ChangeScene(-1); }, ""},
+        {"empty pop",
+         [](AppMain& app) {
+             app.ClearScenes();
+             app.PopScene();
+         },
+         "scene stack: pop of an empty stack ignored (said once)\n"},
+        {"empty pop by change", [](AppMain& app) { app.ChangeScene(-1); }, ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        c.misuse(game.App());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.kind;
+    }
+    EXPECT_TRUE(game.StackIds().empty());
 }
 
 TEST_F(SceneStackTest, ClosingTheWindowEndsTheLoopAndFinalisesTheStack) {

@@ -1,5 +1,5 @@
 #include "app/ScreenDialog.h"
-#include "app/WindowSettings.h"
+#include "core/WindowSettings.h"
 #include "platform/files/IniFile.h"
 
 #include "TestGame.h"

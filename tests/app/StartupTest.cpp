@@ -1,6 +1,6 @@
 #include "app/ScreenDialog.h"
-#include "app/WindowSettings.h"
 #include "core/Scene.h"
+#include "core/WindowSettings.h"
 #include "data/Data.h"
 #include "platform/files/IniFile.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/SceneOptions.h"
 
 #include "FakeContext.h"
-#include "app/WindowSettings.h"
 #include "core/Settings.h"
+#include "core/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The play host on the headless backend, paced like the main loop, with a handle of its own for
 // every image the play screen uses.
-#include "PlayHost.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tools/PlayHost.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/FrameRate.h"
 #include "data/chart/ChartNote.h"
 #include "data/chart/ChartRow.h"
 
@@ -22,7 +23,7 @@ public:
     int DroppedFields() const { return ended ? column : 0; }
 
     // Frames a note may travel from its spawn to its hit position: ten minutes.
-    static constexpr double LongestLeadFrames = 10 * 60 * 60;
+    static constexpr double LongestLeadFrames = 10 * 60 * FramesPerSecond;
 
     // The note a row becomes in a play with this offset and speed factor; false when the row makes
     // no playable note (lane byte outside 0..3, speed not above 0 or not finite, or so slow that the

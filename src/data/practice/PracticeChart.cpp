@@ -1,5 +1,6 @@
 #include "data/practice/PracticeChart.h"
 
+#include "core/FrameRate.h"
 #include "data/chart/ChartLeadIn.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ constexpr double HitDistance = 320.0;     // px from the centre to the hit posit
 constexpr int SectionLeadFrames = 120;    // the section starts two seconds before its first note
 constexpr double TailOutDistance = 310.0; // px past the edge at which a hold's tail leaves the play
 constexpr int SectionTailFrames = 120;    // two seconds more once the last note of a section has left
-constexpr double FrameMs = 1000.0 / 60.0;
 
 // Frames the note travels before its hit frame (what the loader subtracted from the hit frame).
 long long Travel(const ChartNote& note) {
@@ -31,8 +31,8 @@ int ClampInt(long long value) {
 
 PracticePlan TransformChart(std::vector<ChartNote>& notes, int songEndFrame, const Practice& practice) {
     const double rate = practice.Rate();
-    const long long fromFrame = std::llround(practice.fromMs / FrameMs);
-    const long long toFrame = practice.toMs >= 0 ? std::llround(practice.toMs / FrameMs) : LLONG_MAX;
+    const long long fromFrame = std::llround(practice.fromMs / MsPerFrame);
+    const long long toFrame = practice.toMs >= 0 ? std::llround(practice.toMs / MsPerFrame) : LLONG_MAX;
     const std::array<int, 4> lanes = practice.LaneMap();
 
     // Hit frames on the stretched music, notes outside the section left out.
@@ -75,9 +75,9 @@ PracticePlan TransformChart(std::vector<ChartNote>& notes, int songEndFrame, con
     plan.leadIn = ChartLeadIn(notes);
     // The play ends where the section's music does, on the play clock as a whole song would.
     plan.endFrame = ClampInt(practice.HasSection() ? end - start + plan.leadIn : end);
-    plan.musicFromMs = ClampInt(std::llround(static_cast<double>(start) * rate * FrameMs));
+    plan.musicFromMs = ClampInt(std::llround(static_cast<double>(start) * rate * MsPerFrame));
     plan.musicLengthMs = practice.HasSection()
-                             ? ClampInt(std::llround(static_cast<double>(end - start) * rate * FrameMs))
+                             ? ClampInt(std::llround(static_cast<double>(end - start) * rate * MsPerFrame))
                              : -1;
     return plan;
 }

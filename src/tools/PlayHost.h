@@ -1,13 +1,12 @@
 #pragma once
-// The application around one SceneGame, for tests and benchmarks: the select scene's choices are
-// plain fields, scene moves are recorded, and a step is one main-loop frame without its pacing. The
-// play scene stays the frame's scene after it hands over, so what it does then can be seen.
+// The application around one SceneGame, for the tools, the tests and the benchmarks: the select
+// scene's choices are plain fields, the scene moves the play asks for are recorded, and a frame is the
+// main loop's frame with the play scene as its scene.
 #include "core/Context.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "frame/FrameHost.h"
-#include "platform/platform.h"
 #include "scenes/SceneGame.h"
 
 #include <cstdint>
@@ -21,12 +20,11 @@ struct SceneMove {
 
 class PlayHost : public Context, public SceneSelectAccesser, public FrameHost {
 public:
-    PlayHost() : game(this) {}
+    PlayHost();
 
-    void AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed) {
-        data.notes.push_back(ChartNote{spawnFrame, static_cast<std::int8_t>(lane), kind, holdLength, speed});
-    }
-    void Step() { StepFrame(); }
+    void AddNote(int spawnFrame, int lane, int kind, int holdLength, double speed);
+    // The play scene has left the play: to the select, pause, result or loading scene.
+    bool HandedOver() const { return !moves.empty(); }
 
     void PushScene(int id) override { moves.push_back({'p', id}); }
     void PopScene() override { moves.push_back({'o', 0}); }
@@ -39,23 +37,26 @@ public:
     SceneSelectAccesser* GetSceneSelectAccesser() override { return this; }
     EffectRegister* GetEffectRegister() override { return &effects; }
     SceneGameAccesser* GetSceneGameAccesser() override { return &game; }
-    int GetChartLeadIn(double) override { return 0; }
-    int DrawFontText(int, int, const char*, int, int, int) override { return 0; }
+    int GetChartLeadIn(double unused) override;
+    int DrawFontText(int x, int y, const char* text, int r, int g, int b) override;
 
     std::int32_t GetBgmHandle() override { return bgm; }
-    std::int32_t GetMusicIndex() override { return 0; }
-    std::int32_t GetDifficulty() override { return 0; }
+    std::int32_t GetMusicIndex() override { return musicIndex; }
+    std::int32_t GetDifficulty() override { return difficulty; }
     std::int32_t IsDemoPlay() override { return demo; }
-    std::int32_t GetDemoMusicIndex() override { return 0; }
-    std::int32_t GetDemoDifficulty() override { return 0; }
+    std::int32_t GetDemoMusicIndex() override { return musicIndex; }
+    std::int32_t GetDemoDifficulty() override { return difficulty; }
     std::int32_t GetSpeedIndex() override { return 1; }
+    // The play scene, also once it has handed over, so that what it does then can be seen.
     Scene* FrameScene() override { return &game; }
     EffectMgr& FrameEffects() override { return effects; }
 
     Data data;
     EffectMgr effects;
     SceneGame game;
-    int bgm = -1;
-    int demo = 0;
+    std::int32_t musicIndex = 0;
+    std::int32_t difficulty = 0;
+    std::int32_t bgm = -1;
+    std::int32_t demo = 0;
     std::vector<SceneMove> moves;
 };
