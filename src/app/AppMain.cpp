@@ -4,6 +4,7 @@
 #include "app/WindowSettings.h"
 #include "core/BitmapFont.h"
 #include "core/SafeDelete.h"
+#include "core/SystemIni.h"
 #include "data/Data.h"
 #include "data/HighScoreFile.h"
 #include "data/TitleListFile.h"
@@ -96,6 +97,7 @@ int AppMain::Startup(int) {
     SetWindowTitle("ZELVONIA");
     SetLogEnabled(0);
     SetWindowIcon(IDI_ICON);
+    SetRenderer(RendererSetting().c_str());
     InitPlatform();
     SelectBackBuffer(BackBuffer);
     SetRunInBackground(1);

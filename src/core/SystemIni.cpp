@@ -5,3 +5,7 @@
 std::string SystemIniPath() {
     return GetCurrentDirectoryPath() + "/system.ini";
 }
+
+std::string RendererSetting() {
+    return GetPrivateProfileString(systemIniSection, "RENDERER", "auto", SystemIniPath().c_str());
+}

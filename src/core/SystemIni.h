@@ -7,3 +7,7 @@ std::string SystemIniPath();
 
 // The section that holds every setting.
 inline constexpr const char* systemIniSection = "Config";
+
+// RENDERER: who the player wants to draw the frames ("auto" when not set); the platform is told
+// before it starts.
+std::string RendererSetting();
