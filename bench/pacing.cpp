@@ -7,6 +7,7 @@
 // at rate 0.75 with MIRROR, HIDDEN and SUDDEN: practice must cost no frame time either.
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
+#include "core/SystemIni.h"
 #include "data/replay/ReplayDesk.h"
 #include "input/Input.h"
 #include "platform/platform.h"
@@ -144,6 +145,7 @@ void BM_PlayPacing(benchmark::State& state) {
         TimedSdlBackend* backend = owned.get();
         InstallBackend(std::move(owned));
         SetWindowed(1);
+        SetRenderer(RendererSetting().c_str());
         InitPlatform();
         SelectBackBuffer(BackBuffer);
         Input::GetInstance() = Input();

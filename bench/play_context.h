@@ -1,6 +1,7 @@
 #pragma once
 // What the play benchmarks share: a game folder with stand-in images of the game's sizes, and a
 // small application around one SceneGame that plays a generated chart frame by frame.
+#include "core/SystemIni.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -107,6 +108,7 @@ inline int RunOnSoftwareSdl(int argc, char** argv) {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     InstallBackend(std::make_unique<SdlBackend>());
     SetWindowed(1);
+    SetRenderer(RendererSetting().c_str());
     InitPlatform();
     SelectBackBuffer(BackBuffer);
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 //   bench_preview_load [PREVIEW.ogg]
 // Without a file, a 3-minute 192 kHz stereo preview is made (a few seconds of encoding); the issue's
 // case is a 20-minute one: sox -n -r 192000 -c 2 big.ogg synth 1194 pinknoise vol 0.2
+#include "core/SystemIni.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
     fs::current_path(folder);
     InstallBackend(std::make_unique<SdlBackend>());
+    SetRenderer(RendererSetting().c_str());
     InitPlatform();
     std::printf("preview: %s (%.1f MB)\n", source.c_str(), static_cast<double>(fs::file_size(source)) / 1e6);
     std::printf("resident before any preview: %.1f MB\n", StatusMb("VmRSS"));

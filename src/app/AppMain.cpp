@@ -99,6 +99,7 @@ int AppMain::Startup(int) {
     SetWindowTitle("ZELVONIA");
     SetLogEnabled(0);
     SetWindowIcon(IDI_ICON);
+    SetRenderer(RendererSetting().c_str());
     InitPlatform();
     SelectBackBuffer(BackBuffer);
     SetRunInBackground(1);

@@ -17,3 +17,8 @@ std::string SystemIni::ReadText(const char* key) {
 bool SystemIni::Write(const char* key, const std::string& value) {
     return WritePrivateProfileString(Section, key, value.c_str(), Path().c_str()) != 0;
 }
+
+std::string RendererSetting() {
+    const std::string wish = SystemIni::ReadText(SystemIni::Renderer);
+    return wish.empty() ? "auto" : wish;
+}

@@ -27,6 +27,8 @@ public:
     static constexpr const char* Server = "SERVER";
     static constexpr const char* PlayerName = "PLAYER_NAME";
     static constexpr const char* Sort = "SORT";
+    // Who draws the frames ("auto" when not set); the platform is told before it starts.
+    static constexpr const char* Renderer = "RENDERER";
 
     // "<current directory>/system.ini". Built without a length limit, so a deep game folder still
     // reads and writes its own file.
@@ -38,3 +40,6 @@ public:
     // Replaces the key's value as a whole; false when the file could not be written.
     static bool Write(const char* key, const std::string& value);
 };
+
+// RENDERER, or "auto" when it is not set.
+std::string RendererSetting();

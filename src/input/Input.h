@@ -24,32 +24,31 @@ enum PadBit : int {
     PadButton10 = 13,
 };
 constexpr int PadBitCount = 28;
-constexpr int KeyCodeCount = 256;
 
-// Key codes (DirectInput scan-code numbering) the game names.
-constexpr int KeyEscape = 0x01;
-constexpr int KeyBackspace = 0x0E;
-constexpr int KeyTab = 0x0F;
-constexpr int KeyR = 0x13;
-constexpr int KeyP = 0x19;
-constexpr int KeyD = 0x20;
-constexpr int KeyF = 0x21;
-constexpr int KeyJ = 0x24;
-constexpr int KeyK = 0x25;
-constexpr int KeyL = 0x26;
-constexpr int KeyZ = 0x2C;
-constexpr int KeyX = 0x2D;
-constexpr int KeyC = 0x2E;
-constexpr int KeyReturn = 0x1C;
-constexpr int KeyPageUp = 0xC9;
-constexpr int KeyPageDown = 0xD1;
-constexpr int KeyLeftAlt = 0x38;
-constexpr int KeyRightAlt = 0xB8;
-constexpr int KeyF11 = 0x57;
-constexpr int KeySlash = 0x35;
-constexpr int KeySort = 0x1F;           // S: the order of the select wheel
-constexpr int KeyFavourite = 0x32;      // M: mark a favourite
-constexpr int KeyFavouritesOnly = 0x2F; // V: only the favourites on the wheel
+// The keys the game names, by what they do where the name alone does not say it.
+constexpr int KeyEscape = keys::Escape;
+constexpr int KeyBackspace = keys::Backspace;
+constexpr int KeyTab = keys::Tab;
+constexpr int KeyR = keys::R;
+constexpr int KeyP = keys::P;
+constexpr int KeyD = keys::D;
+constexpr int KeyF = keys::F;
+constexpr int KeyJ = keys::J;
+constexpr int KeyK = keys::K;
+constexpr int KeyL = keys::L;
+constexpr int KeyZ = keys::Z;
+constexpr int KeyX = keys::X;
+constexpr int KeyC = keys::C;
+constexpr int KeyReturn = keys::Return;
+constexpr int KeyPageUp = keys::PageUp;
+constexpr int KeyPageDown = keys::PageDown;
+constexpr int KeyLeftAlt = keys::LeftAlt;
+constexpr int KeyRightAlt = keys::RightAlt;
+constexpr int KeyF11 = keys::F11;
+constexpr int KeySlash = keys::Slash;
+constexpr int KeySort = keys::S;           // the order of the select wheel
+constexpr int KeyFavourite = keys::M;      // mark a favourite
+constexpr int KeyFavouritesOnly = keys::V; // only the favourites on the wheel
 
 // The lanes' keys until the player chooses others: F, J, D, K.
 constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};

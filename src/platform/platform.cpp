@@ -4,6 +4,7 @@
 #include "platform/files/DataFiles.h"
 #include "platform/files/GameFolders.h"
 #include "platform/files/IniFile.h"
+#include "platform/keys/PadMapping.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -13,6 +14,8 @@
 #include <system_error>
 
 namespace {
+
+constexpr int KeyboardSelector = 0x1000; // of GetPadState; the rest of the selector names a joypad
 
 std::unique_ptr<Backend> installedBackend;
 
@@ -35,6 +38,9 @@ Backend* CurrentBackend() {
     return installedBackend.get();
 }
 
+int SetRenderer(const char* wish) {
+    return Current().Video().SetRenderer(wish == nullptr ? "" : wish);
+}
 int InitPlatform() {
     return Current().InitPlatform();
 }
@@ -45,57 +51,57 @@ int PumpMessages() {
     return Current().PumpMessages();
 }
 int ClearScreen() {
-    return Current().ClearScreen();
+    return Current().Video().ClearScreen();
 }
 int PresentFrame() {
-    return Current().PresentFrame();
+    return Current().Video().PresentFrame();
 }
 int SelectBackBuffer(int target) {
-    return Current().SelectBackBuffer(target);
+    return Current().Video().SelectBackBuffer(target);
 }
 int NowMilliseconds() {
-    return Current().NowMilliseconds();
+    return Current().System().NowMilliseconds();
 }
 int RandomUpTo(int max) {
-    return Current().RandomUpTo(max);
+    return Current().System().RandomUpTo(max);
 }
 
 int SetWindowed(int windowed) {
-    return Current().SetWindowed(windowed);
+    return Current().Video().SetWindowed(windowed);
 }
 int SetWindowScale(double scaleX, double scaleY) {
-    return Current().SetWindowScale(scaleX, scaleY);
+    return Current().Video().SetWindowScale(scaleX, scaleY);
 }
 int SetWindowTitle(const char* title) {
-    return Current().SetWindowTitle(title);
+    return Current().Video().SetWindowTitle(title);
 }
 int SetWindowIcon(int resourceId) {
-    return Current().SetWindowIcon(resourceId);
+    return Current().Video().SetWindowIcon(resourceId);
 }
 int SetRunInBackground(int on) {
-    return Current().SetRunInBackground(on);
+    return Current().Video().SetRunInBackground(on);
 }
 int SetLogEnabled(int on) {
-    return Current().SetLogEnabled(on);
+    return Current().System().SetLogEnabled(on);
 }
 WindowHandle GetMainWindow() {
-    return Current().GetMainWindow();
+    return Current().Video().GetMainWindow();
 }
 int SetWindowHook(WindowHook hook) {
-    return Current().SetWindowHook(hook);
+    return Current().Input().SetWindowHook(hook);
 }
 
 int SetTextStyle(int style) {
-    return Current().SetTextStyle(style);
+    return Current().Video().SetTextStyle(style);
 }
 int SetFilterMode(int mode) {
-    return Current().SetFilterMode(mode);
+    return Current().Video().SetFilterMode(mode);
 }
 int SetBlendMode(int mode, int param) {
-    return Current().SetBlendMode(mode, param);
+    return Current().Video().SetBlendMode(mode, param);
 }
 int SetDrawBrightness(int r, int g, int b) {
-    return Current().SetDrawBrightness(r, g, b);
+    return Current().Video().SetDrawBrightness(r, g, b);
 }
 
 unsigned MakeColor(int r, int g, int b) {
@@ -106,36 +112,36 @@ unsigned MakeColor(int r, int g, int b) {
 int LoadImageFile(const char* path, int flags) {
     const std::string diskPath = ToDiskPath(path);
     if ((flags & ImageOnDemand) != 0) {
-        return Current().LoadImageOnDemand(diskPath.c_str());
+        return Current().Video().LoadImageOnDemand(diskPath.c_str());
     }
-    return Current().LoadImageFile(diskPath.c_str());
+    return Current().Video().LoadImageFile(diskPath.c_str());
 }
 
 int LoadImageGrid(const char* path, int total, int columns, int rows, int cellWidth, int cellHeight,
                   int* handles, int) {
-    return Current().LoadImageGrid(ToDiskPath(path).c_str(), total, columns, rows, cellWidth, cellHeight,
-                                   handles);
+    return Current().Video().LoadImageGrid(ToDiskPath(path).c_str(), total, columns, rows, cellWidth,
+                                           cellHeight, handles);
 }
 
 int GetImageSize(int image, int* width, int* height) {
-    return Current().GetImageSize(image, width, height);
+    return Current().Video().GetImageSize(image, width, height);
 }
 int PrefetchImage(int image) {
-    return Current().PrefetchImage(image);
+    return Current().Video().PrefetchImage(image);
 }
 int DrawImage(int x, int y, int image, int transparent) {
-    return Current().DrawImage(x, y, image, transparent);
+    return Current().Video().DrawImage(x, y, image, transparent);
 }
 
 int DrawImageRotated(double x, double y, double scale, double angle, int image, int transparent, int flip) {
-    return Current().DrawImageRotated(x, y, scale, angle, image, transparent, flip);
+    return Current().Video().DrawImageRotated(x, y, scale, angle, image, transparent, flip);
 }
 
 int DrawImageQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int image,
                   int transparent) {
     const float xs[4] = {x1, x2, x3, x4};
     const float ys[4] = {y1, y2, y3, y4};
-    return Current().DrawImageQuad(xs, ys, image, transparent);
+    return Current().Video().DrawImageQuad(xs, ys, image, transparent);
 }
 
 int DrawImageQuadInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image,
@@ -146,11 +152,11 @@ int DrawImageQuadInt(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int
 }
 
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned color, int filled) {
-    return Current().DrawRectangle(x1, y1, x2, y2, color, filled);
+    return Current().Video().DrawRectangle(x1, y1, x2, y2, color, filled);
 }
 
 int DrawTextAt(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
-    return Current().DrawText(x, y, text, color, edgeColor);
+    return Current().Video().DrawText(x, y, text, color, edgeColor);
 }
 
 int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...) {
@@ -162,90 +168,97 @@ int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...) {
     if (length < 0) {
         return -1;
     }
-    return Current().DrawText(x, y, text, color, 0);
+    return Current().Video().DrawText(x, y, text, color, 0);
 }
 
 int LoadSound(const char* path, int buffers, int) {
-    return Current().LoadSound(ToDiskPath(path).c_str(), buffers);
+    return Current().Audio().LoadSound(ToDiskPath(path).c_str(), buffers);
 }
 int LoadSoundStretched(const char* path, int buffers, double rate, int fromMs, int lengthMs) {
     if (!(rate >= 0.25 && rate <= 4.0)) {
         return -1; // no stretcher makes music of such a rate
     }
-    return Current().LoadSoundStretched(ToDiskPath(path).c_str(), buffers,
-                                        StretchPart{rate, fromMs, lengthMs});
+    return Current().Audio().LoadSoundStretched(ToDiskPath(path).c_str(), buffers,
+                                                StretchPart{rate, fromMs, lengthMs});
 }
 int StartSound(int sound, int playType, int fromTop) {
-    return Current().StartSound(sound, playType, fromTop);
+    return Current().Audio().StartSound(sound, playType, fromTop);
 }
 int HaltSound(int sound) {
-    return Current().HaltSound(sound);
+    return Current().Audio().HaltSound(sound);
 }
 int IsSoundPlaying(int sound) {
-    return Current().IsSoundPlaying(sound);
+    return Current().Audio().IsSoundPlaying(sound);
 }
 int SetSoundVolume(int sound, int volume) {
-    return Current().SetSoundVolume(sound, volume);
+    return Current().Audio().SetSoundVolume(sound, volume);
 }
 int SoundPositionMs(int sound) {
-    return Current().SoundPositionMs(sound);
+    return Current().Audio().SoundPositionMs(sound);
 }
 int DeleteSound(int sound) {
-    return Current().DeleteSound(sound);
+    return Current().Audio().DeleteSound(sound);
 }
 int LoadSampleBuffer(const char* path) {
-    return Current().LoadSampleBuffer(ToDiskPath(path).c_str());
+    return Current().Audio().LoadSampleBuffer(ToDiskPath(path).c_str());
 }
 
 int ReadSample(int buffer, int index, int* channel1, int* channel2) {
-    return Current().ReadSample(buffer, index, channel1, channel2);
+    return Current().Audio().ReadSample(buffer, index, channel1, channel2);
 }
 
 int SampleRate(int buffer) {
-    return Current().SampleRate(buffer);
+    return Current().Audio().SampleRate(buffer);
 }
 int DeleteSampleBuffer(int buffer) {
-    return Current().DeleteSampleBuffer(buffer);
+    return Current().Audio().DeleteSampleBuffer(buffer);
 }
 
 int IsKeyDown(int keyCode) {
-    unsigned char states[256] = {};
-    if (keyCode < 0 || keyCode > 255 || Current().GetAllKeyStates(states) != 0) {
+    unsigned char states[KeyCodeCount] = {};
+    if (keyCode < 0 || keyCode >= KeyCodeCount || Current().Input().GetAllKeyStates(states) != 0) {
         return 0;
     }
     return states[keyCode] != 0 ? 1 : 0;
 }
 
-int GetAllKeyStates(unsigned char states[256]) {
-    return Current().GetAllKeyStates(states);
+int GetAllKeyStates(unsigned char states[KeyCodeCount]) {
+    return Current().Input().GetAllKeyStates(states);
 }
 int KeyPressTimeMs(int keyCode) {
-    return keyCode < 0 || keyCode > 255 ? -1 : Current().KeyPressTimeMs(keyCode);
+    return keyCode < 0 || keyCode >= KeyCodeCount ? -1 : Current().Input().KeyPressTimeMs(keyCode);
 }
 int SetTextInput(int on) {
-    return Current().SetTextInput(on);
+    return Current().Input().SetTextInput(on);
 }
 std::string TakeTypedText() {
-    return Current().TakeTypedText();
+    return Current().Input().TakeTypedText();
 }
 int GetPadCount() {
-    return Current().GetPadCount();
+    return Current().Input().GetPadCount();
 }
+// The keyboard's part is read from the frame's keys, so every reader sees the same keyboard.
 int GetPadState(int selector) {
-    return Current().GetPadState(selector);
+    int bits = 0;
+    if ((selector & KeyboardSelector) != 0) {
+        unsigned char states[KeyCodeCount] = {};
+        Current().Input().GetAllKeyStates(states);
+        bits |= PadBitsFromKeys(states);
+    }
+    return bits | Current().Input().JoypadBits(selector & ~KeyboardSelector);
 }
 
 int SetAsyncLoading(int on) {
-    return Current().SetAsyncLoading(on);
+    return Current().Audio().SetAsyncLoading(on);
 }
 int SetLoadSeconds(int seconds) {
-    return Current().SetLoadSeconds(seconds);
+    return Current().Audio().SetLoadSeconds(seconds);
 }
 int PendingAsyncLoads() {
-    return Current().PendingAsyncLoads();
+    return Current().Audio().PendingAsyncLoads();
 }
 int AsyncLoadProgress() {
-    return Current().AsyncLoadProgress();
+    return Current().Audio().AsyncLoadProgress();
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {
@@ -296,52 +309,56 @@ bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries) {
 }
 
 void ShowMessageBox(const char* text, const char* caption) {
-    Current().ShowMessageBox(text, caption);
+    Current().System().ShowMessageBox(text, caption);
 }
 void Sleep(int milliseconds) {
-    Current().Sleep(milliseconds);
+    Current().System().Sleep(milliseconds);
 }
 void ExitProgram(int code) {
-    Current().ExitProgram(code);
+    Current().System().ExitProgram(code);
     std::abort(); // a backend's ExitProgram never returns
 }
 
 int GetSystemMetrics(int index) {
-    return Current().GetSystemMetrics(index);
+    return Current().Input().GetSystemMetrics(index);
 }
 int RegisterTouchWindow(WindowHandle window, int flags) {
-    return Current().RegisterTouchWindow(window, flags);
+    return Current().Input().RegisterTouchWindow(window, flags);
 }
 
 int GetTouchInputInfo(std::intptr_t touchHandle, int count, TouchInput* inputs, int recordSize) {
-    return Current().GetTouchInputInfo(touchHandle, count, inputs, recordSize);
+    return Current().Input().GetTouchInputInfo(touchHandle, count, inputs, recordSize);
 }
 
 int CloseTouchInputHandle(std::intptr_t touchHandle) {
-    return Current().CloseTouchInputHandle(touchHandle);
+    return Current().Input().CloseTouchInputHandle(touchHandle);
 }
 int ScreenToClient(WindowHandle window, Point* point) {
-    return Current().ScreenToClient(window, point);
+    return Current().Video().ScreenToClient(window, point);
 }
 
 int ShowDialog(int resourceId, DialogProc proc) {
-    return Current().ShowDialog(resourceId, proc);
+    return Current().System().ShowDialog(resourceId, proc);
 }
 int CheckDlgButton(WindowHandle dialog, int id, int state) {
-    return Current().CheckDlgButton(dialog, id, state);
+    return Current().System().CheckDlgButton(dialog, id, state);
 }
 int IsDlgButtonChecked(WindowHandle dialog, int id) {
-    return Current().IsDlgButtonChecked(dialog, id);
+    return Current().System().IsDlgButtonChecked(dialog, id);
 }
 
 int CheckRadioButton(WindowHandle dialog, int firstId, int lastId, int checkId) {
-    return Current().CheckRadioButton(dialog, firstId, lastId, checkId);
+    int done = 0;
+    for (int id = firstId; id <= lastId; ++id) {
+        done |= Current().System().CheckDlgButton(dialog, id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+    }
+    return done;
 }
 
 int EndDialog(WindowHandle dialog, int result) {
-    return Current().EndDialog(dialog, result);
+    return Current().System().EndDialog(dialog, result);
 }
 
 int SetDlgItemText(WindowHandle dialog, int id, const char* text) {
-    return Current().SetDlgItemText(dialog, id, text == nullptr ? "" : text);
+    return Current().System().SetDlgItemText(dialog, id, text == nullptr ? "" : text);
 }

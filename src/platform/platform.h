@@ -1,6 +1,8 @@
 #pragma once
 // The one door from the game to the machine: window, drawing, text, sound, input, files and the
 // few operating-system services the game uses. Handles are int; -1 means failure.
+#include "platform/keys/KeyCodes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +71,8 @@ struct DirectoryEntry {
 };
 
 // --- kit start and frame ---------------------------------------------------------------------
+// Who draws the frames ("auto", "gpu" or "canvas", as the player wrote it); asked before InitPlatform.
+int SetRenderer(const char* wish);
 int InitPlatform();
 int ShutdownPlatform();
 int PumpMessages(); // 0, or -1 once the window has been closed
@@ -135,7 +139,7 @@ int DeleteSampleBuffer(int buffer);
 
 // --- input -----------------------------------------------------------------------------------
 int IsKeyDown(int keyCode);
-int GetAllKeyStates(unsigned char states[256]);
+int GetAllKeyStates(unsigned char states[KeyCodeCount]);
 int GetPadCount();
 int GetPadState(int selector);
 // NowMilliseconds time of the key's last press as the machine stamped its event (not the frame that

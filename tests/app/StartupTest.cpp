@@ -9,16 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const std::vector<std::string> afterWindowSetup{
-    "SetWindowTitle ZELVONIA", "SetLogEnabled 0",      "SetWindowIcon 100", "InitPlatform",
-    "SelectBackBuffer -2",     "SetRunInBackground 1",
+    "SetWindowTitle ZELVONIA", "SetLogEnabled 0", "SetWindowIcon 100",
+    "SetRenderer auto",        "InitPlatform",    "SelectBackBuffer -2",
+    "SetRunInBackground 1",
 };
 
 std::string SystemIni(const std::string& winStyleLine, int asking) {
@@ -52,6 +55,23 @@ INSTANTIATE_TEST_SUITE_P(Styles, StartupStyleTest,
                                            StyleCase{"window960", "WIN_STYLE=4\n", {"SetWindowScale 1.5 -1"}},
                                            StyleCase{"window1280", "WIN_STYLE=5\n", {"SetWindowScale 2 -1"}}),
                          [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
+
+// The platform learns who draws the frames from system.ini before it starts; it judges the value itself.
+TEST(StartupRendererTest, ThePlatformIsToldTheRendererOfSystemIniBeforeItStarts) {
+    const std::pair<const char*, const char*> cases[] = {{"", "SetRenderer auto"},
+                                                         {"RENDERER=canvas\n", "SetRenderer canvas"},
+                                                         {"RENDERER=GPU\n", "SetRenderer GPU"}};
+    for (const auto& [line, call] : cases) {
+        TestGame game;
+        game.Folder().WriteFile("system.ini", SystemIni(std::string("WIN_STYLE=3\n") + line, 0));
+        game.Start();
+        const std::vector<std::string>& calls = game.Backend().SetupCalls();
+        const auto told = std::find(calls.begin(), calls.end(), call);
+        EXPECT_NE(told, calls.end()) << line;
+        EXPECT_LT(told - calls.begin(), std::find(calls.begin(), calls.end(), "InitPlatform") - calls.begin())
+            << line;
+    }
+}
 
 struct InvalidCase {
     const char* name;

@@ -1,7 +1,7 @@
 #pragma once
-// The real SDL backend with keys held by a script on top of the keyboard, so that a run with the real
-// renderer can be driven through the menus without a person at the keyboard.
-#include "platform/keys/PadMapping.h"
+// The real SDL backend with keys held by a script on top of the keyboard (the pad bits follow the
+// keys), so that a run with the real renderer can be driven through the menus without a person at
+// the keyboard.
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
@@ -19,19 +19,12 @@ public:
         }
     }
 
-    int GetAllKeyStates(unsigned char states[256]) override {
+    int GetAllKeyStates(unsigned char states[KeyCodeCount]) override {
         SdlBackend::GetAllKeyStates(states);
         for (int key : held) {
             states[key] = 1;
         }
         return 0;
-    }
-    int GetPadState(int selector) override {
-        unsigned char states[256] = {};
-        for (int key : held) {
-            states[key] = 1;
-        }
-        return SdlBackend::GetPadState(selector) | ((selector & 0x1000) != 0 ? PadBitsFromKeys(states) : 0);
     }
 
 private:

@@ -14,6 +14,7 @@ public:
     int Read(std::intptr_t handle, int count, TouchInput* inputs, int recordSize) const;
     int Close(std::intptr_t handle);
     void Clear() { messages.clear(); }
+    int Count() const { return static_cast<int>(messages.size()); }
 
 private:
     std::map<std::intptr_t, std::vector<TouchInput>> messages;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,24 +96,24 @@ struct Message {
 };
 
 std::vector<Message> messages;
-Backend* dialogBackend = nullptr;
 int checkedWhenEnded = 0;
 
-// A procedure that behaves like the game's: radio buttons choose, the button and the close box end.
+// A procedure that behaves like the game's, through the platform's functions: radio buttons choose, the
+// button and the close box end.
 int TestDialogProc(WindowHandle dialog, unsigned message, std::uintptr_t wParam, std::intptr_t) {
     messages.push_back({message, wParam});
     const int id = static_cast<int>(wParam & 0xFFFF);
     if (message == WM_INITDIALOG) {
-        dialogBackend->CheckDlgButton(dialog, 4, BST_CHECKED);
+        CheckDlgButton(dialog, 4, BST_CHECKED);
     } else if (message == WM_COMMAND && id >= 2 && id <= 5) {
-        dialogBackend->CheckRadioButton(dialog, 2, 5, id);
+        CheckRadioButton(dialog, 2, 5, id);
     } else if ((message == WM_COMMAND && id == 1) || message == WM_CLOSE) {
         for (int radio = 2; radio <= 5; ++radio) {
-            if (dialogBackend->IsDlgButtonChecked(dialog, radio) == BST_CHECKED) {
+            if (IsDlgButtonChecked(dialog, radio) == BST_CHECKED) {
                 checkedWhenEnded = radio;
             }
         }
-        dialogBackend->EndDialog(dialog, message == WM_CLOSE ? 7 : 1);
+        EndDialog(dialog, message == WM_CLOSE ? 7 : 1);
     }
     return 0;
 }
@@ -138,18 +139,27 @@ void PushClick(SDL_Point at) {
     Push(event);
 }
 
+SdlBackend& InstallSdl() {
+    auto owned = std::make_unique<SdlBackend>();
+    SdlBackend& installed = *owned;
+    InstallBackend(std::move(owned));
+    return installed;
+}
+
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         messages.clear();
         checkedWhenEnded = 0;
-        dialogBackend = &backend;
         // Video is started here so that the scripted events can be queued before the dialog opens.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void TearDown() override {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        InstallBackend(nullptr);
+    }
 
-    SdlBackend backend;
+    SdlBackend& backend = InstallSdl();
 };
 
 } // namespace

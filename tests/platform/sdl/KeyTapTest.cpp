@@ -1,15 +1,13 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include "input/Input.h"
+#include "platform/keys/PadMapping.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-constexpr int KeyboardSelector = 0x1000;
-constexpr int Pad1Selector = 0x0001;
 
 // Presses and releases come as events pushed between two frames, faster than any frame: the
 // keyboard state never shows them, only the events do.
@@ -51,8 +49,8 @@ TEST_F(KeyTapTest, KeyTappedBetweenTwoFramesReadsDownForOneFrame) {
     std::vector<unsigned char> states = Keys();
     EXPECT_EQ(states[KeyF], 1);
     EXPECT_EQ(states[KeyJ], 1);
-    EXPECT_EQ(states[0x1E], 0);                                        // A, never pressed
-    EXPECT_EQ(backend.GetPadState(KeyboardSelector), 1 << PadButton1); // Z on the keyboard
+    EXPECT_EQ(states[0x1E], 0);                                 // A, never pressed
+    EXPECT_EQ(PadBitsFromKeys(states.data()), 1 << PadButton1); // Z on the keyboard
     // Reading again within the frame changes nothing.
     EXPECT_EQ(Keys()[KeyF], 1);
 
@@ -60,7 +58,7 @@ TEST_F(KeyTapTest, KeyTappedBetweenTwoFramesReadsDownForOneFrame) {
     states = Keys();
     EXPECT_EQ(states[KeyF], 0);
     EXPECT_EQ(states[KeyJ], 0);
-    EXPECT_EQ(backend.GetPadState(KeyboardSelector), 0);
+    EXPECT_EQ(PadBitsFromKeys(states.data()), 0);
 }
 
 TEST_F(KeyTapTest, RepeatsOfAKeyHeldDownAreNoNewTaps) {
@@ -97,9 +95,9 @@ TEST_F(KeyTapTest, PadButtonTappedBetweenTwoFramesReadsDownForOneFrame) {
         event.cbutton.state = SDL_RELEASED;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
         ASSERT_EQ(backend.PumpMessages(), 0);
-        EXPECT_EQ(backend.GetPadState(Pad1Selector), c.bit) << c.button;
+        EXPECT_EQ(backend.JoypadBits(1), c.bit) << c.button;
         ASSERT_EQ(backend.PumpMessages(), 0);
-        EXPECT_EQ(backend.GetPadState(Pad1Selector), 0) << c.button;
+        EXPECT_EQ(backend.JoypadBits(1), 0) << c.button;
     }
     SDL_JoystickDetachVirtual(device);
 }

@@ -112,7 +112,7 @@ TEST_F(TouchAndWindowTest, WindowServicesAnswerLikeTheOperatingSystem) {
     std::fill(std::begin(keys), std::end(keys), 1);
     EXPECT_EQ(backend.GetAllKeyStates(keys), 0);
     EXPECT_EQ(std::count(std::begin(keys), std::end(keys), 0), 256); // nothing pressed offscreen
-    EXPECT_EQ(backend.GetPadState(PadInputKeyAndPad1), 0);
+    EXPECT_EQ(backend.JoypadBits(1), 0);
 }
 
 TEST(SdlSoundTest, SoundsLoadPlayAndReleaseThroughTheBackend) {
