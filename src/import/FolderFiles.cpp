@@ -1,8 +1,6 @@
 #include "import/FolderFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/NoFollowFile.h"
 
 #include <algorithm>
 #include <system_error>
@@ -45,31 +43,18 @@ bool FolderFiles::Read(const std::string& name, std::size_t limit, std::string& 
 }
 
 bool ReadBoundedFile(const fs::path& path, std::size_t limit, std::string& bytes, std::string& problem) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0) {
+    switch (ReadNoFollowFile(path, limit, bytes)) {
+    case NoFollowRead::Read:
+        return true;
+    case NoFollowRead::Unopenable:
         problem = path.filename().string() + " cannot be opened";
-        return false;
-    }
-    struct stat info {};
-    bool ok = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) {
+        break;
+    case NoFollowRead::NotRegular:
         problem = path.filename().string() + " is not a regular file";
-    } else if (static_cast<unsigned long long>(info.st_size) > limit) {
+        break;
+    case NoFollowRead::TooLarge:
         problem = path.filename().string() + " is larger than " + std::to_string(limit >> 20) + " MiB";
-        ok = false;
+        break;
     }
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(file, bytes.data() + done, bytes.size() - done);
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        bytes.resize(done);
-    }
-    ::close(file);
-    return ok;
+    return false;
 }
