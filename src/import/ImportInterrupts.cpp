@@ -1,39 +1,8 @@
 #include "import/ImportInterrupts.h"
 
 #include "import/SongFolderBuilder.h"
-
-#include <pthread.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <thread>
-
-namespace {
-
-sigset_t Interrupts() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-} // namespace
+#include "platform/InterruptWatch.h"
 
 void ImportInterrupts::Install() {
-    // A forked child has the blocked signals but not the thread that waits for them.
-    static pid_t installedIn = 0;
-    if (installedIn != ::getpid()) {
-        installedIn = ::getpid();
-        const sigset_t set = Interrupts();
-        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-        std::thread([set] {
-            int signal = 0;
-            while (::sigwait(&set, &signal) != 0) {
-            }
-            SongFolderBuilder::RemoveAllBuilding();
-            _exit(128 + signal);
-        }).detach();
-    }
+    InterruptWatch::Install(SongFolderBuilder::RemoveAllBuilding);
 }
