@@ -1,11 +1,7 @@
 #include "tools/Tools.h"
 
 #include "platform/files/Archive.h"
-#include "platform/files/ArchiveKey.h"
-
-#include <zip.h>
-
-#include <unistd.h>
+#include "platform/files/ArchiveWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,24 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PackEntry {
-    std::string name; // inside the archive, relative to the packed folder
-    fs::path source;
-};
-
-// Pictures and sounds are compressed already; storing them keeps reading them at start-up cheap.
-bool IsCompressedAlready(const fs::path& path) {
-    const std::string extension = path.extension().string();
-    return extension == ".png" || extension == ".ogg";
-}
-
 bool IsInside(const fs::path& path, const fs::path& folder) {
     const fs::path relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
 }
 
 // Collects every regular file under `folder`; prints each refusal and returns false if there was one.
-bool CollectEntries(const fs::path& folder, const fs::path& output, std::vector<PackEntry>& entries) {
+bool CollectEntries(const fs::path& folder, const fs::path& output, std::vector<ArchiveSource>& entries) {
     std::error_code error;
     const fs::path root = fs::canonical(folder, error);
     const fs::path outputPath = fs::weakly_canonical(output, error);
@@ -76,52 +61,15 @@ bool CollectEntries(const fs::path& folder, const fs::path& output, std::vector<
             ok = false;
             continue;
         }
-        entries.push_back({name, path});
+        entries.push_back({name, path.string()});
     }
     if (error) {
         std::fprintf(stderr, "zelvonia --pack: %s: %s\n", folder.c_str(), error.message().c_str());
         return false;
     }
     std::sort(entries.begin(), entries.end(),
-              [](const PackEntry& a, const PackEntry& b) { return a.name < b.name; });
+              [](const ArchiveSource& a, const ArchiveSource& b) { return a.name < b.name; });
     return ok;
-}
-
-// Writes the archive to `path`; prints the reason and returns false on failure.
-bool WriteArchive(const fs::path& path, const std::vector<PackEntry>& entries) {
-    int errorCode = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
-    if (archive == nullptr) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        std::fprintf(stderr, "zelvonia --pack: %s: %s\n", path.c_str(), zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return false;
-    }
-    for (const PackEntry& entry : entries) {
-        // Length -1: the whole file.
-        zip_source_t* source = zip_source_file(archive, entry.source.c_str(), 0, -1);
-        zip_int64_t index = -1;
-        if (source != nullptr) {
-            index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
-            if (index < 0) {
-                zip_source_free(source);
-            }
-        }
-        if (index < 0 || zip_file_set_encryption(archive, index, ZIP_EM_AES_256, ArchiveKey()) != 0 ||
-            (IsCompressedAlready(entry.source) &&
-             zip_set_file_compression(archive, index, ZIP_CM_STORE, 0) != 0)) {
-            std::fprintf(stderr, "zelvonia --pack: %s: %s\n", entry.source.c_str(), zip_strerror(archive));
-            zip_discard(archive);
-            return false;
-        }
-    }
-    if (zip_close(archive) != 0) {
-        std::fprintf(stderr, "zelvonia --pack: %s: %s\n", path.c_str(), zip_strerror(archive));
-        zip_discard(archive);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -142,11 +90,11 @@ int RunPack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zelvonia --pack: %s: not a folder\n", folder.c_str());
         return 2;
     }
-    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
+    if (!CanWriteArchives()) {
         std::fprintf(stderr, "zelvonia --pack: this libzip cannot write AES-256 entries\n");
         return 2;
     }
-    std::vector<PackEntry> entries;
+    std::vector<ArchiveSource> entries;
     if (!CollectEntries(folder, output, entries)) {
         return 2;
     }
@@ -154,16 +102,10 @@ int RunPack(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zelvonia --pack: %s: no files to pack\n", folder.c_str());
         return 2;
     }
-    // The game may be reading the old archive: it sees either the old one or the new one, never half.
-    const fs::path temporary = output.string() + ".part" + std::to_string(::getpid());
-    if (!WriteArchive(temporary, entries)) {
-        fs::remove(temporary, error);
-        return 2;
-    }
-    fs::rename(temporary, output, error);
-    if (error) {
-        std::fprintf(stderr, "zelvonia --pack: %s: %s\n", output.c_str(), error.message().c_str());
-        fs::remove(temporary, error);
+    std::string where;
+    std::string problem;
+    if (!ReplaceArchive(output.string(), entries, where, problem)) {
+        std::fprintf(stderr, "zelvonia --pack: %s: %s\n", where.c_str(), problem.c_str());
         return 2;
     }
     std::printf("%s: %zu files packed\n", output.c_str(), entries.size());
