@@ -14,6 +14,8 @@
 #include "tools/PlayReport.h"
 #include "tools/Tools.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,6 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <strings.h>
 
 namespace {
 
@@ -38,9 +39,14 @@ bool WriteReplayFile(const std::string& path, const Replay& replay) {
     return true;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 bool ParseDifficulty(const std::string& word, int& difficulty) {
     for (int d = 0; d < DifficultyCount; ++d) {
-        if (word == std::to_string(d) || strcasecmp(word.c_str(), ChartNames[d]) == 0) {
+        if (word == std::to_string(d) || SameIgnoringCase(word, ChartNames[d])) {
             difficulty = d;
             return true;
         }
