@@ -10,8 +10,7 @@
 #include "import/ZipFiles.h"
 #include "import/formats/OsuFile.h"
 #include "import/formats/SmFile.h"
-
-#include <unistd.h>
+#include "platform/Terminal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -396,7 +395,7 @@ int RunImport(const std::vector<std::string>& args) {
     std::fflush(stdout);
     // The progress goes where the player looks: a terminal gets one line kept up to date, a log one
     // line per song (on stderr, so stdout keeps only the songs' lines).
-    ImportProgress progress(stderr, ::isatty(STDERR_FILENO) != 0, importer.SongCount());
+    ImportProgress progress(stderr, StandardErrorIsTerminal(), importer.SongCount());
     importer.Run(workers, &progress);
     progress.Finish();
     return importer.SkippedAny() ? 1 : 0;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Whether the standard error is a terminal (where progress may be redrawn in place).
+bool StandardErrorIsTerminal();
