@@ -3,14 +3,8 @@
 #include "data/SongTitle.h"
 #include "import/SafeText.h"
 #include "platform/files/GameFolders.h"
+#include "platform/files/NewFiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -24,25 +18,8 @@ namespace {
 
 // In the player's folder or, installed, in the shipped one: a shipped song's title is taken too.
 bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(FindGameFile(path).c_str(), &info) == 0;
-}
-
-bool WriteNewFile(const std::string& path, const std::string& bytes) {
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (wrote <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    const bool ok = done == bytes.size() && ::fsync(file) == 0;
-    return ::close(file) == 0 && ok;
+    std::error_code error;
+    return fs::exists(fs::symlink_status(FindGameFile(path), error));
 }
 
 constexpr std::string_view BuildingPrefix = ".import-";
@@ -59,11 +36,6 @@ void RemoveFolder(const std::string& path) {
     }
 }
 
-bool MakeFolder(const std::string& path) {
-    return ::mkdir(path.c_str(), 0755) == 0 ||
-           (errno == EEXIST && fs::is_directory(fs::symlink_status(path)));
-}
-
 } // namespace
 
 SongFolderBuilder::~SongFolderBuilder() {
@@ -71,9 +43,6 @@ SongFolderBuilder::~SongFolderBuilder() {
         std::lock_guard<std::mutex> guard(buildingMutex);
         building.erase(root);
         RemoveFolder(root);
-    }
-    if (lock >= 0) {
-        ::close(lock);
     }
 }
 
@@ -85,27 +54,19 @@ void SongFolderBuilder::RemoveAllBuilding() {
 }
 
 void RemoveStaleImportFolders() {
-    DIR* listing = ::opendir("dat");
-    if (listing == nullptr) {
-        return;
-    }
     std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
+    std::error_code error;
+    for (fs::directory_iterator it("dat", error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
         if (!name.starts_with(BuildingPrefix)) {
             continue;
         }
-        const std::string path = "dat/" + std::string(name);
-        const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder < 0) {
-            continue; // not a folder: not one of ours
-        }
-        if (::flock(folder, LOCK_EX | LOCK_NB) == 0) {
+        // Not a folder (not one of ours), or locked by an import still running.
+        const std::string path = "dat/" + name;
+        if (FolderLock().Take(path)) {
             stale.push_back(path);
         }
-        ::close(folder);
     }
-    ::closedir(listing);
     for (const std::string& path : stale) {
         RemoveFolder(path);
     }
@@ -116,7 +77,7 @@ bool SongFolderBuilder::Begin(const std::string& songTitle, std::string& problem
     std::string pattern = "dat/" + std::string(BuildingPrefix) + "XXXXXX";
     {
         std::lock_guard<std::mutex> guard(buildingMutex);
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        if (!MakeTemporaryFolder(pattern)) {
             problem = "cannot make a folder in dat";
             return false;
         }
@@ -124,8 +85,7 @@ bool SongFolderBuilder::Begin(const std::string& songTitle, std::string& problem
         building.insert(root);
     }
     // Held while it is built, so that another import or the game does not take it for stale.
-    lock = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (!lock.Take(root)) {
         problem = "cannot make a folder in dat";
         return false;
     }
@@ -183,11 +143,13 @@ bool SongFolderBuilder::Commit(std::string& problem) {
     };
     std::vector<const std::pair<std::string, std::string>*> moved;
     for (const auto& move : moves) {
-        if (::renameat2(AT_FDCWD, move.first.c_str(), AT_FDCWD, move.second.c_str(), RENAME_NOREPLACE) != 0) {
-            problem = errno == EEXIST ? "the title \"" + title + "\" was taken while importing"
-                                      : "cannot move the song into dat";
+        const MoveResult result = MoveWithoutReplacing(move.first, move.second);
+        if (result != MoveResult::Moved) {
+            problem = result == MoveResult::Taken ? "the title \"" + title + "\" was taken while importing"
+                                                  : "cannot move the song into dat";
+            std::error_code error;
             for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-                ::rename((*it)->second.c_str(), (*it)->first.c_str());
+                fs::rename((*it)->second, (*it)->first, error);
             }
             return false;
         }

@@ -1,6 +1,8 @@
 #pragma once
 // An imported song is built in a fresh folder under dat/ and moved into place whole at the end, so a
 // failure half-way leaves nothing behind and no existing song is ever overwritten.
+#include "platform/files/FolderLock.h"
+
 #include <string>
 
 class SongFolderBuilder {
@@ -28,7 +30,7 @@ public:
 private:
     std::string root; // the building folder; "" when there is none
     std::string title;
-    int lock = -1; // the building folder, locked: it is in use, not left behind
+    FolderLock lock; // the building folder, locked: it is in use, not left behind
 };
 
 // Removes the dat/.import-* folders that an import killed before it could clean up left behind;
