@@ -197,8 +197,17 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
 
 } // namespace
 
-bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
-                       const std::function<void()>& beforeTitle, std::string& title, std::string& problem) {
+std::string WantedTitle(const SourceSong& song, const std::string& fallbackTitle) {
+    std::string base = SafeText(song.title, SongTitleLimit);
+    if (base.empty()) {
+        base = SafeText(fallbackTitle, SongTitleLimit);
+    }
+    return base.empty() ? "Imported song" : base;
+}
+
+bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
+                       const std::function<std::string()>& chooseTitle, std::string& title,
+                       std::string& problem) {
     std::vector<std::vector<ChartLine>> charts(4);
     int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
     const SourceChart* tempoChart = nullptr;
@@ -228,15 +237,7 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
         return false;
     }
 
-    std::string base = SafeText(song.title, SongTitleLimit);
-    if (base.empty()) {
-        base = SafeText(fallbackTitle, SongTitleLimit);
-    }
-    if (base.empty()) {
-        base = "Imported song";
-    }
-    beforeTitle();
-    title = FreeTitle(base);
+    title = chooseTitle();
     const int bpm = MainTempo(tempoChart->tempo, musicSeconds);
 
     SongFolderBuilder builder;
@@ -257,7 +258,6 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
             return false;
         }
     }
-    // After beforeTitle songs imported side by side take turns, so the font is used by one at a time.
     if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
         problem = "cannot write thum.png";
         return false;
