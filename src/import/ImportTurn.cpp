@@ -2,10 +2,12 @@
 
 #include "import/SongFolderBuilder.h"
 
+#include <algorithm>
+
 namespace {
 
-// FreeTitle appends " (n)" and cuts a long base to make room for it, never below some 30 bytes: of the
-// base up to its first " (", the first bytes stay whatever title it ends with.
+// Two bases can end with the same title only when they agree up to their first " (" or over their
+// first 24 bytes: FreeTitle only appends " (n)", cutting a long base for it but never below 25 bytes.
 constexpr std::size_t FamilyBytes = 24;
 
 std::string Family(const std::string& base) {

@@ -35,6 +35,17 @@ TEST(ImportTurnTest, ASongWaitsOnlyForEarlierSongsThatCouldTakeItsTitle) {
     turn.Expect(6, "Taken");
     EXPECT_EQ(turn.ChooseTitle(4), "Taken (2)") << "a title on disk is taken too";
     EXPECT_EQ(turn.ChooseTitle(6), "Taken (3)");
+
+    // Long bases that differ only at the end are cut to the same title to make room for " (2)".
+    const std::string stem(42, 'a');
+    folder.WriteFile("dat/bgm/" + stem + "xyz.ogg", "x");
+    folder.WriteFile("dat/bgm/" + stem + "q.ogg", "x");
+    turn.Expect(7, stem + "xyz");
+    turn.Expect(8, stem + "q");
+    std::thread cut([&] { third = turn.ChooseTitle(8); });
+    EXPECT_EQ(turn.ChooseTitle(7), stem + " (2)");
+    cut.join();
+    EXPECT_EQ(third, stem + " (3)");
 }
 
 } // namespace
