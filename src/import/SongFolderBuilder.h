@@ -1,6 +1,7 @@
 #pragma once
 // An imported song is built in a fresh folder under dat/ and moved into place whole at the end, so a
 // failure half-way leaves nothing behind and no existing song is ever overwritten.
+#include <set>
 #include <string>
 
 class SongFolderBuilder {
@@ -37,5 +38,5 @@ void RemoveStaleImportFolders();
 
 // True when `title` names nothing yet: no song folder, music, preview or high-score file.
 bool TitleIsFree(const std::string& title);
-// `base`, or the first of "base (2)", "base (3)"... that is free, each at most 46 bytes.
-std::string FreeTitle(const std::string& base);
+// `base`, or the first of "base (2)", "base (3)"... that is free and not in `taken`, each at most 46 bytes.
+std::string FreeTitle(const std::string& base, const std::set<std::string>& taken = {});
