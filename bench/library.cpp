@@ -41,8 +41,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int KeyDown = 0xD0;
-constexpr int KeyReturn = 0x1C;
+constexpr int KeyDown = keys::Down;
+constexpr int KeyReturn = keys::Return;
 constexpr int SelectIntro = 33 + 41;
 constexpr double FrameBudgetMs = 1000.0 / 60.0;
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-constexpr int KeyEscape = 0x01;
-constexpr int KeyTab = 0x0F;
-constexpr int KeyZ = 0x2C;
-constexpr int KeyX = 0x2D;
-constexpr int KeyC = 0x2E;
-constexpr int KeyDown = 0xD0;
+constexpr int KeyEscape = keys::Escape;
+constexpr int KeyTab = keys::Tab;
+constexpr int KeyZ = keys::Z;
+constexpr int KeyX = keys::X;
+constexpr int KeyC = keys::C;
+constexpr int KeyDown = keys::Down;
 constexpr int LaneKeys[] = {0x21, 0x24, 0x20, 0x25}; // F J D K
 constexpr int TapEvery = 9; // frames between scripted lane taps: a fixed mix of early, late and missed
 

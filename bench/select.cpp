@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int KeyDown = 0xD0;
+constexpr int KeyDown = keys::Down;
 constexpr int SelectIntro = 33 + 41;
 
 double ResidentMegabytes() {

@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
+#include "core/SystemIni.h"
 #include "import/Importer.h"
 #include "platform/backend.h"
 #include "platform/files/GameFolders.h"
@@ -100,7 +101,7 @@ int RunScreenshot(const std::string& file, int frames) {
 // working directory changes. A game started from a menu has no terminal: it also says so in a box.
 bool EnterFolders(const std::string& chosen, bool showBox) {
     std::string problem;
-    if (EnterGameFolders(GameFoldersOfThisProgram(chosen), problem)) {
+    if (EnterGameFolders(GameFoldersOfThisProgram(chosen), SystemIni::FileName, problem)) {
         return true;
     }
     if (showBox) {

@@ -34,10 +34,6 @@ namespace {
 constexpr int fpsTextX = 530;
 constexpr int fpsTextY = 460;
 constexpr unsigned white = 0xFFFFFF;
-constexpr int keyReturn = 0x1C;
-constexpr int keyLeftAlt = 0x38;
-constexpr int keyRightAlt = 0xB8;
-constexpr int keyF11 = 0x57;
 
 } // namespace
 
@@ -149,10 +145,10 @@ void AppMain::BeginFrame() {
 }
 
 void AppMain::CheckFullScreenKeys() {
-    unsigned char keys[256] = {};
-    GetAllKeyStates(keys);
-    const bool alt = keys[keyLeftAlt] != 0 || keys[keyRightAlt] != 0;
-    const bool down = keys[keyF11] != 0 || (alt && keys[keyReturn] != 0);
+    unsigned char states[KeyCodeCount] = {};
+    GetAllKeyStates(states);
+    const bool alt = states[keys::LeftAlt] != 0 || states[keys::RightAlt] != 0;
+    const bool down = states[keys::F11] != 0 || (alt && states[keys::Return] != 0);
     if (down && !fullScreenKeysDown) {
         if (windowStyle == FullScreenStyle) {
             ApplyWindowStyle(windowedStyle);

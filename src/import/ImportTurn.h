@@ -1,21 +1,39 @@
 #pragma once
-// Songs imported side by side take their titles in the order of the command line, as one at a time
-// would: song i chooses its title only once every song before it has finished, so a title two songs
-// share goes to the same one whatever the number of workers, and " (2)" to the other.
+// Songs imported side by side get the titles they would get imported one at a time, in the order of
+// the command line: a song chooses its title only once every song before it that could end with the
+// same title has chosen its own or finished, and a title chosen is taken for the rest of the import,
+// even before its song is in place. A title two songs share goes to the same one whatever the number
+// of workers, and " (2)" to the other, while songs of other titles never wait for each other.
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 class ImportTurn {
 public:
-    // Blocks until every song before `song` has finished.
-    void WaitFor(int song);
+    // `song` will ask for `base` when its music is made; until then songs after it wait for it.
+    void Expect(int song, const std::string& base);
+    // Blocks until no song before `song` may still take one of the titles `song` could get, then gives
+    // it the first free title from its base on that no song of this import has taken.
+    std::string ChooseTitle(int song);
     // `song` has finished, imported or skipped.
     void Finished(int song);
 
 private:
+    enum class State { Unknown, Expected, Passed };
+    struct Song {
+        State state = State::Unknown;
+        std::string base;
+        std::string family; // songs of different families never get the same title
+    };
+
+    Song& At(int song); // with `mutex` held
+    bool MayChoose(int song);
+
     std::mutex mutex;
     std::condition_variable changed;
-    int nextToChoose = 0;
-    std::vector<bool> finished;
+    std::vector<Song> songs;
+    int firstNotPassed = 0;
+    std::set<std::string> taken;
 };

@@ -340,12 +340,14 @@ void Importer::Finish(SourceSong& song, const SourceFiles& files, const std::str
                       const std::string& fallbackTitle) {
     std::string title;
     std::string problem;
-    const auto waitForTitle = [this] {
-        if (turn != nullptr) {
-            turn->WaitFor(jobIndex);
-        }
+    const std::string base = WantedTitle(song, fallbackTitle);
+    if (turn != nullptr) {
+        turn->Expect(jobIndex, base);
+    }
+    const auto chooseTitle = [this, &base] {
+        return turn != nullptr ? turn->ChooseTitle(jobIndex) : FreeTitle(base);
     };
-    if (WriteImportedSong(song, files, fallbackTitle, waitForTitle, title, problem)) {
+    if (WriteImportedSong(song, files, chooseTitle, title, problem)) {
         std::string filled;
         for (int slot = 0; slot < 4; ++slot) {
             for (const SourceChart& chart : song.charts) {

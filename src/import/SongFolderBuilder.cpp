@@ -168,14 +168,14 @@ bool TitleIsFree(const std::string& title) {
            !Exists("dat/intro/" + title + ".ogg");
 }
 
-std::string FreeTitle(const std::string& base) {
-    if (TitleIsFree(base)) {
+std::string FreeTitle(const std::string& base, const std::set<std::string>& taken) {
+    if (taken.count(base) == 0 && TitleIsFree(base)) {
         return base;
     }
     for (int number = 2;; ++number) {
         const std::string suffix = " (" + std::to_string(number) + ")";
         const std::string title = CutUtf8(base, SongTitleLimit - suffix.size()) + suffix;
-        if (TitleIsFree(title)) {
+        if (taken.count(title) == 0 && TitleIsFree(title)) {
             return title;
         }
     }

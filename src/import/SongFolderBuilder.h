@@ -3,6 +3,7 @@
 // failure half-way leaves nothing behind and no existing song is ever overwritten.
 #include "platform/files/FolderLock.h"
 
+#include <set>
 #include <string>
 
 class SongFolderBuilder {
@@ -39,5 +40,5 @@ void RemoveStaleImportFolders();
 
 // True when `title` names nothing yet: no song folder, music, preview or high-score file.
 bool TitleIsFree(const std::string& title);
-// `base`, or the first of "base (2)", "base (3)"... that is free, each at most 46 bytes.
-std::string FreeTitle(const std::string& base);
+// `base`, or the first of "base (2)", "base (3)"... that is free and not in `taken`, each at most 46 bytes.
+std::string FreeTitle(const std::string& base, const std::set<std::string>& taken = {});

@@ -93,77 +93,76 @@ bool PlayableAsItIs(const std::string& bytes) {
            OggProblem(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), info).empty();
 }
 
-// `length` comes back as the song's Length: the music is padded with silence when the last notes need
-// more time than it lasts, so the music is never shorter than the song; `seconds` as the padded
-// music's length. The music is decoded twice, first to learn its length, then straight into the
-// encoder, so that it is never held whole: only its preview is kept. An Ogg Vorbis source that the
-// game plays and that lasts long enough is kept as it is.
-bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
-                 const std::vector<std::vector<ChartLine>>& charts, double& seconds, std::string& musicBytes,
-                 std::string& previewBytes, double& length, std::string& problem) {
-    const std::string name = MusicFile(song, files);
-    if (name.empty()) {
-        problem = song.music.empty() ? "no music file named" : "music file " + song.music + " not found";
-        return false;
-    }
-    std::string bytes;
-    long long musicFrames = 0;
-    if (!files.Read(name, MusicFileLimit, bytes, problem) ||
-        !DecodeMusic(
-            bytes, [&musicFrames](float, float) { ++musicFrames; }, problem)) {
-        problem = "music: " + problem;
-        return false;
-    }
+// How the music becomes the song's: its length, the frames it is padded to and the preview's.
+struct MusicPlan {
+    double length = 0.0; // the song's Length
+    bool keep = false;   // an Ogg Vorbis source copied as it is
+    long long total = 0; // frames of the music written, padding included
+    FrameRange preview{0, 0};
+};
+
+// The plan for music of `musicFrames` frames at MusicRate. The music is padded with silence when the
+// last notes need more time than it lasts, so the music is never shorter than the song. An Ogg Vorbis
+// source that the game plays and that lasts long enough is kept as it is.
+bool PlanMusic(const SourceSong& song, const std::vector<std::vector<ChartLine>>& charts,
+               const std::string& bytes, long long musicFrames, MusicPlan& plan, std::string& problem) {
     const double musicSeconds = static_cast<double>(musicFrames) / MusicRate;
     const double previewLength = song.previewLength > 0.0
                                      ? std::clamp(song.previewLength, ShortestPreview, LongestPreview)
                                      : PreviewSeconds;
     const double start = song.previewStart >= 0.0 ? song.previewStart : musicSeconds * PreviewFromShare;
-    length = SongLength(charts, musicSeconds);
-    if (length > ImportLongestSongSeconds) {
-        problem = LengthProblem(length);
+    plan.length = SongLength(charts, musicSeconds);
+    if (plan.length > ImportLongestSongSeconds) {
+        problem = LengthProblem(plan.length);
         return false;
     }
     // Kept as it is, the music cannot be padded: the song then lasts the music's whole tenths of a
     // second, which must hold every note.
     const double wholeTenths = std::floor(musicSeconds * 10.0) / 10.0;
-    const bool keep = SongLength(charts, 0.0) <= wholeTenths && PlayableAsItIs(bytes);
-    if (keep) {
-        length = wholeTenths;
+    plan.keep = SongLength(charts, 0.0) <= wholeTenths && PlayableAsItIs(bytes);
+    if (plan.keep) {
+        plan.length = wholeTenths;
     }
-    const auto total =
-        keep ? musicFrames : std::max(musicFrames, static_cast<long long>(std::ceil(length * MusicRate)) + 1);
-    seconds = static_cast<double>(total) / MusicRate;
-    const FrameRange range = PreviewRange(total, MusicRate, start, previewLength);
+    plan.total = plan.keep
+                     ? musicFrames
+                     : std::max(musicFrames, static_cast<long long>(std::ceil(plan.length * MusicRate)) + 1);
+    plan.preview = PreviewRange(plan.total, MusicRate, start, previewLength);
+    return true;
+}
+
+// Decodes the music once, straight into the encoder (unless it is kept) and the preview, so that it is
+// never held whole; `decoded` comes back as the frames the decoder gave.
+bool DecodeIntoSong(const std::string& bytes, const MusicPlan& plan, std::string& musicBytes, Pcm& preview,
+                    long long& decoded, std::string& problem) {
     std::optional<VorbisStream> stream;
-    if (!keep) {
+    if (!plan.keep) {
         stream.emplace(ImportSettings(MusicRate), musicBytes);
         if (!stream->Ok()) {
             problem = "the Ogg Vorbis encoder refused the music";
             return false;
         }
     }
-    Pcm preview;
     preview.rate = MusicRate;
-    preview.samples.reserve(static_cast<std::size_t>(range.count) * 2);
+    preview.samples.clear();
+    preview.samples.reserve(static_cast<std::size_t>(plan.preview.count) * 2);
     long long frame = 0;
     float** block = nullptr;
     long blockFrames = 0;
     long filled = 0;
     const auto put = [&](float left, float right) {
-        if (frame >= total) {
+        if (frame >= plan.total) {
             return;
         }
-        if (frame >= range.first && frame < range.first + range.count) {
+        if (frame >= plan.preview.first && frame < plan.preview.first + plan.preview.count) {
             preview.samples.push_back(left);
             preview.samples.push_back(right);
         }
-        if (keep) {
+        if (plan.keep) {
             ++frame;
             return;
         }
         if (filled == 0) {
-            blockFrames = static_cast<long>(std::min<long long>(VorbisBlockFrames, total - frame));
+            blockFrames = static_cast<long>(std::min<long long>(VorbisBlockFrames, plan.total - frame));
             block = stream->Buffer(blockFrames);
         }
         block[0][filled] = left;
@@ -174,19 +173,71 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
             filled = 0;
         }
     };
-    if (!DecodeMusic(bytes, put, problem)) {
+    decoded = 0;
+    if (!DecodeMusic(
+            bytes,
+            [&](float left, float right) {
+                ++decoded;
+                put(left, right);
+            },
+            problem)) {
         problem = "music: " + problem;
         return false;
     }
-    if (keep) {
-        musicBytes = std::move(bytes);
-    } else {
-        bytes = std::string();
-        while (frame < total) {
+    if (!plan.keep) {
+        while (frame < plan.total) {
             put(0.0f, 0.0f);
         }
         stream->End();
     }
+    return true;
+}
+
+// `seconds` comes back as the length of the music written, `length` as the song's Length. When the
+// source tells its length the music is decoded once; only when the frames decoded are not the frames
+// told (or the source tells nothing) is it decoded a first time just to learn its length.
+bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
+                 const std::vector<std::vector<ChartLine>>& charts, double& seconds, std::string& musicBytes,
+                 std::string& previewBytes, double& length, std::string& problem) {
+    const std::string name = MusicFile(song, files);
+    if (name.empty()) {
+        problem = song.music.empty() ? "no music file named" : "music file " + song.music + " not found";
+        return false;
+    }
+    std::string bytes;
+    if (!files.Read(name, MusicFileLimit, bytes, problem)) {
+        problem = "music: " + problem;
+        return false;
+    }
+    MusicPlan plan;
+    Pcm preview;
+    long long decoded = 0;
+    const long long claimed = ClaimedMusicFrames(bytes);
+    std::string ignored;
+    bool written = false;
+    if (claimed > 0 && PlanMusic(song, charts, bytes, claimed, plan, ignored)) {
+        if (!DecodeIntoSong(bytes, plan, musicBytes, preview, decoded, problem)) {
+            return false;
+        }
+        written = decoded == claimed;
+    }
+    if (!written) {
+        long long musicFrames = 0;
+        if (!DecodeMusic(
+                bytes, [&musicFrames](float, float) { ++musicFrames; }, problem)) {
+            problem = "music: " + problem;
+            return false;
+        }
+        if (!PlanMusic(song, charts, bytes, musicFrames, plan, problem) ||
+            !DecodeIntoSong(bytes, plan, musicBytes, preview, decoded, problem)) {
+            return false;
+        }
+    }
+    if (plan.keep) {
+        musicBytes = std::move(bytes);
+    }
+    length = plan.length;
+    seconds = static_cast<double>(plan.total) / MusicRate;
     FadePreview(preview);
     if (!EncodeVorbis(preview, previewBytes)) {
         problem = "the Ogg Vorbis encoder refused the preview";
@@ -197,8 +248,17 @@ bool EncodeMusic(const SourceSong& song, const SourceFiles& files,
 
 } // namespace
 
-bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
-                       const std::function<void()>& beforeTitle, std::string& title, std::string& problem) {
+std::string WantedTitle(const SourceSong& song, const std::string& fallbackTitle) {
+    std::string base = SafeText(song.title, SongTitleLimit);
+    if (base.empty()) {
+        base = SafeText(fallbackTitle, SongTitleLimit);
+    }
+    return base.empty() ? "Imported song" : base;
+}
+
+bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
+                       const std::function<std::string()>& chooseTitle, std::string& title,
+                       std::string& problem) {
     std::vector<std::vector<ChartLine>> charts(4);
     int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
     const SourceChart* tempoChart = nullptr;
@@ -228,15 +288,7 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
         return false;
     }
 
-    std::string base = SafeText(song.title, SongTitleLimit);
-    if (base.empty()) {
-        base = SafeText(fallbackTitle, SongTitleLimit);
-    }
-    if (base.empty()) {
-        base = "Imported song";
-    }
-    beforeTitle();
-    title = FreeTitle(base);
+    title = chooseTitle();
     const int bpm = MainTempo(tempoChart->tempo, musicSeconds);
 
     SongFolderBuilder builder;
@@ -257,7 +309,6 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const s
             return false;
         }
     }
-    // After beforeTitle songs imported side by side take turns, so the font is used by one at a time.
     if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
         problem = "cannot write thum.png";
         return false;

@@ -6,8 +6,11 @@
 #include <functional>
 #include <string>
 
-// `fallbackTitle` names the song when its own title is empty. `beforeTitle` runs just before a free
-// title is chosen (songs imported side by side wait there for their turn). On success `title` is the
-// title it got; otherwise `problem` says why and nothing was written.
-bool WriteImportedSong(const SourceSong& song, const SourceFiles& files, const std::string& fallbackTitle,
-                       const std::function<void()>& beforeTitle, std::string& title, std::string& problem);
+// The title `song` asks for before it is made free: its own, else `fallbackTitle`, made safe.
+std::string WantedTitle(const SourceSong& song, const std::string& fallbackTitle);
+
+// `chooseTitle` gives the song a free title (songs imported side by side may wait there for their
+// turn). On success `title` is the title it got; otherwise `problem` says why and nothing was written.
+bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
+                       const std::function<std::string()>& chooseTitle, std::string& title,
+                       std::string& problem);

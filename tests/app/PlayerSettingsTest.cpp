@@ -2,6 +2,7 @@
 // run time and the language of the texts around the game.
 #include "app/ScreenDialog.h"
 #include "data/Data.h"
+#include "platform/keys/KeyCodes.h"
 
 #include "TestAssets.h"
 #include "TestGame.h"
@@ -15,9 +16,9 @@
 namespace {
 
 constexpr const char* Keys = "KEY_0=33\nKEY_1=36\nKEY_2=32\nKEY_3=37\n";
-constexpr int KeyF11 = 0x57;
-constexpr int KeyReturn = 0x1C;
-constexpr int KeyLeftAlt = 0x38;
+constexpr int KeyF11 = keys::F11;
+constexpr int KeyReturn = keys::Return;
+constexpr int KeyLeftAlt = keys::LeftAlt;
 
 std::vector<std::string> Texts(TestGame& game) {
     std::vector<std::string> texts;

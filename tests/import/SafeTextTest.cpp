@@ -51,6 +51,7 @@ TEST(SafeTextTest, ATakenTitleGetsTheFirstFreeNumberWithinTheLimit) {
     folder.WriteFile("dat/point/Song (3)_H.sco", "x");
     EXPECT_EQ(FreeTitle("Song"), "Song (4)");
     EXPECT_EQ(FreeTitle("Other"), "Other");
+    EXPECT_EQ(FreeTitle("Song", {"Song (4)", "Song (6)"}), "Song (5)") << "a title another song took";
 
     const std::string longTitle = std::string(44, 'a') + "\xc3\xa9"; // 46 bytes ending in a 2-byte letter
     folder.WriteFile("dat/intro/" + longTitle + ".ogg", "x");

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,35 @@ TEST(ThumbnailTest, AGeneratedPictureCarriesTheTitleAlongTheBottom) {
         ASSERT_EQ(picture.width, 160);
         EXPECT_EQ(WhitePixels(picture, 90, 120) > 20, row.lettered) << row.title;
         EXPECT_EQ(WhitePixels(picture, 0, 60), 0) << row.title << ": the upper half stays the sky";
+    }
+}
+
+TEST(ThumbnailTest, PicturesLetteredSideBySideAreThoseLetteredOneAtATime) {
+    const std::vector<std::string> titles = {"Night Drive", "\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C",
+                                             std::string(46, 'W')};
+    std::vector<RgbaPicture> alone;
+    for (const std::string& title : titles) {
+        alone.push_back(GeneratedThumbnail(title));
+    }
+    std::vector<std::vector<RgbaPicture>> together(4);
+    std::vector<std::thread> threads;
+    for (auto& pictures : together) {
+        threads.emplace_back([&titles, &pictures] {
+            for (int round = 0; round < 3; ++round) {
+                for (const std::string& title : titles) {
+                    pictures.push_back(GeneratedThumbnail(title));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& pictures : together) {
+        ASSERT_EQ(pictures.size(), 3 * titles.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_TRUE(pictures[i].rgba == alone[i % titles.size()].rgba) << titles[i % titles.size()];
+        }
     }
 }
 

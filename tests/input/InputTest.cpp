@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int keyS = 0x1F;
-constexpr int keyA = 0x1E;
-constexpr int keyLeft = 0xCB;
-constexpr int keyUp = 0xC8;
+constexpr int keyS = keys::S;
+constexpr int keyA = keys::A;
+constexpr int keyLeft = keys::Left;
+constexpr int keyUp = keys::Up;
 
 // Input on a bare headless backend in a fresh game folder (default lane keys F, J, D, K).
 class InputTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "FakeContext.h"
 #include "core/Settings.h"
 #include "core/WindowSettings.h"
+#include "platform/keys/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@
 
 namespace {
 
-constexpr int KeyLeft = 0xCB;
-constexpr int KeyRight = 0xCD;
-constexpr int KeyDown = 0xD0;
-constexpr int KeyUp = 0xC8;
+constexpr int KeyLeft = keys::Left;
+constexpr int KeyRight = keys::Right;
+constexpr int KeyDown = keys::Down;
+constexpr int KeyUp = keys::Up;
 
 class SceneOptionsTest : public ::testing::Test {
 protected:

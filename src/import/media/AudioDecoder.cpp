@@ -52,11 +52,27 @@ long TellMemory(void* source) {
     return static_cast<long>(static_cast<MemoryReader*>(source)->position);
 }
 
+bool OpenOgg(MemoryReader& reader, OggVorbis_File& file) {
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    return ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) == 0;
+}
+
+long long ClaimedOggFrames(const std::string& bytes) {
+    MemoryReader reader{&bytes, 0};
+    OggVorbis_File file;
+    if (!OpenOgg(reader, file)) {
+        return -1;
+    }
+    const ogg_int64_t claimed = ov_pcm_total(&file, -1);
+    const int rate = static_cast<int>(ov_info(&file, -1)->rate);
+    ov_clear(&file);
+    return claimed < 0 || rate <= 0 ? -1 : MusicResampler::OutputFrames(claimed, rate, MusicRate);
+}
+
 bool DecodeOgg(const std::string& bytes, MusicResampler& pcm, std::string& problem) {
     MemoryReader reader{&bytes, 0};
     OggVorbis_File file;
-    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) {
+    if (!OpenOgg(reader, file)) {
         problem = "not a readable Ogg Vorbis file";
         return false;
     }
@@ -248,6 +264,10 @@ bool StartsWith(const std::string& bytes, const char* magic) {
 }
 
 } // namespace
+
+long long ClaimedMusicFrames(const std::string& bytes) {
+    return StartsWith(bytes, "OggS") ? ClaimedOggFrames(bytes) : -1;
+}
 
 bool DecodeMusic(const std::string& bytes, const MusicSink& sink, std::string& problem) {
     MusicResampler decoded(MusicRate, sink);

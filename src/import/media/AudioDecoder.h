@@ -11,3 +11,7 @@ inline constexpr double LongestMusicSeconds = 20.0 * 60.0;
 // they are decoded (MusicResampler). False with `problem` set for anything else, a damaged file or
 // music longer than LongestMusicSeconds; what reached the sink then is not the music.
 bool DecodeMusic(const std::string& bytes, const MusicSink& sink, std::string& problem);
+
+// The frames at MusicRate that the file's headers say DecodeMusic will give, without decoding it; -1
+// when they do not say (then only decoding tells). A damaged file may say wrong.
+long long ClaimedMusicFrames(const std::string& bytes);

@@ -26,7 +26,7 @@ float MusicResampler::At(long long frame, int channel) const {
 
 void MusicResampler::Emit(bool last) {
     const double step = static_cast<double>(rate) / outRate;
-    const auto outFrames = last ? static_cast<long long>(static_cast<double>(received) * outRate / rate) : 0;
+    const long long outFrames = last ? OutputFrames(received, rate, outRate) : 0;
     long long base = 0;
     while (true) {
         const double position = static_cast<double>(next) * step;
@@ -53,6 +53,11 @@ void MusicResampler::Emit(bool last) {
         window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(drop * 2));
         windowStart += drop;
     }
+}
+
+long long MusicResampler::OutputFrames(long long inputFrames, int inRate, int outRate) {
+    return inRate == outRate ? inputFrames
+                             : static_cast<long long>(static_cast<double>(inputFrames) * outRate / inRate);
 }
 
 void MusicResampler::Finish() {

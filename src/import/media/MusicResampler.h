@@ -20,6 +20,8 @@ public:
     long long InputFrames() const { return received; }
     // Hands on the last output frames, now that the input's end is known.
     void Finish();
+    // The frames handed on in all for `inputFrames` at `inRate`.
+    static long long OutputFrames(long long inputFrames, int inRate, int outRate);
 
 private:
     float At(long long frame, int channel) const; // clamped to the frames received

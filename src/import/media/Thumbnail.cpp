@@ -1,6 +1,6 @@
 #include "import/media/Thumbnail.h"
 
-#include "platform/sdl/text/TextPicture.h"
+#include "platform/TextPicture.h"
 
 #include <algorithm>
 #include <cmath>

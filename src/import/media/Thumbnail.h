@@ -13,5 +13,5 @@ RgbaPicture ThumbnailFrom(const RgbaPicture& source);
 
 // For a song without a picture: a night sky in a colour of its own with the four lanes' paths
 // glowing from the centre, in the look of the game's own songs, with the title along the bottom in
-// the game's font (none when no such font is installed). Not safe to call from two threads at once.
+// the game's font (none when no such font is installed).
 RgbaPicture GeneratedThumbnail(const std::string& title);

@@ -21,7 +21,6 @@ std::string shippedFolder;
 
 constexpr mode_t NewFolderMode = 0700;
 constexpr std::size_t SettingsLimit = 64 * 1024;
-constexpr const char* SettingsFile = "system.ini";
 
 bool Fail(std::string& problem, const std::string& what) {
     problem = what + ": " + std::strerror(errno);
@@ -46,22 +45,22 @@ bool MakeFolders(const std::string& folder, std::string& problem) {
 }
 
 // The player starts with the shipped settings; after that they are the player's own.
-bool CopyShippedSettings(const std::string& shipped, std::string& problem) {
+bool CopyShippedSettings(const std::string& shipped, const char* settingsFile, std::string& problem) {
     struct stat info {};
-    if (::lstat(SettingsFile, &info) == 0 || errno != ENOENT) {
+    if (::lstat(settingsFile, &info) == 0 || errno != ENOENT) {
         return true;
     }
     std::vector<std::uint8_t> bytes;
     std::string readProblem;
-    if (ReadRegularFile(shipped + "/" + SettingsFile, SettingsLimit, bytes, readProblem) !=
+    if (ReadRegularFile(shipped + "/" + settingsFile, SettingsLimit, bytes, readProblem) !=
         RegularFileRead::Read) {
         return true; // nothing to copy: every setting reads as its default
     }
     std::string writeProblem;
-    if (!ReplaceFileAtomically(SettingsFile,
+    if (!ReplaceFileAtomically(settingsFile,
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                writeProblem)) {
-        problem = "cannot write " + std::string(SettingsFile) + ": " + writeProblem;
+        problem = "cannot write " + std::string(settingsFile) + ": " + writeProblem;
         return false;
     }
     return true;
@@ -108,7 +107,7 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.string();
 }
 
-bool EnterGameFolders(const GameFolderPair& folders, std::string& problem) {
+bool EnterGameFolders(const GameFolderPair& folders, const char* settingsFile, std::string& problem) {
     if (!folders.shipped.empty() && folders.player.empty()) {
         problem = "no folder for the player's files: set XDG_DATA_HOME or HOME";
         return false;
@@ -126,7 +125,7 @@ bool EnterGameFolders(const GameFolderPair& folders, std::string& problem) {
     if (::mkdir("dat", NewFolderMode) != 0 && errno != EEXIST) {
         return Fail(problem, "cannot make " + folders.player + "/dat");
     }
-    return CopyShippedSettings(shippedFolder, problem);
+    return CopyShippedSettings(shippedFolder, settingsFile, problem);
 }
 
 std::vector<std::string> GameFolderRoots(const std::string& diskPath) {

@@ -26,9 +26,10 @@ GameFolderPair GameFoldersOfThisProgram(const std::string& chosen);
 std::string AbsolutePath(const std::string& path);
 
 // Makes the pair current: creates the player's folder where missing (new folders mode 0700, as the
-// XDG rules ask), with dat/ in it and, when there is a shipped folder, a copy of its system.ini when
-// the player has none; then enters it. False with the reason in `problem` when that fails.
-bool EnterGameFolders(const GameFolderPair& folders, std::string& problem);
+// XDG rules ask), with dat/ in it and, when there is a shipped folder, a copy of its settings file
+// (`settingsFile`) when the player has none; then enters it. False with the reason in `problem` when
+// that fails.
+bool EnterGameFolders(const GameFolderPair& folders, const char* settingsFile, std::string& problem);
 
 // The folders a read of `diskPath` looks in, in order: "" (the path as it is), then the shipped
 // folder when there is one and the path is relative.

@@ -79,12 +79,12 @@ protected:
     }
     void TearDown() override {
         std::string problem;
-        EXPECT_TRUE(EnterGameFolders({previous.string(), ""}, problem)) << problem;
+        EXPECT_TRUE(EnterGameFolders({previous.string(), ""}, "system.ini", problem)) << problem;
         ::chmod((root.Path() / "usr").c_str(), 0755);
     }
     bool Enter() {
         std::string problem;
-        const bool entered = EnterGameFolders({player.string(), shipped.string()}, problem);
+        const bool entered = EnterGameFolders({player.string(), shipped.string()}, "system.ini", problem);
         EXPECT_TRUE(entered) << problem;
         return entered;
     }
@@ -184,14 +184,14 @@ TEST_F(InstalledGameFoldersTest, AFolderThatCannotBeMadeIsReported) {
     player = root.Path() / "usr/blocked/zelvonia";
     std::string problem;
     if (::geteuid() != 0) { // root may write anywhere
-        EXPECT_FALSE(EnterGameFolders({player.string(), shipped.string()}, problem));
+        EXPECT_FALSE(EnterGameFolders({player.string(), shipped.string()}, "system.ini", problem));
         EXPECT_NE(problem.find("usr/blocked"), std::string::npos) << problem;
     }
     root.Write("home/file", Bytes("x"));
-    EXPECT_FALSE(
-        EnterGameFolders({(root.Path() / "home/file/zelvonia").string(), shipped.string()}, problem));
+    EXPECT_FALSE(EnterGameFolders({(root.Path() / "home/file/zelvonia").string(), shipped.string()},
+                                  "system.ini", problem));
     EXPECT_NE(problem.find("home/file"), std::string::npos) << problem;
-    EXPECT_FALSE(EnterGameFolders({"", shipped.string()}, problem));
+    EXPECT_FALSE(EnterGameFolders({"", shipped.string()}, "system.ini", problem));
     EXPECT_NE(problem.find("XDG_DATA_HOME"), std::string::npos) << problem;
 }
 

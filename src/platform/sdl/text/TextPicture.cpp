@@ -1,11 +1,17 @@
-#include "platform/sdl/text/TextPicture.h"
+#include "platform/TextPicture.h"
 
 #include "platform/sdl/text/FontLocator.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <mutex>
+
 namespace {
+
+// SDL_ttf keeps one FreeType library for the process, and fontconfig one configuration: finding,
+// opening and closing fonts take turns; drawing, each caller with fonts of its own, does not.
+std::mutex fontsMutex;
 
 constexpr int EdgePixels = 1;
 constexpr int BytesPerPixel = 4;
@@ -22,11 +28,18 @@ SDL_Surface* RenderRgba(TTF_Font* font, const std::string& utf8, SDL_Color color
 
 // The white glyphs over the same glyphs grown by the edge in black, as the game's text.
 bool Render(const std::string& path, int pixels, const std::string& utf8, RgbaPicture& picture) {
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
-    TTF_Font* edgeFont = TTF_OpenFont(path.c_str(), pixels);
+    TTF_Font* font = nullptr;
+    TTF_Font* edgeFont = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(fontsMutex);
+        font = TTF_OpenFont(path.c_str(), pixels);
+        edgeFont = TTF_OpenFont(path.c_str(), pixels);
+        if (edgeFont != nullptr) {
+            TTF_SetFontOutline(edgeFont, EdgePixels);
+        }
+    }
     bool done = false;
     if (font != nullptr && edgeFont != nullptr) {
-        TTF_SetFontOutline(edgeFont, EdgePixels);
         SDL_Surface* text = RenderRgba(font, utf8, SDL_Color{255, 255, 255, 255});
         SDL_Surface* edge = RenderRgba(edgeFont, utf8, SDL_Color{0, 0, 0, 255});
         if (text != nullptr && edge != nullptr) {
@@ -48,6 +61,7 @@ bool Render(const std::string& path, int pixels, const std::string& utf8, RgbaPi
         SDL_FreeSurface(text);
         SDL_FreeSurface(edge);
     }
+    const std::lock_guard<std::mutex> lock(fontsMutex);
     if (font != nullptr) {
         TTF_CloseFont(font);
     }
@@ -61,9 +75,13 @@ bool Render(const std::string& path, int pixels, const std::string& utf8, RgbaPi
 
 bool DrawTextPicture(const std::string& utf8, int largestPixels, int smallestPixels, int maxWidth,
                      RgbaPicture& picture) {
-    const std::string path = FontLocator::FindJapaneseFont();
-    if (utf8.empty() || path.empty() || TTF_Init() != 0) {
-        return false;
+    std::string path;
+    {
+        const std::lock_guard<std::mutex> lock(fontsMutex);
+        path = FontLocator::FindJapaneseFont();
+        if (utf8.empty() || path.empty() || TTF_Init() != 0) {
+            return false;
+        }
     }
     bool done = false;
     for (int pixels = largestPixels; pixels >= smallestPixels; --pixels) {
@@ -72,6 +90,7 @@ bool DrawTextPicture(const std::string& utf8, int largestPixels, int smallestPix
             break;
         }
     }
+    const std::lock_guard<std::mutex> lock(fontsMutex);
     TTF_Quit();
     return done;
 }

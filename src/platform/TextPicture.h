@@ -1,6 +1,8 @@
 #pragma once
 // A line of text drawn as the game draws it (its font, white with a black edge) into an RGBA picture,
-// for tools that make pictures. Not safe to call from two threads at once.
+// for tools that make pictures; SDL_ttf draws it (platform/sdl/text/), with or without a window. Safe to call
+// from several threads at once, but not beside the game's own text, which shares the font library and is only
+// ever drawn on the game thread.
 #include "platform/files/RgbaPicture.h"
 
 #include <string>
