@@ -36,6 +36,9 @@ TEST(SystemIniTest, EveryWriterKeepsTheFileAndReadsBack) {
     settings.musicVolume = 80;
     settings.extras = true;
     settings.language = Language::English;
+    settings.online = true;
+    settings.server = "http://127.0.0.1:8080";
+    settings.playerName = "Mika";
     SaveSettings(settings);
     SaveSongSort(SongSort::Bpm);
 
@@ -53,6 +56,9 @@ TEST(SystemIniTest, EveryWriterKeepsTheFileAndReadsBack) {
                                                     "SHOW_FPS=1\n"
                                                     "EXTRAS=1\n"
                                                     "LANGUAGE=en\n"
+                                                    "ONLINE=1\n"
+                                                    "SERVER=http://127.0.0.1:8080\n"
+                                                    "PLAYER_NAME=Mika\n"
                                                     "SORT=bpm\n");
 
     windowStyle = 0;
@@ -69,6 +75,9 @@ TEST(SystemIniTest, EveryWriterKeepsTheFileAndReadsBack) {
     EXPECT_EQ(read.musicVolume, 80);
     EXPECT_TRUE(read.extras);
     EXPECT_EQ(read.language, Language::English);
+    EXPECT_TRUE(read.online);
+    EXPECT_EQ(read.server, "http://127.0.0.1:8080");
+    EXPECT_EQ(read.playerName, "Mika");
     EXPECT_EQ(read.songSort, SongSort::Bpm);
 }
 
