@@ -261,7 +261,9 @@ void SceneOptions::Draw() {
                refused ? RefusedColour : HintColour, Black);
     DrawTextAt(20, 428, settings.Text(typing ? TextId::OptionKeysTyping : TextId::OptionKeysChange), White,
                Black);
-    DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
+    if (!typing) { // X is a letter of the text then, not the way out
+        DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
+    }
     SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
