@@ -666,6 +666,8 @@ TEST_F(SceneSelectTest, HintInTheChosenLanguageAndTheKeyGuideOnlyWithExtras) {
     context->data.settings.extras = true;
     EXPECT_EQ(at("ESC: KEY CONFIG"), (XY{180, 460}));
     EXPECT_EQ(at("TAB: OPTIONS  C: CALIBRATE  PGUP/DN /: FIND  R: REPLAY"), (XY{150, 6}));
+    EXPECT_EQ(at("S:ORDER M:MARK V:FAVOURITES"), (XY{150, 24})) << "offline: no board, so no L";
+    EXPECT_EQ(FindText(Drawn(), "S:ORDER M:MARK V:FAVOURITES L:TOP 10"), nullptr);
     context->data.settings.language = Language::Japanese;
     EXPECT_EQ(at("TAB：オプション C：調整 PgUp/Dn・/：検索 R：リプレイ"), (XY{150, 6}));
 }
