@@ -60,6 +60,10 @@ bool IsServerUrl(const std::string& url) {
     return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
+std::string KeptServerUrl(const std::string& url) {
+    return url.ends_with('/') ? url.substr(0, url.size() - 1) : url;
+}
+
 Settings LoadSettings() {
     Settings settings;
     const Settings defaults;
@@ -75,7 +79,7 @@ Settings LoadSettings() {
     settings.online = ReadRanged(SystemIni::Online, 0, 1, defaults.online ? 1 : 0) == 1;
     const std::string server = SystemIni::ReadText(SystemIni::Server);
     if (IsServerUrl(server)) {
-        settings.server = server.back() == '/' ? server.substr(0, server.size() - 1) : server;
+        settings.server = KeptServerUrl(server);
     }
     const std::string name = SystemIni::ReadText(SystemIni::PlayerName);
     if (IsPlayerName(name)) {

@@ -35,6 +35,8 @@ struct Settings {
 bool IsPlayerName(const std::string& name);
 // An http:// or https:// URL naming a host, in printable ASCII without spaces.
 bool IsServerUrl(const std::string& url);
+// A server's URL as the game keeps it: without a trailing '/', so paths join with one.
+std::string KeptServerUrl(const std::string& url);
 
 // Reads the settings from system.ini.
 Settings LoadSettings();

@@ -184,7 +184,7 @@ bool SceneOptions::KeepTyped() {
     if (!text.empty() && !IsServerUrl(text)) {
         return false; // empty: no server
     }
-    settings.server = text.ends_with('/') ? text.substr(0, text.size() - 1) : text;
+    settings.server = KeptServerUrl(text);
     return true;
 }
 
