@@ -6,8 +6,8 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
-#include "play/Note.h"
-#include "scenes/SceneGame.h"
+#include "rules/Note.h"
+#include "scenes/game/SceneGame.h"
 #include "tools/PlayHost.h"
 
 #include <SDL.h>

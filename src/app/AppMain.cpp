@@ -19,13 +19,13 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/platform.h"
 #include "scenes/SceneCalibration.h"
-#include "scenes/SceneClear.h"
-#include "scenes/SceneGame.h"
 #include "scenes/SceneLoading.h"
 #include "scenes/SceneOptions.h"
 #include "scenes/ScenePause.h"
 #include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
+#include "scenes/game/SceneGame.h"
+#include "scenes/result/SceneClear.h"
 
 #include <cstdio>
 

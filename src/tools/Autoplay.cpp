@@ -11,7 +11,6 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/AutoplayContext.h"
-#include "tools/PlayReport.h"
 #include "tools/Tools.h"
 
 #include <algorithm>
@@ -168,8 +167,9 @@ int RunAutoplay(const std::vector<std::string>& args) {
     context->GetReplayDesk()->recordsDemo = !recordPath.empty();
     context->Play(songIndex, difficulty, music);
 
-    const PlayResult result = ResultOfPlay(context->game, static_cast<int>(data.notes.size()));
-    PrintPlayJson(title, difficulty, speed, data.practice, result);
+    const PlayOutcome result = context->game.GetOutcome();
+    std::printf("%s\n", result.Json(title, difficulty, speed, data.practice).c_str());
+    std::fflush(stdout);
     int code = 0;
     if (!recordPath.empty()) {
         Replay& replay = context->GetReplayDesk()->Recording();
@@ -179,7 +179,7 @@ int RunAutoplay(const std::vector<std::string>& args) {
         replay.header.speed = speed;
         replay.header.audioOffsetMs = data.settings.audioOffsetMs;
         replay.header.date = static_cast<std::int64_t>(std::time(nullptr));
-        replay.header.result = ToReplayResult(result);
+        replay.header.result = result.ToReplayResult();
         replay.header.practice = data.practice;
         code = WriteReplayFile(recordPath, replay) ? 0 : 2;
     }

@@ -7,7 +7,7 @@
 #include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "frame/FrameHost.h"
-#include "scenes/SceneGame.h"
+#include "scenes/game/SceneGame.h"
 
 #include <cstdint>
 #include <vector>

@@ -10,7 +10,6 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/AutoplayContext.h"
-#include "tools/PlayReport.h"
 #include "tools/Tools.h"
 
 #include <algorithm>
@@ -43,8 +42,8 @@ long long UpdatesAllowed(const SongInfo& song, const Data& data, const Replay& r
 }
 
 std::string Describe(const ReplayJudgement& judgement) {
-    static constexpr const char* Grades[] = {"Perfect", "Great", "Good", "Bad", "Miss"};
-    return std::string(Grades[judgement.grade / 2]) + " on lane " + std::to_string(judgement.lane);
+    return std::string(GradeNames[IndexOfGrade(judgement.grade)]) + " on lane " +
+           std::to_string(judgement.lane);
 }
 
 // The first update on which the re-judged play parts from the recorded one, or -1.
@@ -128,8 +127,9 @@ int RunReplay(const std::vector<std::string>& args) {
 
     context->GetReplayDesk()->Watch(replay);
     const int updates = context->Rejudge(songIndex, header.difficulty);
-    const PlayResult result = ResultOfPlay(context->game, static_cast<int>(data.notes.size()));
-    PrintPlayJson(song.title, header.difficulty, header.speed, header.practice, result);
+    const PlayOutcome result = context->game.GetOutcome();
+    std::printf("%s\n", result.Json(song.title, header.difficulty, header.speed, header.practice).c_str());
+    std::fflush(stdout);
 
     std::string what;
     const long long frame = FirstDifference(replay, context->GetReplayDesk()->Judged(), updates, what);
@@ -138,7 +138,7 @@ int RunReplay(const std::vector<std::string>& args) {
         std::fprintf(stderr, "--replay: %s: differs from the recorded play at update %lld: %s\n",
                      path.c_str(), frame, what.c_str());
         code = Differs;
-    } else if (!(ToReplayResult(result) == header.result)) {
+    } else if (!(result.ToReplayResult() == header.result)) {
         std::fprintf(stderr,
                      "--replay: %s: the re-judged result differs from the one the replay states "
                      "(score %d, final %d; stated %d, final %d)\n",

@@ -159,8 +159,8 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
     ASSERT_TRUE(StepUntilTop(SceneIdClear, 400));
     EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 2, 5}));
     SceneGameAccesser* play = game.App().GetSceneGameAccesser();
-    EXPECT_EQ(play->GetJudgeCount(0), 12);
-    EXPECT_EQ(play->GetScore(), 12000);
+    EXPECT_EQ(play->GetOutcome().counts[PerfectIndex], 12);
+    EXPECT_EQ(play->GetOutcome().score, 12000);
 
     // All perfect: 1.5 x 12000, rank 0, revealed by timer 150.
     game.Step(31 + 151);

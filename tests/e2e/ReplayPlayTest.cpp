@@ -13,7 +13,7 @@
 #include "data/Data.h"
 #include "data/replay/ReplayStore.h"
 #include "input/Input.h"
-#include "scenes/SceneGame.h"
+#include "scenes/game/SceneGame.h"
 #include "tools/Tools.h"
 
 #include <SDL.h>
@@ -152,7 +152,7 @@ std::string CountsJson(AppMain& app) {
     std::string json;
     for (int grade = 0; grade < 5; ++grade) {
         json += std::string(grade > 0 ? "," : "") + "\"" + Names[grade] +
-                "\":" + std::to_string(play->GetJudgeCount(grade));
+                "\":" + std::to_string(play->GetOutcome().counts[grade]);
     }
     return json;
 }
@@ -258,10 +258,10 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         ASSERT_EQ(player.Top(), SceneIdClear);
         SceneGameAccesser* play = game.App().GetSceneGameAccesser();
         counts = CountsJson(game.App());
-        EXPECT_GT(play->GetJudgeCount(1) + play->GetJudgeCount(2), 0) << counts;
-        EXPECT_GT(play->GetJudgeCount(3), 0) << counts;
-        EXPECT_GT(play->GetJudgeCount(4), 0) << counts;
-        const int score = play->GetScore();
+        EXPECT_GT(play->GetOutcome().counts[1] + play->GetOutcome().counts[2], 0) << counts;
+        EXPECT_GT(play->GetOutcome().counts[3], 0) << counts;
+        EXPECT_GT(play->GetOutcome().counts[4], 0) << counts;
+        const int score = play->GetOutcome().score;
 
         game.Step(31 + 152); // the result is shown and kept
         const std::vector<fs::path> files = ReplayFiles();
@@ -277,7 +277,7 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         EXPECT_NE(menus::FindText(game.Backend().PresentedDraws(), "REPLAY"), nullptr);
         ASSERT_TRUE(player.StepUntilTop(SceneIdClear, 3000));
         EXPECT_EQ(CountsJson(game.App()), counts);
-        EXPECT_EQ(play->GetScore(), score);
+        EXPECT_EQ(play->GetOutcome().score, score);
         game.Step(31 + 152);
         EXPECT_NE(menus::FindText(game.Backend().PresentedDraws(), "REPLAY"), nullptr);
         EXPECT_EQ(ReplayFiles(), files) << "a replay watched is not kept again";
@@ -304,7 +304,7 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         EXPECT_EQ(player.Top(), SceneIdGame);
         ASSERT_TRUE(player.StepUntilTop(SceneIdClear, 3000));
         EXPECT_EQ(CountsJson(game.App()), counts);
-        EXPECT_EQ(play->GetScore(), score);
+        EXPECT_EQ(play->GetOutcome().score, score);
         game.Step(31 + 152);
         EXPECT_EQ(ReplayFiles(), files);
 

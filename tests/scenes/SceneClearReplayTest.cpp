@@ -5,7 +5,7 @@
 #include "StandInFolderTest.h"
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
-#include "scenes/SceneClear.h"
+#include "scenes/result/SceneClear.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/SceneClear.h"
+#include "scenes/result/SceneClear.h"
 
 #include "FakeContext.h"
 #include "StandInFolderTest.h"
@@ -98,20 +98,6 @@ protected:
     std::unique_ptr<menus::FakeContext> context;
     std::unique_ptr<SceneClear> scene;
 };
-
-TEST(SceneClearRank, StrictBoundsBetweenRanks) {
-    const struct {
-        int score;
-        int maxScore;
-        int rank;
-    } table[] = {
-        {9001, 10000, 0}, {9000, 10000, 1}, {8001, 10000, 1}, {8000, 10000, 2}, {6000, 10000, 3},
-        {4001, 10000, 3}, {4000, 10000, 4}, {0, 10000, 4},    {1, 0, 0},        {0, 0, 4},
-    };
-    for (const auto& row : table) {
-        EXPECT_EQ(SceneClear::RankOf(row.score, row.maxScore), row.rank) << row.score << "/" << row.maxScore;
-    }
-}
 
 TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
     const struct {

@@ -3,7 +3,7 @@
 // HIDDEN and SUDDEN say.
 #include "PlayTestContext.h"
 
-#include "play/Note.h"
+#include "rules/Note.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DrawnCalls.h"
 #include "PlayTestContext.h"
 
-#include "play/Note.h"
+#include "rules/Note.h"
 
 #include <gtest/gtest.h>
 
@@ -487,10 +487,11 @@ TEST(SceneGameTimingTest, FastOrSlowShowsUnderEveryJudgementButPerfect) {
                 << c.pressMove;
             EXPECT_EQ(drawn("SLOW"), setting && c.shown != nullptr && std::string(c.shown) == "SLOW")
                 << c.pressMove;
-            EXPECT_EQ(play.game.GetFastCount(), c.fast) << "counted whatever is shown";
-            EXPECT_EQ(play.game.GetSlowCount(), c.slow);
-            EXPECT_EQ(play.game.GetHitCount(), 1);
-            EXPECT_NEAR(play.game.GetMeanHitErrorMs(), (4.0 * c.pressMove - 320.0) / 4.0 * FrameMs, 1e-9);
+            EXPECT_EQ(play.game.GetOutcome().fast, c.fast) << "counted whatever is shown";
+            EXPECT_EQ(play.game.GetOutcome().slow, c.slow);
+            EXPECT_EQ(play.game.GetOutcome().hits, 1);
+            EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, (4.0 * c.pressMove - 320.0) / 4.0 * FrameMs,
+                        1e-9);
         }
     }
 }

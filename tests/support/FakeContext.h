@@ -13,6 +13,7 @@
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 namespace menus {
 
 struct FakeGame : SceneGameAccesser {
+    explicit FakeGame(const std::vector<ChartNote>& chart) : chart(chart) {}
+    const std::vector<ChartNote>& chart;
     std::int32_t counts[5] = {};
     std::int32_t score = 0;
     std::int32_t leadIn = -1;
@@ -28,14 +31,20 @@ struct FakeGame : SceneGameAccesser {
     std::int32_t slow = 0;
     std::int32_t hits = 0;
     double meanMs = 0.0;
-    std::int32_t GetJudgeCount(int index) override { return counts[index]; }
-    std::int32_t GetMaxCombo() override { return maxCombo; }
-    std::int32_t GetScore() override { return score; }
     void SetLeadIn(std::int32_t value) override { leadIn = value; }
-    std::int32_t GetFastCount() override { return fast; }
-    std::int32_t GetSlowCount() override { return slow; }
-    std::int32_t GetHitCount() override { return hits; }
-    double GetMeanHitErrorMs() override { return meanMs; }
+    PlayOutcome GetOutcome() override {
+        PlayOutcome outcome;
+        outcome.notes = static_cast<int>(chart.size());
+        std::copy(std::begin(counts), std::end(counts), outcome.counts);
+        outcome.score = score;
+        outcome.maxCombo = maxCombo;
+        outcome.fast = fast;
+        outcome.slow = slow;
+        outcome.hits = hits;
+        outcome.meanOffsetMs = meanMs;
+        outcome.Settle();
+        return outcome;
+    }
 };
 
 struct FakeSelect : SceneSelectAccesser {
@@ -94,7 +103,7 @@ public:
     Data data;
     FakeLoader loader;
     FakeSelect select;
-    FakeGame game;
+    FakeGame game{data.notes};
     FakeEffects effects;
     std::vector<std::string> moves;
     int leadIn = 30;

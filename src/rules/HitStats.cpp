@@ -1,6 +1,6 @@
-#include "play/HitStats.h"
+#include "rules/HitStats.h"
 
-#include "play/Note.h"
+#include "rules/Grades.h"
 
 #include <cmath>
 
@@ -25,12 +25,4 @@ int HitStats::FastSlowOf(int grade, double errorMs) {
         return 0;
     }
     return errorMs < 0.0 ? -1 : 1;
-}
-
-double HitStats::AccuracyPercent(int perfect, int great, int good, int notes) {
-    if (notes <= 0) {
-        return 0.0;
-    }
-    const double points = 1000.0 * perfect + 500.0 * great + 100.0 * good;
-    return points / (1000.0 * notes) * 100.0;
 }

@@ -7,9 +7,9 @@
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "play/Note.h"
 #include "scenes/ReplayHints.h"
-#include "scenes/SceneGame.h"
+#include "scenes/game/NotePainter.h"
+#include "scenes/game/SceneGame.h"
 
 #include <algorithm>
 
@@ -57,7 +57,11 @@ void DrawTileRow(int y, int image) {
 } // namespace
 
 void SceneGame::Draw() {
+    if (play == nullptr) {
+        return;
+    }
     Data* data = context->GetData();
+    const int combo = play->GetScoring().Combo();
     SetFilterMode(FilterBilinear);
     DrawRectangle(0, 0, ScreenWidth, ScreenHeight, BackgroundColour, 1);
     DrawImage(0, 0, data->imgBackGame, 1);
@@ -71,7 +75,7 @@ void SceneGame::Draw() {
     }
     shownCombo = combo;
     DrawMeter();
-    DrawFormattedTextAt(10, 0, White, "SCORE %d", score);
+    DrawFormattedTextAt(10, 0, White, "SCORE %d", play->GetScoring().Score());
     DrawPractice();
     DrawFastSlow();
     DrawDemoText();
@@ -87,15 +91,18 @@ void SceneGame::DrawPractice() {
         return;
     }
     DrawFormattedTextAt(10, 20, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
-    if (restarts > 0) {
-        DrawFormattedTextAt(10, 40, PracticeColour, "%s %d", practice.loop ? "LOOP" : "RESTART", restarts);
+    if (play->GetRestarts() > 0) {
+        DrawFormattedTextAt(10, 40, PracticeColour, "%s %d", practice.loop ? "LOOP" : "RESTART",
+                            play->GetRestarts());
     }
 }
 
 void SceneGame::DrawNotes() {
-    for (Note* note : liveNotes) {
+    const Data* data = context->GetData();
+    const NotePainter painter(data->imgNote, data->practice.hidden, data->practice.sudden);
+    for (const auto& note : play->Notes()) {
         if (note != nullptr) {
-            note->Draw();
+            painter.Draw(*note);
         }
     }
 }
@@ -104,7 +111,9 @@ void SceneGame::DrawPressedLanes() {
     Input& input = Input::GetInstance();
     Data* data = context->GetData();
     for (int lane = 0; lane < LaneCount; ++lane) {
-        if (input.GetLaneHeld(lane) > 0) {
+        // A watched replay and the demo press their lanes in the play, not on the keys.
+        const int held = watched != nullptr || isDemo != 0 ? play->Lane(lane).held : input.GetLaneHeld(lane);
+        if (held > 0) {
             DrawImage(LaneSquareX(lane), LaneSquareY(lane), data->imgNote[lane], 1);
         }
     }
@@ -113,6 +122,7 @@ void SceneGame::DrawPressedLanes() {
 void SceneGame::DrawCombo() {
     Data* data = context->GetData();
     EffectRegister* effects = context->GetEffectRegister();
+    const int combo = play->GetScoring().Combo();
     const bool big = combo >= ComboBigFrom;
     const int* label = big ? &data->imgCombo2 : &data->imgCombo;
     const int* digits = big ? data->imgNum2 : data->imgNum;
@@ -142,7 +152,7 @@ void SceneGame::DrawMeter() {
     Data* data = context->GetData();
     DrawRectangle(0, 0, MeterSegmentHeight, ScreenHeight, MeterColour, 1);
     const int perSegment = maxScore / MeterSegments;
-    const int segments = perSegment == 0 ? 0 : score / perSegment;
+    const int segments = perSegment == 0 ? 0 : play->GetScoring().Score() / perSegment;
     for (int k = 0; k < segments; ++k) {
         DrawImage(0, ScreenHeight - MeterSegmentHeight * k, data->imgMeter[MeterCell(k)], 1);
     }
@@ -157,7 +167,7 @@ void SceneGame::DrawMeter() {
 // Under the judgement word of the lane, fading with it.
 void SceneGame::DrawFastSlow() {
     const Settings& settings = context->GetData()->settings;
-    if (!settings.extras || !settings.fastSlow || phase != Playing) {
+    if (!settings.extras || !settings.fastSlow || play->GetPhase() != Playing) {
         return;
     }
     for (int lane = 0; lane < LaneCount; ++lane) {
@@ -178,7 +188,7 @@ void SceneGame::DrawFastSlow() {
 
 void SceneGame::DrawDemoText() {
     constexpr int BlinkFrames = 60;
-    if (isDemo != 0 && (clock / BlinkFrames) % 2 == 0) {
+    if (isDemo != 0 && (play->GetClock() / BlinkFrames) % 2 == 0) {
         DrawTextAt(120, 232, "DEMO PLAY", White, 0);
         DrawTextAt(400, 232, "PRESS Z OR X", White, 0);
     }
@@ -197,7 +207,8 @@ void SceneGame::DrawReplayMark() {
 
 void SceneGame::DrawPhaseOverlay() {
     Data* data = context->GetData();
-    const int c = clock;
+    const int c = play->GetClock();
+    const int phase = play->GetPhase();
     if (phase == Opening) {
         // Uncovers from the bottom: the lowest rows thin out and vanish first.
         int v = 20 - c / 2;

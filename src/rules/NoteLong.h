@@ -1,5 +1,5 @@
 #pragma once
-#include "play/Note.h"
+#include "rules/Note.h"
 
 // Hold states; the numbers are the stored values.
 enum HoldState : int {
@@ -12,22 +12,24 @@ enum HoldState : int {
 // trails the head by holdLength * speed px; a length of 0 or less puts the tail on the head.
 class NoteLong : public Note {
 public:
-    NoteLong(Context* context, int lane, double speed, int holdLength);
+    NoteLong(int lane, double speed, int holdLength);
 
-    int Judge(double distance) override;
+    int Judge(double distance, LaneAction action) override;
     int IsOut() override;
     double Move() override;
-    void Draw() override;
-    int GetKind() override { return kind; }
+    int GetKind() const override { return Hold; }
+    bool IsHeld() const override { return holdState == Holding; }
     double EdgeOffset() const override;
+
+    int GetHoldState() const { return holdState; }
+    int GetHoldLength() const { return holdLength; }
+    int GetFramesAlive() const { return framesAlive; }
+    double TailX() const;
 
 private:
     double TailOffset() const; // px from the head back to the tail, along x
-    double TailX() const;
-    int FirstVisibleCopy(int copies) const;
 
     std::int32_t holdLength; // frames
     std::int32_t holdState;
     std::int32_t framesAlive; // Move calls so far
-    std::int32_t kind;
 };

@@ -1,4 +1,4 @@
-#include "scenes/SceneClear.h"
+#include "scenes/result/SceneClear.h"
 
 #include "core/Context.h"
 #include "core/SceneGameAccesser.h"
@@ -13,7 +13,8 @@
 #include "input/Input.h"
 #include "online/OnlineService.h"
 #include "platform/platform.h"
-#include "play/HitStats.h"
+#include "rules/HitStats.h"
+#include "rules/Scoring.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/SceneSelect.h"
 
@@ -31,15 +32,10 @@ constexpr int ZAcceptedAfter = 150; // Z counts from the update after this timer
 constexpr int RevealStep = 15;      // frames between two revealed rows
 constexpr int RankRevealFrame = 150;
 constexpr int MarkRevealFrame = 90;
-constexpr int PointsPerNote = 1000;
 constexpr int TileSize = 32;
 constexpr int TileRows = 15;
 constexpr int TileColumns = 20;
 constexpr int FadeCells = 6;
-constexpr int GradeCount = 5;
-constexpr int GradePerfect = 0;
-constexpr int GradeBad = 3;
-constexpr int GradeMiss = 4;
 constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
@@ -57,11 +53,6 @@ constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
 constexpr unsigned SubmitColour = 0x7DFF8A;
 constexpr unsigned ReplayColour = 0xFF4040;
 
-int Bonus(int score, double factor) {
-    const double product = score * factor;
-    return product >= INT_MAX ? INT_MAX : static_cast<int>(product);
-}
-
 } // namespace
 
 SceneClear::SceneClear(Context* context)
@@ -73,8 +64,9 @@ void SceneClear::Initialize() {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
     musicIndex = select->GetMusicIndex();
     difficulty = select->GetDifficulty();
-    maxScore = static_cast<std::int32_t>(context->GetData()->notes.size()) * PointsPerNote;
-    score = context->GetSceneGameAccesser()->GetScore();
+    outcome = context->GetSceneGameAccesser()->GetOutcome();
+    maxScore = Scoring::MaxScore(context->GetData()->notes.size());
+    score = outcome.score;
     phase = ResultFadeIn;
     timer = 0;
     clearMark = 0;
@@ -89,46 +81,17 @@ void SceneClear::Initialize() {
 
 void SceneClear::Finalize() {}
 
-int SceneClear::RankOf(int score, int maxScore) {
-    const double s = score;
-    const double m = maxScore;
-    if (s > 0.9 * m) {
-        return 0;
-    }
-    if (s > 0.8 * m) {
-        return 1;
-    }
-    if (s > 0.6 * m) {
-        return 2;
-    }
-    if (s > 0.4 * m) {
-        return 3;
-    }
-    return 4;
-}
-
 // A chart without notes was not played: it earns no mark and no record.
 bool SceneClear::HasNotes() const {
     return !context->GetData()->notes.empty();
 }
 
 void SceneClear::Evaluate() {
-    SceneGameAccesser* game = context->GetSceneGameAccesser();
     const Data* data = context->GetData();
-    const auto records = static_cast<std::int32_t>(data->notes.size());
-    if (!HasNotes()) {
-        rank = RankOf(score, maxScore);
-        return;
-    }
-    if (game->GetJudgeCount(GradePerfect) == records) {
-        clearMark = 2;
-        score = Bonus(score, 1.5);
-    } else if (game->GetJudgeCount(GradeMiss) + game->GetJudgeCount(GradeBad) == 0) {
-        clearMark = 1;
-        score = Bonus(score, 1.2);
-    }
-    rank = RankOf(score, maxScore);
-    if (replayed) {
+    clearMark = outcome.clearMark;
+    score = outcome.finalScore;
+    rank = outcome.rank;
+    if (!HasNotes() || replayed) {
         return; // a replay watched keeps nothing
     }
     // The catalogue keeps the old best until the select screen reloads it. A practice play is kept
@@ -146,7 +109,6 @@ void SceneClear::SaveReplayOfPlay(bool best) {
     if (desk == nullptr) {
         return;
     }
-    SceneGameAccesser* game = context->GetSceneGameAccesser();
     const Data* data = context->GetData();
     const SongInfo& song = data->songs[musicIndex];
     ReplayHeader& header = desk->Recording().header;
@@ -157,15 +119,7 @@ void SceneClear::SaveReplayOfPlay(bool best) {
     header.audioOffsetMs = data->settings.audioOffsetMs;
     header.date = static_cast<std::int64_t>(std::time(nullptr));
     header.practice = data->practice;
-    ReplayResult& result = header.result;
-    for (int grade = 0; grade < GradeCount; ++grade) {
-        result.counts[grade] = game->GetJudgeCount(grade);
-    }
-    result.score = game->GetScore();
-    result.maxCombo = game->GetMaxCombo();
-    result.clearMark = clearMark;
-    result.finalScore = score;
-    result.rank = rank;
+    header.result = outcome.ToReplayResult();
     std::string problem;
     if (!SaveReplay(desk->Recording(), best, problem)) {
         replayNotSaved = true;
@@ -342,21 +296,17 @@ void SceneClear::DrawWipe(int n) {
 
 void SceneClear::DrawResults() {
     Data* data = context->GetData();
-    SceneGameAccesser* game = context->GetSceneGameAccesser();
     const int k = timer / RevealStep;
     for (int grade = 0; grade < GradeCount; ++grade) {
         if (k >= grade + 1) {
             DrawImage(20, 148 + 40 * grade, data->imgJudge2[grade], 1);
-            DrawNumber(280, 148 + 40 * grade, game->GetJudgeCount(grade));
+            DrawNumber(280, 148 + 40 * grade, outcome.counts[grade]);
         }
     }
     if (k >= 6 && HasNotes()) {
-        int mark = -1;
-        if (game->GetJudgeCount(GradePerfect) == static_cast<std::int32_t>(data->notes.size())) {
-            mark = LabelAllPerfect;
-        } else if (game->GetJudgeCount(GradeBad) + game->GetJudgeCount(GradeMiss) == 0) {
-            mark = LabelFullCombo;
-        }
+        const int mark = outcome.clearMark == AllPerfect  ? LabelAllPerfect
+                         : outcome.clearMark == FullCombo ? LabelFullCombo
+                                                          : -1;
         if (mark >= 0) {
             DrawImage(20, 348, data->imgJudge2[mark], 1);
             if (timer == MarkRevealFrame) {
@@ -369,7 +319,7 @@ void SceneClear::DrawResults() {
         DrawImage(342, 148, data->imgJudge2[LabelScore], 1);
         DrawNumber(594, 148, score);
     }
-    const int shownRank = RankOf(score, maxScore);
+    const int shownRank = Scoring::RankOf(score, maxScore);
     if (timer == RankRevealFrame) {
         StartSound(data->sePiron, PlayBackground, 1);
         // Registered while drawing, so the stamp shows once at its start scale before its first update.
@@ -396,24 +346,20 @@ void SceneClear::DrawResults() {
 // Max combo, accuracy and timing, in the free band under the judgement rows and the rank stamp.
 void SceneClear::DrawDetails() {
     const Data* data = context->GetData();
-    SceneGameAccesser* game = context->GetSceneGameAccesser();
-    const int notes = static_cast<int>(data->notes.size());
-    const double accuracy = HitStats::AccuracyPercent(game->GetJudgeCount(0), game->GetJudgeCount(1),
-                                                      game->GetJudgeCount(2), notes);
+    const double accuracy = outcome.AccuracyPercent();
     const Settings& settings = data->settings;
     // Two rows under the panels, their middle left free for the prompt.
-    DrawFormattedTextAt(20, 388, DetailColour, settings.Text(TextId::ResultMaxCombo), game->GetMaxCombo());
+    DrawFormattedTextAt(20, 388, DetailColour, settings.Text(TextId::ResultMaxCombo), outcome.maxCombo);
     DrawFormattedTextAt(408, 388, DetailColour, settings.Text(TextId::ResultAccuracy), accuracy);
-    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", game->GetFastCount());
-    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", game->GetSlowCount());
-    if (game->GetHitCount() > 0) {
-        DrawFormattedTextAt(408, 412, DetailColour, settings.Text(TextId::ResultMean),
-                            game->GetMeanHitErrorMs());
+    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", outcome.fast);
+    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", outcome.slow);
+    if (outcome.hits > 0) {
+        DrawFormattedTextAt(408, 412, DetailColour, settings.Text(TextId::ResultMean), outcome.meanOffsetMs);
     } else {
         DrawTextAt(408, 412, settings.Text(TextId::ResultNoMean), DetailColour, 0);
     }
-    const double mean = game->GetMeanHitErrorMs();
-    if (HitStats::SuggestsOffset(game->GetHitCount(), mean)) {
+    const double mean = outcome.meanOffsetMs;
+    if (HitStats::SuggestsOffset(outcome.hits, mean)) {
         const int current = settings.audioOffsetMs;
         const int suggested = std::clamp(current + static_cast<int>(std::lround(mean)),
                                          -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);

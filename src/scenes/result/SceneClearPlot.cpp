@@ -5,7 +5,7 @@
 #include "data/Data.h"
 #include "data/replay/ReplayDesk.h"
 #include "platform/platform.h"
-#include "scenes/SceneClear.h"
+#include "scenes/result/SceneClear.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "PlayTestContext.h"
 
-#include "play/NoteLong.h"
-#include "play/NoteSingle.h"
+#include "rules/NoteLong.h"
+#include "rules/NoteSingle.h"
+#include "scenes/game/NotePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,20 @@
 
 namespace {
 
-// Draws a lane's quad with the notes' own helper, for the reference drawing below.
-class QuadProbe : public Note {
-public:
-    QuadProbe(Context* context, int lane) : Note(context, lane, 1.0) {}
-    int Judge(double) override { return NoJudge; }
-    int IsOut() override { return 0; }
-    double Move() override { return 0.0; }
-    void Draw() override {}
-    int GetKind() override { return Hold; }
-    double EdgeOffset() const override { return 0.0; }
-    using Note::DrawLaneQuad;
+// Draws a lane's quad with the painter's own helper, for the reference drawing below.
+struct QuadProbe {
+    Context* context;
+    int lane;
+    void DrawLaneQuad(double x, double y) const {
+        NotePainter::DrawLaneQuad(lane, x, y, context->GetData()->imgNote[lane]);
+    }
 };
 
 // A hold drawn by the plain rule: every body copy sets its blend, whether it is drawn or not, and
 // head, tail or judgement square take the blend the last copy left.
 void DrawHoldByTheRule(Context* context, int lane, double speed, int holdLength, int framesAlive, double x,
                        double y, int alpha, int state) {
-    const QuadProbe quad(context, lane);
+    const QuadProbe quad{context, lane};
     if (state == Failed) {
         SetDrawBrightness(60, 60, 60);
     } else {
@@ -92,6 +89,12 @@ void ExpectSameDraws(const std::vector<DrawCall>& allDrawn, const std::vector<Dr
     }
 }
 
+// What the lane's key did on this update, as the play reads it.
+LaneAction ActionOf(const Note& note) {
+    Input& input = Input::GetInstance();
+    return {input.GetLaneHeld(note.GetLane()), input.GetLaneReleased(note.GetLane())};
+}
+
 class NoteTest : public testing::Test {
 protected:
     // One play frame for a single note: input sampled, the note moved, then judged.
@@ -99,7 +102,7 @@ protected:
         context.Backend().SetKeyDown(LaneKeys[note.GetLane()], laneDown);
         Input::GetInstance().Update();
         lastDistance = note.Move();
-        return note.Judge(lastDistance);
+        return note.Judge(lastDistance, ActionOf(note));
     }
     // Steps with the lane down exactly on the given frames; returns the grade of the last frame.
     int Run(Note& note, int frames, int downFrom = 0, int downTo = -1) {
@@ -114,7 +117,7 @@ protected:
     }
     std::vector<DrawCall> DrawOf(Note& note) {
         ClearScreen();
-        note.Draw();
+        NotePainter(context.data.imgNote, false, false).Draw(note);
         DrawRectangle(0, 0, 1, 1, 0, 1); // shows the state the note left behind
         return context.Backend().Draws();
     }
@@ -132,11 +135,12 @@ TEST_F(NoteTest, TapWindowsHaveInclusiveUpperBounds) {
                           {30.5, Good},   {50.0, Good},    {50.5, Bad},     {70.0, Bad},
                           {70.5, Miss},   {90.0, Miss},    {90.5, NoJudge}, {300.0, NoJudge}};
     for (int lane = 0; lane < LaneCount; ++lane) {
-        NoteSingle note(&context, lane, 4.0, TapRed);
+        NoteSingle note(lane, 4.0, TapRed);
         context.Backend().SetKeyDown(LaneKeys[lane], true);
         Input::GetInstance().Update();
         for (const Case& c : cases) {
-            EXPECT_EQ(note.Judge(c.distance), c.grade) << "lane " << lane << " distance " << c.distance;
+            EXPECT_EQ(note.Judge(c.distance, ActionOf(note)), c.grade)
+                << "lane " << lane << " distance " << c.distance;
         }
         context.Backend().SetKeyDown(LaneKeys[lane], false);
         Input::GetInstance().Update();
@@ -144,20 +148,21 @@ TEST_F(NoteTest, TapWindowsHaveInclusiveUpperBounds) {
 }
 
 TEST_F(NoteTest, LaneHeldSinceAnEarlierFrameNeverJudgesATap) {
-    NoteSingle note(&context, 2, 4.0, TapGreen);
+    NoteSingle note(2, 4.0, TapGreen);
     for (int heldFrames = 1; heldFrames <= 3; ++heldFrames) {
         context.Backend().SetKeyDown(KeyD, true);
         Input::GetInstance().Update();
-        EXPECT_EQ(note.Judge(0.0), heldFrames == 1 ? Perfect : NoJudge) << "held " << heldFrames;
+        EXPECT_EQ(note.Judge(0.0, ActionOf(note)), heldFrames == 1 ? Perfect : NoJudge)
+            << "held " << heldFrames;
     }
     context.Backend().SetKeyDown(KeyD, false);
     Input::GetInstance().Update();
-    EXPECT_EQ(note.Judge(0.0), NoJudge);
+    EXPECT_EQ(note.Judge(0.0, ActionOf(note)), NoJudge);
 }
 
 TEST_F(NoteTest, TapAtSpeedFourReachesTheEdgeAfterEightyMovesOnEveryLane) {
     for (int lane = 0; lane < LaneCount; ++lane) {
-        NoteSingle note(&context, lane, 4.0, TapRed);
+        NoteSingle note(lane, 4.0, TapRed);
         EXPECT_EQ(Run(note, 80, 80, 80), Perfect) << "lane " << lane;
         EXPECT_EQ(lastDistance, 0.0);
         EXPECT_EQ(note.GetX(), lane % 2 == 0 ? 0.0 : 640.0);
@@ -184,7 +189,7 @@ TEST_F(NoteTest, FadeStartsPastOneHundredAndRemovalPastOneHundredSixtyPixels) {
         {1, 4.0, 121, 95, -1}, // x = 804
     };
     for (const Case& c : cases) {
-        NoteSingle note(&context, c.lane, c.speed, TapRed);
+        NoteSingle note(c.lane, c.speed, TapRed);
         for (int i = 0; i < c.moves; ++i) {
             note.Move();
         }
@@ -212,7 +217,7 @@ TEST_F(NoteTest, TapDrawsItsTintedCellBetweenCornerAndCentreThenResetsTheState) 
         {3, TapGreen, 60, 255, 60, {320, 360, 360, 320}, {240, 240, 280, 280}},
     };
     for (const Case& c : cases) {
-        NoteSingle note(&context, c.lane, 4.0, c.kind);
+        NoteSingle note(c.lane, 4.0, c.kind);
         for (int i = 0; i < 10; ++i) {
             note.Move();
         }
@@ -237,14 +242,14 @@ TEST_F(NoteTest, TapDrawsItsTintedCellBetweenCornerAndCentreThenResetsTheState) 
 }
 
 TEST_F(NoteTest, NotesOutsideTheFourLanesStayPutAndDrawNothing) {
-    NoteSingle tap(&context, 5, 4.0, TapRed);
-    NoteLong hold(&context, -1, 4.0, 30);
+    NoteSingle tap(5, 4.0, TapRed);
+    NoteLong hold(-1, 4.0, 30);
     for (Note* note : {static_cast<Note*>(&tap), static_cast<Note*>(&hold)}) {
         for (int i = 0; i < 300; ++i) {
             EXPECT_EQ(note->Move(), 0.0);
         }
         EXPECT_EQ(note->IsOut(), 0);
-        EXPECT_EQ(note->Judge(0.0), NoJudge);
+        EXPECT_EQ(note->Judge(0.0, ActionOf(*note)), NoJudge);
         const std::vector<DrawCall> draws = DrawOf(*note);
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].blendMode, BlendNone);
@@ -253,7 +258,7 @@ TEST_F(NoteTest, NotesOutsideTheFourLanesStayPutAndDrawNothing) {
 }
 
 TEST_F(NoteTest, HoldPressedAtTheHeadAndReleasedAtTheTailIsPerfect) {
-    NoteLong note(&context, 0, 4.0, 30);
+    NoteLong note(0, 4.0, 30);
     EXPECT_EQ(Run(note, 79), NoJudge);
     EXPECT_EQ(Step(note, true), NoJudge); // head at distance 0: the hold starts
     EXPECT_EQ(lastDistance, 0.0);
@@ -264,19 +269,16 @@ TEST_F(NoteTest, HoldPressedAtTheHeadAndReleasedAtTheTailIsPerfect) {
     EXPECT_EQ(lastDistance, 0.0);
 }
 
-TEST_F(NoteTest, HeadPressRegistersTheLaneFlash) {
-    NoteLong note(&context, 3, 4.0, 30);
+TEST_F(NoteTest, HeadPressHoldsTheNoteUntilItsTail) {
+    NoteLong note(3, 4.0, 30);
+    EXPECT_FALSE(note.IsHeld());
     Run(note, 80, 80, 80);
-    context.effects.DrawEffects();
-    ASSERT_EQ(context.Backend().Draws().size(), 1u);
-    const DrawCall& flash = context.Backend().Draws()[0];
-    EXPECT_EQ(flash.image, context.data.imgNote[3]);
-    EXPECT_EQ((flash.cornerX[0] + flash.cornerX[1]) / 2, 480.0f);
-    EXPECT_EQ((flash.cornerY[0] + flash.cornerY[2]) / 2, 400.0f);
+    EXPECT_TRUE(note.IsHeld());
+    EXPECT_EQ(note.GetHoldState(), Holding);
 }
 
 TEST_F(NoteTest, ReleasingLongBeforeTheTailIsAMiss) {
-    NoteLong note(&context, 1, 4.0, 60);
+    NoteLong note(1, 4.0, 60);
     EXPECT_EQ(Run(note, 99, 80, 99), NoJudge);
     EXPECT_EQ(Step(note, false), Miss); // 40 frames before the tail arrives
     EXPECT_EQ(lastDistance, 160.0);
@@ -284,7 +286,7 @@ TEST_F(NoteTest, ReleasingLongBeforeTheTailIsAMiss) {
 
 TEST_F(NoteTest, HeadPressSixtyPixelsEarlyOrLateFailsTheHold) {
     for (int pressFrame : {65, 95}) {
-        NoteLong note(&context, 0, 4.0, 30);
+        NoteLong note(0, 4.0, 30);
         EXPECT_EQ(Run(note, pressFrame, pressFrame, pressFrame), NoJudge);
         EXPECT_EQ(lastDistance, 60.0);
         EXPECT_EQ(Step(note, false), NoJudge);
@@ -305,7 +307,7 @@ TEST_F(NoteTest, HeadPressSixtyPixelsEarlyOrLateFailsTheHold) {
 }
 
 TEST_F(NoteTest, PressTooEarlyIsIgnoredAndALaterPressStillStartsTheHold) {
-    NoteLong note(&context, 2, 4.0, 30);
+    NoteLong note(2, 4.0, 30);
     EXPECT_EQ(Run(note, 55, 55, 55), NoJudge); // 100 px early
     EXPECT_EQ(Step(note, false), NoJudge);
     EXPECT_EQ(lastDistance, 96.0) << "still waiting: the head distance";
@@ -315,14 +317,14 @@ TEST_F(NoteTest, PressTooEarlyIsIgnoredAndALaterPressStillStartsTheHold) {
 }
 
 TEST_F(NoteTest, LaneKeptDownWithoutAFreshPressMissesOnceTheTailIsEightyPixelsPast) {
-    NoteLong note(&context, 0, 4.0, 30);
+    NoteLong note(0, 4.0, 30);
     EXPECT_EQ(Run(note, 130, 1, 130), NoJudge); // tail exactly 80 px past
     EXPECT_EQ(Step(note, true), Miss);
 }
 
 TEST_F(NoteTest, HoldOfLengthZeroHasItsTailOnItsHead) {
     for (int length : {0, -5}) {
-        NoteLong note(&context, 1, 4.0, length);
+        NoteLong note(1, 4.0, length);
         EXPECT_EQ(Run(note, 80, 80, 80), NoJudge);
         const std::vector<DrawCall> holding = DrawOf(note);
         ASSERT_EQ(holding.size(), 3u); // tail quad, judgement square, probe
@@ -331,7 +333,7 @@ TEST_F(NoteTest, HoldOfLengthZeroHasItsTailOnItsHead) {
         EXPECT_EQ(Step(note, false), Perfect);
         EXPECT_EQ(lastDistance, 4.0);
 
-        NoteLong waiting(&context, 1, 4.0, length);
+        NoteLong waiting(1, 4.0, length);
         Run(waiting, 10);
         const std::vector<DrawCall> draws = DrawOf(waiting);
         ASSERT_EQ(draws.size(), 3u); // head quad, tail quad, probe
@@ -345,7 +347,7 @@ TEST_F(NoteTest, HoldOfLengthZeroHasItsTailOnItsHead) {
 }
 
 TEST_F(NoteTest, WaitingHoldDrawsYellowBodyCopiesThenHeadAndTail) {
-    NoteLong note(&context, 0, 4.0, 30);
+    NoteLong note(0, 4.0, 30);
     Run(note, 10);
     const std::vector<DrawCall> draws = DrawOf(note);
     ASSERT_EQ(draws.size(), 10u + 2u + 1u);
@@ -359,7 +361,7 @@ TEST_F(NoteTest, WaitingHoldDrawsYellowBodyCopiesThenHeadAndTail) {
 }
 
 TEST_F(NoteTest, HeldHoldHidesTheBodyPastTheEdgeAndShowsTheJudgementSquare) {
-    NoteLong note(&context, 0, 4.0, 30);
+    NoteLong note(0, 4.0, 30);
     Run(note, 90, 80, 90); // x = -40 while holding
     const std::vector<DrawCall> draws = DrawOf(note);
     ASSERT_EQ(draws.size(), 20u + 2u + 1u); // copies 10..29 are inside the screen
@@ -374,7 +376,7 @@ TEST_F(NoteTest, HeldHoldHidesTheBodyPastTheEdgeAndShowsTheJudgementSquare) {
 }
 
 TEST_F(NoteTest, BodyCopiesFurtherBackStayOpaqueLongerWhileTheFrontFades) {
-    NoteLong note(&context, 1, 4.0, 30);
+    NoteLong note(1, 4.0, 30);
     Run(note, 110); // head at x = 760: faded 5 times
     const std::vector<DrawCall> draws = DrawOf(note);
     ASSERT_EQ(draws.size(), 30u + 2u + 1u);
@@ -396,7 +398,7 @@ TEST_F(NoteTest, HoldDrawsWhatTheFullLoopOverItsBodyDraws) {
     for (const Case& c : cases) {
         for (int lane = 0; lane < 4; ++lane) {
             for (const double speed : {4.0, 7.0}) {
-                NoteLong note(&context, lane, speed, 30);
+                NoteLong note(lane, speed, 30);
                 const bool left = lane == 0 || lane == 2;
                 int alpha = 255;
                 int state = Waiting;

@@ -1,8 +1,9 @@
-#include "play/HitStats.h"
+#include "rules/HitStats.h"
+#include "rules/Scoring.h"
 
 #include "PlayTestContext.h"
-#include "play/NoteLong.h"
-#include "play/NoteSingle.h"
+#include "rules/NoteLong.h"
+#include "rules/NoteSingle.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(HitStatsTest, AccuracyWeighsPerfectGreatAndGood) {
                           {1, 1, 1, 4, 40.0},     {0, 0, 0, 7, 0.0},    {0, 0, 0, 0, 0.0},
                           {2, 1, 0, 3, 250.0 / 3}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(HitStats::AccuracyPercent(c.perfect, c.great, c.good, c.notes), c.percent, 1e-9)
+        EXPECT_NEAR(Scoring::AccuracyPercent(c.perfect, c.great, c.good, c.notes), c.percent, 1e-9)
             << c.perfect << "/" << c.great << "/" << c.good << " of " << c.notes;
     }
 }
@@ -70,7 +71,7 @@ TEST(NoteHitErrorTest, SignFollowsWhichSideOfTheEdgeTheNoteIs) {
                           {0.0, 10, 0.0}}; // a note that never arrives tells no time
     for (int lane = 0; lane < LaneCount; ++lane) {
         for (const Case& c : cases) {
-            NoteSingle note(&context, lane, c.speed, TapRed);
+            NoteSingle note(lane, c.speed, TapRed);
             for (int i = 0; i < c.moves; ++i) {
                 note.Move();
             }
@@ -81,14 +82,16 @@ TEST(NoteHitErrorTest, SignFollowsWhichSideOfTheEdgeTheNoteIs) {
 
 TEST(NoteHitErrorTest, HoldIsTimedByItsTailOnceHeld) {
     PlayTestContext context;
-    NoteLong note(&context, 1, 10.0, 5); // the tail trails the head by 50 px
+    NoteLong note(1, 10.0, 5); // the tail trails the head by 50 px
     for (int i = 0; i < 30; ++i) {
         note.Move();
     }
     EXPECT_NEAR(note.HitErrorMs(), -2.0 * 1000.0 / 60.0, 1e-9) << "waiting: the head, 20 px early";
     context.Backend().SetKeyDown(LaneKeys[1], true);
     Input::GetInstance().Update();
-    EXPECT_EQ(note.Judge(note.Move()), NoJudge); // head pressed 10 px early: the hold starts
+    EXPECT_EQ(note.Judge(note.Move(),
+                         {Input::GetInstance().GetLaneHeld(1), Input::GetInstance().GetLaneReleased(1)}),
+              NoJudge); // head pressed 10 px early: the hold starts
     EXPECT_NEAR(note.HitErrorMs(), -6.0 * 1000.0 / 60.0, 1e-9) << "holding: the tail, 60 px early";
 }
 

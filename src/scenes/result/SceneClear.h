@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Scene.h"
+#include "rules/PlayOutcome.h"
 
 #include <cstdint>
 
@@ -23,8 +24,6 @@ public:
     void SaveScore();
     // Right-aligned digits: the last one with its top-left at (x, y), the others 24 px apart leftwards.
     void DrawNumber(int x, int y, int value);
-    // 0 (best) .. 4 from a score and the chart's full scale; all bounds are strict.
-    static int RankOf(int score, int maxScore);
 
 private:
     friend class SceneClearProbe; // read-only view for the scene tests
@@ -48,7 +47,8 @@ private:
     std::int32_t timer;
     std::int32_t musicIndex;
     std::int32_t difficulty;
-    std::int32_t score;
+    PlayOutcome outcome;
+    std::int32_t score; // shown: the final score once evaluated
     std::int32_t rank;
     std::int32_t maxScore;
     std::int32_t clearMark; // 0 none, 1 full combo, 2 all perfect

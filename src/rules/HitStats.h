@@ -21,8 +21,6 @@ public:
     static bool SuggestsOffset(int hits, double meanMs);
     // -1 FAST, 1 SLOW, 0 for Perfect and for a hit exactly on the edge.
     static int FastSlowOf(int grade, double errorMs);
-    // (1000 Perfect + 500 Great + 100 Good) / (1000 notes), in %; 0 for a chart without notes.
-    static double AccuracyPercent(int perfect, int great, int good, int notes);
 
 private:
     int fast = 0;

@@ -1,0 +1,112 @@
+#pragma once
+// One play by its rules: the opening wipe, the ready display, the song on a play clock that follows
+// the music, and the closing wipe. Each update takes what the lanes did (from the keys, a replay's
+// journal or the demo player) and gives this update's journal entry and what it judged.
+#include "data/chart/ChartNote.h"
+#include "data/replay/Replay.h"
+#include "rules/DemoPlayer.h"
+#include "rules/HitStats.h"
+#include "rules/Note.h"
+#include "rules/PlayEvent.h"
+#include "rules/PlayOutcome.h"
+#include "rules/Scoring.h"
+
+#include <memory>
+#include <vector>
+
+class PlayMusic;
+
+// Phases of a play; the numbers are the stored values.
+enum GamePhase : int {
+    Opening = 0,
+    Ready = 1,
+    Playing = 2,
+    Closing = 3,
+};
+
+// Who moves the lanes, and so who keeps the clock in step with the music.
+enum class PlaySource {
+    Player,  // the keys; the clock follows the heard music
+    Journal, // a replay: lanes, pauses, restarts and the clock's steps as recorded
+    Demo,    // the demo player; the clock follows the music
+};
+
+struct PlaySetup {
+    std::vector<ChartNote> chart;
+    int leadIn = 0;   // play-clock value at which the music starts
+    int endFrame = 0; // play-clock value at which the song ends
+    PlaySource source = PlaySource::Player;
+    bool practising = false; // a practice play, whose section may start again
+    bool loop = false;       // ... on its own whenever it ends
+    int audioOffsetMs = 0;   // how late the player hears the music
+};
+
+// One update's input. A player's: the lanes, PausedFrame when the pause key went down, and whether the
+// restart key did. A replay's: its journal entry.
+struct PlayInput {
+    ReplayFrame frame = 0;
+    bool restartKey = false;
+};
+
+class Play {
+public:
+    Play(PlaySetup setup, PlayMusic& music);
+    ~Play();
+    Play(const Play&) = delete;
+    Play& operator=(const Play&) = delete;
+
+    void Update(const PlayInput& input);
+    // Back to the opening wipe, as when a watched replay or the demo is left.
+    void Leave();
+
+    // This update's journal entry: the lanes as judged, the pause, the clock's step and the restart.
+    ReplayFrame Journal() const { return journal; }
+    const std::vector<PlayEvent>& Events() const { return events; }
+    // What a lane did on the last update; the demo's lanes as they are after it.
+    LaneAction Lane(int lane) const;
+    // The update ran the song: the play clock's value from the music's start before its step.
+    bool SongUpdate() const { return songUpdate; }
+    int SongFrame() const { return songFrame; }
+
+    int GetPhase() const { return phase; }
+    int GetClock() const { return clock; }
+    int GetRestarts() const { return restarts; }
+    const std::vector<std::unique_ptr<Note>>& Notes() const { return notes; }
+    int LiveNoteCount() const;
+    const Scoring& GetScoring() const { return scoring; }
+    const HitStats& GetHitStats() const { return hitStats; }
+    PlayOutcome Outcome() const { return PlayOutcome::Of(scoring, hitStats, setup.chart.size()); }
+
+private:
+    struct Spawns {
+        bool now;  // a record spawned on this update
+        bool next; // a record spawns on the next update
+    };
+    bool Paused(const PlayInput& input) const;
+    void StepPhase(int last, GamePhase next);
+    void UpdatePlaying(const PlayInput& input);
+    bool RestartWanted(const PlayInput& input) const;
+    void Restart();
+    Spawns SpawnDueNotes(int r);
+    void SpawnNote(const ChartNote& record);
+    void CorrectClock(int r, Spawns spawns, const PlayInput& input);
+    void CountMisses();
+    void FindCandidates(int candidates[], double distances[]);
+    void JudgeCandidates(const int candidates[], const double distances[]);
+    void Emit(PlayEventKind kind, int lane = -1, int grade = 0, double errorMs = 0.0,
+              bool comboBonus = false);
+
+    PlaySetup setup;
+    PlayMusic& music;
+    int phase = Opening;
+    int clock = 0; // updates in the current phase; the play clock while Playing
+    int restarts = 0;
+    std::vector<std::unique_ptr<Note>> notes; // a judged note leaves an empty slot for the next one
+    Scoring scoring;
+    HitStats hitStats;
+    DemoPlayer demo;
+    ReplayFrame journal = 0;
+    std::vector<PlayEvent> events;
+    bool songUpdate = false;
+    int songFrame = 0;
+};

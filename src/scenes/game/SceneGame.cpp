@@ -1,0 +1,368 @@
+#include "scenes/game/SceneGame.h"
+
+#include "core/Context.h"
+#include "core/FrameRate.h"
+#include "core/Lane.h"
+#include "core/SceneSelectAccesser.h"
+#include "data/Data.h"
+#include "data/replay/ReplayDesk.h"
+#include "effects/EffectAnim.h"
+#include "effects/EffectRegister.h"
+#include "input/Input.h"
+#include "platform/platform.h"
+#include "rules/Scoring.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+constexpr double PulseShrink = 0.025;
+constexpr double SpawnPulse = 1.5;
+constexpr int FlashStart = 128;
+constexpr int FlashFade = 4;
+constexpr int LatestPressLagMs = 1000; // an older stamp is not this press's
+constexpr int HoldFlashFrames = 20;
+} // namespace
+
+void SceneGame::Music::Start() {
+    StartSound(handle, PlayBackground, 1);
+}
+
+void SceneGame::Music::KeepPlaying() {
+    if (IsSoundPlaying(handle) == 0) {
+        StartSound(handle, PlayBackground, 0); // resumes after a pause
+    }
+}
+
+void SceneGame::Music::Halt() {
+    HaltSound(handle);
+}
+
+void SceneGame::Music::End() {
+    if (IsSoundPlaying(handle) == 1) {
+        HaltSound(handle);
+    }
+}
+
+int SceneGame::Music::PositionMs() {
+    return SoundPositionMs(handle);
+}
+
+SceneGame::SceneGame(Context* context)
+    : context(context), sceneId(SceneIdGame), maxScore(0), shownCombo(0), pulse(1.0), hitFlash(0),
+      missFlash(0), isDemo(0), leadIn(0), fastSlow{}, fastSlowFrames{}, desk(nullptr), watched(nullptr),
+      recording(false), journalFrame(0) {}
+
+SceneGame::~SceneGame() = default;
+
+void SceneGame::Initialize() {
+    const Data* data = context->GetData();
+    maxScore = Scoring::MaxScore(data->notes.size());
+    pulse = 1.0;
+    ResetShown();
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    isDemo = select != nullptr ? select->IsDemoPlay() : 0;
+    music.handle = select != nullptr ? select->GetBgmHandle() : -1;
+
+    desk = context->GetReplayDesk();
+    watched = desk != nullptr ? desk->Watched() : nullptr;
+    recording = desk != nullptr && watched == nullptr && (isDemo == 0 || desk->recordsDemo);
+    journalFrame = 0;
+    if (recording) {
+        desk->Recording() = Replay{};
+    }
+    if (desk != nullptr) {
+        desk->Judged().clear();
+    }
+    PlaySetup setup;
+    setup.chart = data->notes;
+    setup.leadIn = leadIn;
+    setup.endFrame = EndFrame();
+    setup.source = watched != nullptr ? PlaySource::Journal
+                   : isDemo != 0      ? PlaySource::Demo
+                                      : PlaySource::Player;
+    setup.practising = !data->practice.IsNormal();
+    setup.loop = data->practice.loop;
+    setup.audioOffsetMs = data->settings.audioOffsetMs;
+    play = std::make_unique<Play>(std::move(setup), music);
+}
+
+void SceneGame::ResetShown() {
+    shownCombo = 0;
+    hitFlash = missFlash = 0;
+    std::fill(std::begin(fastSlow), std::end(fastSlow), 0);
+    std::fill(std::begin(fastSlowFrames), std::end(fastSlowFrames), 0);
+}
+
+void SceneGame::Finalize() {
+    if (watched != nullptr) {
+        desk->StopWatching();
+        watched = nullptr;
+    }
+}
+
+int SceneGame::EndFrame() const {
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    const Data* data = context->GetData();
+    if (data->practicePlan.endFrame >= 0) {
+        return data->practicePlan.endFrame; // a practice chart has its own length
+    }
+    if (select == nullptr) {
+        return 0;
+    }
+    const int index = isDemo != 0 ? select->GetDemoMusicIndex() : select->GetMusicIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) {
+        return 0;
+    }
+    const double frames = data->songs[index].lengthSeconds * FramesPerSecond;
+    // A length too large for the clock would be undefined to convert; such a song simply never ends early.
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+}
+
+void SceneGame::Update() {
+    if (!StepUpdate()) {
+        return;
+    }
+    if (recording) {
+        desk->Recording().frames.push_back(play->Journal());
+    }
+    journalFrame += 1;
+}
+
+// The lanes and the pause as the keys or the watched journal give them; the demo's lanes are its own.
+PlayInput SceneGame::ReadInput() const {
+    if (watched != nullptr) {
+        // Past its end a journal reads as lanes at rest.
+        const std::vector<ReplayFrame>& journal = watched->frames;
+        return {journalFrame < journal.size() ? journal[journalFrame] : ReplayFrame{0}, false};
+    }
+    Input& input = Input::GetInstance();
+    PlayInput read;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        read.frame = WithLaneState(read.frame, lane,
+                                   LaneStateOf(input.GetLaneHeld(lane), input.GetLaneReleased(lane)));
+    }
+    if (input.GetPadHeld(PadButton9) == 1) {
+        read.frame |= PausedFrame;
+    }
+    read.restartKey = input.GetKeyHeld(KeyBackspace) == 1;
+    return read;
+}
+
+bool SceneGame::StepUpdate() {
+    Input& input = Input::GetInstance();
+    if (isDemo == 0) {
+        input.Update();
+    }
+    pulse = std::max(pulse - PulseShrink, 1.0);
+    if (watched != nullptr) {
+        if (input.GetPadHeld(PadButton9) == 1) {
+            HaltSound(music.handle);
+            context->PushScene(SceneIdPause);
+            return false;
+        }
+        if (input.GetPadHeld(PadButton1) == 1 || input.GetPadHeld(PadButton2) == 1) {
+            LeaveReplay();
+            return false;
+        }
+    }
+    const PlayInput read = ReadInput();
+    if (isDemo == 0) {
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            if (HeldOfLaneState(LaneStateIn(read.frame, lane)) == 1) {
+                StartSound(context->GetData()->seChi, PlayBackground, 1);
+                break;
+            }
+        }
+    }
+    play->Update(read);
+    if ((play->Journal() & PausedFrame) != 0) {
+        if (watched == nullptr) {
+            context->PushScene(SceneIdPause);
+        }
+        return true;
+    }
+    ShowEvents();
+    if (play->SongUpdate()) {
+        RecordPresses(play->SongFrame());
+        EndShownUpdate();
+        if (isDemo != 0 && LeaveDemo()) {
+            return true;
+        }
+    }
+    return true;
+}
+
+void SceneGame::ShowEvents() {
+    const Data* data = context->GetData();
+    for (const PlayEvent& event : play->Events()) {
+        switch (event.kind) {
+        case PlayEventKind::Spawned:
+            pulse = SpawnPulse;
+            break;
+        case PlayEventKind::HoldStarted:
+            ShowHoldStart(event.lane);
+            break;
+        case PlayEventKind::Judged:
+            NoteJudgement(event, false);
+            ShowJudgement(event);
+            break;
+        case PlayEventKind::LeftOut:
+            NoteJudgement(event, true);
+            missFlash = FlashStart;
+            break;
+        case PlayEventKind::DemoPressed:
+            StartSound(data->seChi, PlayBackground, 1);
+            break;
+        case PlayEventKind::Restarted:
+            ResetShown();
+            break;
+        case PlayEventKind::SongEnded:
+            break;
+        case PlayEventKind::Finished:
+            if (isDemo != 0) {
+                context->ReturnScene(SceneIdSelect);
+            } else {
+                context->PushScene(SceneIdClear);
+            }
+            break;
+        }
+    }
+}
+
+void SceneGame::ShowHoldStart(int lane) {
+    Data* data = context->GetData();
+    context->GetEffectRegister()->RegisterEffect(new EffectAnim(
+        LaneJudgeX(lane), LaneJudgeY(lane), HoldFlashFrames, &data->imgNote[lane], 1, 1.0, 1.0, 1.2, 1.2));
+}
+
+void SceneGame::ShowJudgement(const PlayEvent& event) {
+    Data* data = context->GetData();
+    EffectRegister* effects = context->GetEffectRegister();
+    const int lane = event.lane;
+    const int grade = event.grade;
+    const double centreX = LaneCentreX(lane);
+    const double centreY = LaneCentreY(lane);
+    effects->RegisterEffect(new EffectAnim(centreX, centreY, 25, &data->imgWave, 1, 1.0, 1.0, 5.0, 5.0));
+    const double wordStart = grade == Perfect ? 1.2 : 1.0;
+    effects->RegisterEffect(new EffectAnim(centreX, centreY, 30, &data->imgJudge[grade], 2, wordStart,
+                                           wordStart, wordStart + 0.2, wordStart + 0.2));
+    if (Scoring::IsHit(grade)) {
+        effects->RegisterEffect(new EffectAnim(LaneJudgeX(lane), LaneJudgeY(lane), 20, &data->imgNote[lane],
+                                               1, 1.0, 1.0, 1.2, 1.2));
+        hitFlash = FlashStart;
+        if (event.comboBonus) {
+            effects->RegisterEffect(
+                new EffectAnim(320.0, 340.0, 60, &data->imgEffect1, 1, 1.0, 1.0, 1.02, 1.02));
+        }
+    } else {
+        missFlash = FlashStart;
+    }
+    ShowFastSlow(lane, grade, event.errorMs);
+}
+
+void SceneGame::EndShownUpdate() {
+    if (hitFlash > 0) {
+        hitFlash -= FlashFade;
+    }
+    if (missFlash > 0) {
+        missFlash -= FlashFade;
+    }
+    for (std::int32_t& frames : fastSlowFrames) {
+        frames = std::max(frames - 1, 0);
+    }
+}
+
+// Z or X leaves the demo for the music select screen.
+bool SceneGame::LeaveDemo() {
+    if (IsKeyDown(KeyZ) == 0 && IsKeyDown(KeyX) == 0) {
+        return false;
+    }
+    play->Leave();
+    music.End();
+    context->ReturnScene(SceneIdSelect);
+    context->PushScene(SceneIdLoading);
+    return true;
+}
+
+// When each press was made on the song's time, from the machine's stamp of its key, for analysis.
+void SceneGame::RecordPresses(int r) {
+    if (!recording) {
+        return;
+    }
+    Input& input = Input::GetInstance();
+    const int now = NowMilliseconds();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (HeldOfLaneState(LaneStateIn(play->Journal(), lane)) != 1) {
+            continue;
+        }
+        const int stamped = isDemo != 0 ? -1 : KeyPressTimeMs(input.GetLaneKey(lane));
+        const int lag =
+            stamped >= 0 && now - stamped >= 0 && now - stamped <= LatestPressLagMs ? now - stamped : 0;
+        const auto songMs = static_cast<std::int32_t>(std::lround(r * PlayClockStepMs)) - lag;
+        desk->Recording().presses.push_back({journalFrame, static_cast<std::uint8_t>(lane), songMs});
+    }
+}
+
+void SceneGame::NoteJudgement(const PlayEvent& event, bool out) {
+    if (desk == nullptr) {
+        return;
+    }
+    const auto laneByte = static_cast<std::uint8_t>(event.lane);
+    const auto gradeByte = static_cast<std::uint8_t>(event.grade);
+    desk->Judged().push_back({journalFrame, laneByte, gradeByte, event.playClock, event.errorMs, out});
+    if (recording) {
+        desk->Recording().judgements.push_back({journalFrame, laneByte, gradeByte});
+    }
+}
+
+// Leaving a replay before its end, as the demo is left: back to the music select screen.
+void SceneGame::LeaveReplay() {
+    play->Leave();
+    music.End();
+    context->ReturnScene(SceneIdSelect);
+    context->PushScene(SceneIdLoading);
+}
+
+void SceneGame::ShowFastSlow(int lane, int grade, double errorMs) {
+    fastSlow[lane] = HitStats::FastSlowOf(grade, errorMs);
+    fastSlowFrames[lane] = fastSlow[lane] != 0 ? FastSlowShowFrames : 0;
+}
+
+int SceneGame::GetSceneId() {
+    return sceneId;
+}
+
+PlayOutcome SceneGame::GetOutcome() {
+    return play != nullptr ? play->Outcome() : PlayOutcome{};
+}
+
+void SceneGame::SetLeadIn(std::int32_t value) {
+    leadIn = value;
+}
+
+std::int32_t SceneGame::GetJudgeCount(int index) const {
+    return play != nullptr ? play->GetScoring().Count(index) : 0;
+}
+std::int32_t SceneGame::GetMaxCombo() const {
+    return play != nullptr ? play->GetScoring().MaxCombo() : 0;
+}
+std::int32_t SceneGame::GetScore() const {
+    return play != nullptr ? play->GetScoring().Score() : 0;
+}
+int SceneGame::GetPhase() const {
+    return play != nullptr ? play->GetPhase() : Opening;
+}
+int SceneGame::GetClock() const {
+    return play != nullptr ? play->GetClock() : 0;
+}
+int SceneGame::GetCombo() const {
+    return play != nullptr ? play->GetScoring().Combo() : 0;
+}
+int SceneGame::GetLiveNoteCount() const {
+    return play != nullptr ? play->LiveNoteCount() : 0;
+}
+int SceneGame::GetRestarts() const {
+    return play != nullptr ? play->GetRestarts() : 0;
+}
