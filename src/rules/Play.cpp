@@ -7,6 +7,7 @@
 #include "rules/PlayMusic.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int OpeningLast = 30; // clock value of the last Opening update (31 updates)
@@ -18,6 +19,15 @@ constexpr int NoCandidate = DemoPlayer::NoCandidate;
 Play::Play(PlaySetup setup, PlayMusic& music) : setup(std::move(setup)), music(music) {}
 
 Play::~Play() = default;
+
+int Play::EndFrameOf(double songSeconds, int practiceEndFrame) {
+    if (practiceEndFrame >= 0) {
+        return practiceEndFrame;
+    }
+    const double frames = songSeconds * FramesPerSecond;
+    // A length too large for the clock would be undefined to convert; such a song simply never ends early.
+    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+}
 
 void Play::Emit(PlayEventKind kind, int lane, int grade, double errorMs, bool comboBonus) {
     events.push_back({kind, lane, grade, errorMs, clock - setup.leadIn, comboBonus});

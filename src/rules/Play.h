@@ -55,6 +55,10 @@ public:
     Play(const Play&) = delete;
     Play& operator=(const Play&) = delete;
 
+    // The play-clock value at which a song of this length ends, or a practice chart (whose own length is
+    // not negative) does.
+    static int EndFrameOf(double songSeconds, int practiceEndFrame);
+
     void Update(const PlayInput& input);
     // Back to the opening wipe, as when a watched replay or the demo is left.
     void Leave();

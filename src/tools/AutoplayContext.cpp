@@ -29,15 +29,3 @@ int AutoplayContext::Play(int songIndex, int songDifficulty, int bgmHandle) {
     }
     return static_cast<int>(frames);
 }
-
-int AutoplayContext::Rejudge(int songIndex, int songDifficulty) {
-    Begin(songIndex, songDifficulty, -1);
-    const std::size_t limit = replays.Watched()->frames.size() + 1;
-    std::size_t updates = 0;
-    while (!HandedOver() && updates < limit) {
-        game.Update();
-        effects.UpdateEffects();
-        updates += 1;
-    }
-    return static_cast<int>(updates);
-}

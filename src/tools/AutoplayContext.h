@@ -9,9 +9,6 @@ public:
     // Runs the play scene from Initialize until it hands over, frame by frame on the main loop's
     // schedule. Data's chart must be loaded. Returns the frames run.
     int Play(int songIndex, int songDifficulty, int bgmHandle);
-    // Re-judges the replay that the desk watches: the play scene's updates alone, nothing drawn.
-    // Returns the updates run.
-    int Rejudge(int songIndex, int songDifficulty);
 
     ReplayDesk* GetReplayDesk() override { return &replays; }
 

@@ -13,7 +13,6 @@
 #include "rules/Scoring.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -105,19 +104,15 @@ void SceneGame::Finalize() {
 int SceneGame::EndFrame() const {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
     const Data* data = context->GetData();
-    if (data->practicePlan.endFrame >= 0) {
-        return data->practicePlan.endFrame; // a practice chart has its own length
-    }
-    if (select == nullptr) {
-        return 0;
+    const int practiceEnd = data->practicePlan.endFrame;
+    if (practiceEnd >= 0 || select == nullptr) {
+        return practiceEnd >= 0 ? practiceEnd : 0;
     }
     const int index = isDemo != 0 ? select->GetDemoMusicIndex() : select->GetMusicIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) {
         return 0;
     }
-    const double frames = data->songs[index].lengthSeconds * FramesPerSecond;
-    // A length too large for the clock would be undefined to convert; such a song simply never ends early.
-    return frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
+    return Play::EndFrameOf(data->songs[index].lengthSeconds, practiceEnd);
 }
 
 void SceneGame::Update() {

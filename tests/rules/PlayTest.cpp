@@ -1,0 +1,152 @@
+#include "rules/Play.h"
+#include "rules/JournalJudge.h"
+#include "rules/PlayMusic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// What the play asked of its music.
+struct MusicLog : PlayMusic {
+    int starts = 0;
+    int halts = 0;
+    int positionMs = 0;
+    void Start() override { starts += 1; }
+    void Halt() override { halts += 1; }
+    int PositionMs() override { return positionMs; }
+};
+
+constexpr int OpeningAndReady = 31 + 161;
+
+// Taps on every lane and two holds, at speed 4 (80 updates from spawn to the edge).
+std::vector<ChartNote> SmallChart() {
+    std::vector<ChartNote> chart;
+    for (int i = 0; i < 12; ++i) {
+        chart.push_back({10 + 15 * i, static_cast<std::int8_t>(i % 4), i % 5 == 4 ? Hold : TapRed, 20, 4.0});
+    }
+    return chart;
+}
+
+PlaySetup SetupOf(PlaySource source) {
+    PlaySetup setup;
+    setup.chart = SmallChart();
+    setup.leadIn = 0;
+    setup.endFrame = 400;
+    setup.source = source;
+    return setup;
+}
+
+// Runs a play until it hands over, keeping its journal and judgements as a replay.
+Replay Record(Play& play) {
+    Replay replay;
+    for (std::uint32_t update = 0; update < 5000; ++update) {
+        play.Update({});
+        replay.frames.push_back(play.Journal());
+        bool finished = false;
+        for (const PlayEvent& event : play.Events()) {
+            if (event.kind == PlayEventKind::Judged || event.kind == PlayEventKind::LeftOut) {
+                replay.judgements.push_back(
+                    {update, static_cast<std::uint8_t>(event.lane), static_cast<std::uint8_t>(event.grade)});
+            }
+            finished = finished || event.kind == PlayEventKind::Finished;
+        }
+        if (finished) {
+            break;
+        }
+    }
+    replay.header.result = play.Outcome().ToReplayResult();
+    return replay;
+}
+
+TEST(PlayTest, DemoPlaysEveryNotePerfectlyAndItsJournalJudgesTheSame) {
+    MusicLog music;
+    Play demo(SetupOf(PlaySource::Demo), music);
+    const Replay replay = Record(demo);
+    const PlayOutcome outcome = demo.Outcome();
+    EXPECT_EQ(outcome.counts[PerfectIndex], 12);
+    EXPECT_EQ(outcome.clearMark, AllPerfect);
+    EXPECT_EQ(music.starts, 1);
+    EXPECT_EQ(replay.frames.size(), static_cast<std::size_t>(OpeningAndReady + 401 + 31));
+
+    const JournalVerdict verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
+    EXPECT_TRUE(verdict.Matches(replay)) << verdict.difference;
+    EXPECT_EQ(verdict.updates, static_cast<int>(replay.frames.size()));
+}
+
+TEST(PlayTest, JudgeNamesTheFirstUpdateOnWhichThePlaysPart) {
+    MusicLog music;
+    Play demo(SetupOf(PlaySource::Demo), music);
+    Replay replay = Record(demo);
+    ASSERT_GE(replay.judgements.size(), 3u);
+    replay.judgements[2].grade = Great;
+    JournalVerdict verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
+    EXPECT_EQ(verdict.differsAt, replay.judgements[2].frame);
+    EXPECT_EQ(verdict.difference.rfind("recorded Great on lane 2, re-judged Perfect on lane 2", 0), 0u)
+        << verdict.difference;
+
+    replay.judgements[2].grade = Perfect;
+    replay.frames.resize(replay.frames.size() - 5);
+    verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
+    EXPECT_FALSE(verdict.SameJudgements());
+    EXPECT_NE(verdict.difference.find("the journal holds"), std::string::npos) << verdict.difference;
+}
+
+// A pause holds the clock and stops the music; the journal's steps move the clock as recorded.
+TEST(PlayTest, JournalPausesAndClockStepsMoveThePlayAsRecorded) {
+    MusicLog music;
+    Play play(SetupOf(PlaySource::Journal), music);
+    for (int i = 0; i < OpeningAndReady; ++i) {
+        play.Update({});
+    }
+    ASSERT_EQ(play.GetPhase(), Playing);
+    play.Update({});
+    EXPECT_EQ(play.GetClock(), 1);
+    play.Update({PausedFrame, false});
+    EXPECT_EQ(play.GetClock(), 1);
+    EXPECT_EQ(music.halts, 1);
+    play.Update({CorrectionForward, false});
+    EXPECT_EQ(play.GetClock(), 3);
+    play.Update({CorrectionBack, false});
+    EXPECT_EQ(play.GetClock(), 3);
+}
+
+// The live clock catches up with music heard more than a step ahead, and says so in the journal.
+TEST(PlayTest, PlayersClockCatchesUpWithTheHeardMusic) {
+    MusicLog music;
+    PlaySetup setup = SetupOf(PlaySource::Player);
+    setup.chart.clear();
+    Play play(std::move(setup), music);
+    for (int i = 0; i < OpeningAndReady + 5; ++i) {
+        play.Update({});
+    }
+    ASSERT_EQ(play.GetClock(), 5);
+    music.positionMs = 5 * 16.67 + 40;
+    play.Update({});
+    EXPECT_EQ(play.GetClock(), 7);
+    EXPECT_NE(play.Journal() & CorrectionForward, 0);
+    music.positionMs = 7 * 16.67;
+    play.Update({});
+    EXPECT_EQ(play.GetClock(), 8);
+    EXPECT_EQ(play.Journal() & (CorrectionForward | CorrectionBack), 0);
+}
+
+TEST(PlayTest, RestartStartsAPracticeSectionAfreshAndIsIgnoredInANormalPlay) {
+    for (const bool practising : {true, false}) {
+        MusicLog music;
+        PlaySetup setup = SetupOf(PlaySource::Journal);
+        setup.practising = practising;
+        Play play(std::move(setup), music);
+        for (int i = 0; i < OpeningAndReady + 100; ++i) {
+            play.Update({});
+        }
+        ASSERT_GT(play.LiveNoteCount(), 0);
+        play.Update({RestartFrame, false});
+        EXPECT_EQ(play.GetRestarts(), practising ? 1 : 0);
+        EXPECT_EQ(play.GetClock(), practising ? 0 : 101);
+        EXPECT_EQ(play.LiveNoteCount() == 0, practising);
+    }
+}
+
+} // namespace
