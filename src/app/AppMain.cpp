@@ -24,8 +24,8 @@
 #include "scenes/SceneLoading.h"
 #include "scenes/SceneOptions.h"
 #include "scenes/ScenePause.h"
-#include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
+#include "scenes/select/SceneSelect.h"
 
 #include <cstdio>
 

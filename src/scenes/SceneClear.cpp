@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "play/HitStats.h"
 #include "scenes/ReplayHints.h"
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 
 #include <algorithm>
 #include <climits>
