@@ -5,10 +5,10 @@
 #include "scenes/select/IdleDemo.h"
 #include "scenes/select/LibraryKeys.h"
 #include "scenes/select/OnlineBoard.h"
-#include "scenes/select/PracticeMenu.h"
 #include "scenes/select/SongFinder.h"
 #include "scenes/select/SongWheel.h"
-#include "scenes/select/SpeedMenu.h"
+#include "scenes/select/menus/PracticeMenu.h"
+#include "scenes/select/menus/SpeedMenu.h"
 
 #include <cstdint>
 

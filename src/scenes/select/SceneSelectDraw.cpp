@@ -4,10 +4,10 @@
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
-#include "scenes/select/HintLine.h"
 #include "scenes/select/SceneSelect.h"
-#include "scenes/select/SongPanel.h"
-#include "scenes/select/WheelMarks.h"
+#include "scenes/select/panels/HintLine.h"
+#include "scenes/select/panels/SongPanel.h"
+#include "scenes/select/panels/WheelMarks.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
@@ -25,8 +25,6 @@ constexpr int SideAlpha = 128;
 constexpr int KeyGuideX = 150;
 constexpr int KeyGuideY = 6;
 constexpr int KeyGuideLine = 18;
-constexpr int ThumbWidth = 160;
-constexpr int ThumbHeight = 120;
 constexpr int SideMarkAlpha = 192; // marks stay readable on the faded side thumbnails
 
 void NoBlend() {
@@ -133,8 +131,8 @@ void SceneSelect::DrawThumbnails() {
             DrawImage(x, y, thumbnail, 0);
             NoBlend();
             if (data->settings.extras) {
-                WheelMarks::Draw(*data, wheel, song, difficulty, x + ThumbWidth / 2, y + ThumbHeight / 2, 1.0,
-                                 SideMarkAlpha);
+                WheelMarks::Draw(*data, wheel, song, difficulty, x + WheelMarks::ThumbWidth / 2,
+                                 y + WheelMarks::ThumbHeight / 2, 1.0, SideMarkAlpha);
             }
             continue;
         }

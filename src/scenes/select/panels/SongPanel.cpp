@@ -1,4 +1,4 @@
-#include "scenes/select/SongPanel.h"
+#include "scenes/select/panels/SongPanel.h"
 
 #include "data/Data.h"
 #include "platform/platform.h"

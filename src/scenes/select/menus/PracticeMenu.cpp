@@ -1,4 +1,4 @@
-#include "scenes/select/PracticeMenu.h"
+#include "scenes/select/menus/PracticeMenu.h"
 
 #include "data/Data.h"
 #include "input/Input.h"

@@ -1,4 +1,4 @@
-#include "scenes/select/HintLine.h"
+#include "scenes/select/panels/HintLine.h"
 
 #include "core/Settings.h"
 #include "platform/platform.h"

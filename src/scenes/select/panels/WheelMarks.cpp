@@ -1,4 +1,4 @@
-#include "scenes/select/WheelMarks.h"
+#include "scenes/select/panels/WheelMarks.h"
 
 #include "data/Data.h"
 #include "data/SongOrder.h"
@@ -10,8 +10,6 @@ namespace {
 
 constexpr unsigned Black = 0;
 constexpr unsigned White = 0xffffff;
-constexpr int ThumbWidth = 160;
-constexpr int ThumbHeight = 120;
 constexpr int ResultCells = 6;
 constexpr double RankScale = 0.25;
 constexpr unsigned FullComboColor = 0xffff11;

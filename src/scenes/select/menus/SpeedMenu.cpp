@@ -1,4 +1,4 @@
-#include "scenes/select/SpeedMenu.h"
+#include "scenes/select/menus/SpeedMenu.h"
 
 #include "input/Input.h"
 #include "platform/Screen.h"

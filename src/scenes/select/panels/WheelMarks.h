@@ -7,6 +7,9 @@ class SongOrder;
 
 class WheelMarks {
 public:
+    static constexpr int ThumbWidth = 160; // the size of a song's thumbnail at scale 1
+    static constexpr int ThumbHeight = 120;
+
     static void Draw(const Data& data, const SongOrder& wheel, int song, int difficulty, double centreX,
                      double centreY, double scale, int alpha);
 };
