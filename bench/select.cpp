@@ -11,7 +11,7 @@
 #include "frame/FPS.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 #include "spectrum/Spectrum.h"
 
 #include <benchmark/benchmark.h>

@@ -22,10 +22,10 @@
 #include "scenes/SceneLoading.h"
 #include "scenes/SceneOptions.h"
 #include "scenes/ScenePause.h"
-#include "scenes/SceneSelect.h"
 #include "scenes/SceneTitle.h"
 #include "scenes/game/SceneGame.h"
 #include "scenes/result/SceneClear.h"
+#include "scenes/select/SceneSelect.h"
 
 #include <cstdio>
 

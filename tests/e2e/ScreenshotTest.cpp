@@ -8,7 +8,7 @@
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "input/Input.h"
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 #include "spectrum/Spectrum.h"
 
 #include <SDL.h>

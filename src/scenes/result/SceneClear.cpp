@@ -16,7 +16,7 @@
 #include "rules/HitStats.h"
 #include "rules/Scoring.h"
 #include "scenes/ReplayHints.h"
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "scenes/SongFinder.h"
+#include "scenes/select/SongFinder.h"
 
 #include <algorithm>
 #include <cstring>

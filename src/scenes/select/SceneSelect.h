@@ -1,20 +1,23 @@
 #pragma once
-#include "core/GameText.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/SongInfo.h"
-#include "data/SongOrder.h"
 #include "data/practice/Practice.h"
-#include "scenes/SongFinder.h"
+#include "scenes/select/IdleDemo.h"
+#include "scenes/select/LibraryKeys.h"
+#include "scenes/select/OnlineBoard.h"
+#include "scenes/select/SongFinder.h"
+#include "scenes/select/SongWheel.h"
+#include "scenes/select/menus/PracticeMenu.h"
+#include "scenes/select/menus/SpeedMenu.h"
 
 #include <cstdint>
-#include <string>
 
 class Context;
 class Spectrum;
 
 // The music select screen: a wheel of songs with a looping preview, the difficulty and speed
-// choices, the key configuration, and the idle demo play.
+// choices, the key configuration, and the idle demo play. It runs the phases and hands each feature
+// to its own class.
 class SceneSelect : public Scene, public SceneSelectAccesser {
 public:
     // Phases of the screen; 5 is not used.
@@ -32,9 +35,9 @@ public:
     };
 
     static constexpr int SlotCount = 5;
-    static constexpr int SpeedCount = 4;
-    static constexpr int IdleLimit = 1800;   // Choosing updates without input before the demo starts
-    static constexpr int NoticeFrames = 120; // how long the line that answers a library key shows
+    static constexpr int SpeedCount = SpeedMenu::Count;
+    static constexpr int IdleLimit = IdleDemo::IdleLimit;
+    static constexpr int NoticeFrames = LibraryKeys::NoticeFrames;
 
     explicit SceneSelect(Context* context);
     ~SceneSelect();
@@ -45,18 +48,18 @@ public:
     void Finalize() override;
     void Update() override;
     void Draw() override;
-    int GetSceneId() override;
+    int GetSceneId() override { return sceneId; }
 
-    std::int32_t GetBgmHandle() override;
-    std::int32_t GetMusicIndex() override;
-    std::int32_t GetDifficulty() override;
-    std::int32_t IsDemoPlay() override;
-    std::int32_t GetDemoMusicIndex() override;
-    std::int32_t GetDemoDifficulty() override;
-    std::int32_t GetSpeedIndex() override;
+    std::int32_t GetBgmHandle() override { return bgmHandle; }
+    std::int32_t GetMusicIndex() override { return musicIndex; }
+    std::int32_t GetDifficulty() override { return difficulty; }
+    std::int32_t IsDemoPlay() override { return demo.On(); }
+    std::int32_t GetDemoMusicIndex() override { return demo.Song(); }
+    std::int32_t GetDemoDifficulty() override { return demo.Difficulty(); }
+    std::int32_t GetSpeedIndex() override { return speedMenu.Index(); }
 
     // The practice chosen for the next plays; the normal play until the player changes it.
-    const Practice& ChosenPractice() const { return practice; }
+    const Practice& ChosenPractice() const { return practiceMenu.Chosen(); }
 
     // The speed factor of a speed choice 0..3.
     static double SpeedFactor(int index);
@@ -69,26 +72,28 @@ private:
     friend class SceneSelectFindProbe;    // the same for the tests of finding a song
     friend class SceneSelectLibraryProbe; // and for those of the orders and favourites
 
+    static constexpr int PanelRestX = 280;
+    static constexpr int PanelRestY = 70;
+
     // Each handler returns true when it changed the phase, which ends the update.
     bool UpdateFadeIn();
     bool UpdateWheelIn();
     bool UpdateChoosing();
+    void EaseChoosing();
+    bool StartHeldTurn();
+    bool UpdateSongKeys();
+    bool UpdateScreenKeys();
+    void ChangeDifficulty();
     bool UpdateTurn(int direction);
     bool UpdateSpeedControl();
     bool UpdatePracticeMenu();
-    void ChangePracticeRow(int step, bool tenth);
-    void LoadPlayMusic(int song);
     bool UpdateStarting();
     bool UpdateLeaving();
     bool UpdateKeyConfig();
     bool UpdateFinder();
     bool StartJump(int target, int direction);
     bool JumpTo(int target);
-    void UpdateLibraryKeys();
     void BuildWheel();
-    void ToggleFavourite();
-    void ToggleFavouritesOnly();
-    void ShowNotice(TextId text);
     void OpenFinder();
     void CloseFinder();
     void PrefetchThumbnails();
@@ -100,26 +105,13 @@ private:
     void LoadChosenPreview();
     bool IsAvailable(int song, int difficultyIndex);
     void StartPlay();
-    // Watches the best replay of the chosen song and difficulty; false when there is none to watch.
-    bool WatchBestReplay();
-    bool showingBoard = false; // the online board in place of the song's info
-    std::string boardHash;     // digest of the chart the board is of
-    int boardSong = -1;
-    int boardDifficulty = -1;
+    void LoadPlayMusic(int song);
 
     void DrawThumbnails();
-    void DrawWheelMarks(int song, double centreX, double centreY, double scale, int alpha);
     void DrawPanel();
-    void DrawSongInfo(const SongInfo& song, int x, int y);
-    void DrawBoard(int x, int y);
-    void AskForBoard();
-    void DrawSpeedMenu();
-    void DrawPracticeMenu();
-    void DrawPracticeLine();
+    void DrawKeyGuide();
     void DrawPhaseCover();
     void DrawKeyConfig();
-    void DrawFinder();
-    void DrawNotice();
     int Pulse();
 
     Context* context;
@@ -140,21 +132,16 @@ private:
     std::int32_t thumbAlpha;
     std::int32_t headerAlpha;
     std::int32_t bgmHandle;
-    std::int32_t demoPlay;
     std::int32_t idleFrames;
-    std::int32_t demoMusicIndex;
-    std::int32_t demoDifficulty;
-    std::int32_t speedIndex;
     std::int32_t keysCaptured;
     Spectrum* spectrum;
     std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
     SongFinder finder;
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
-    Practice practice;          // kept from play to play, so a section can be played again and again
-    int practiceRow = 0;        // the practice menu's cursor
-    SongOrder wheel;            // the songs the wheel shows, in the order the player chose
-    int wheelBuiltFor = -1;     // the catalogue size the wheel was built for
-    bool favouritesOnly = false;
-    int noticeFrames = 0;
-    TextId notice = TextId::SortScan;
+    SongWheel wheel;
+    SpeedMenu speedMenu;
+    LibraryKeys library;
+    class PracticeMenu practiceMenu;
+    OnlineBoard board;
+    IdleDemo demo;
 };

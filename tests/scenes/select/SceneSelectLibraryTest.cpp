@@ -1,5 +1,5 @@
 // The orders of the select wheel, the favourites and the pack jumps, on the headless backend.
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 
 #include "FakeContext.h"
 #include "MenuFixture.h"

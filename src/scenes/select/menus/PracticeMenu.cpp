@@ -1,11 +1,9 @@
-// The practice menu of the music select screen, reached with P from the speed menu: the rate, the
-// section and its loop, and the modifiers. What it chooses stays for the next plays.
-#include "core/Context.h"
+#include "scenes/select/menus/PracticeMenu.h"
+
 #include "data/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
-#include "scenes/SceneSelect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,40 +37,32 @@ constexpr int RowHeight = 26;
 
 } // namespace
 
-bool SceneSelect::UpdatePracticeMenu() {
-    const Data* data = context->GetData();
+PracticeMenu::Choice PracticeMenu::Update(const Data& data, const SongInfo& song) {
     if (Pressed(PadDown) || Pressed(PadUp)) {
-        practiceRow = (practiceRow + (Pressed(PadDown) ? 1 : RowCount - 1)) % RowCount;
-        StartSound(data->seSelect, PlayBackground, 1);
+        row = (row + (Pressed(PadDown) ? 1 : RowCount - 1)) % RowCount;
+        StartSound(data.seSelect, PlayBackground, 1);
     }
     const int step = Pressed(PadRight) ? 1 : Pressed(PadLeft) ? -1 : 0;
     const int tenth = KeyPressed(KeyPageDown) ? 1 : KeyPressed(KeyPageUp) ? -1 : 0;
     if (step != 0 || tenth != 0) {
-        ChangePracticeRow(step != 0 ? step : tenth, tenth != 0);
-        StartSound(data->seSelect, PlayBackground, 1);
+        ChangeRow(step != 0 ? step : tenth, tenth != 0, song);
+        StartSound(data.seSelect, PlayBackground, 1);
     }
     if (Pressed(PadButton1)) {
-        ChangePhase(Starting);
-        idleFrames = 0;
-        StartSound(data->seEnter, PlayBackground, 1);
-        return true;
+        return Choice::Play;
     }
     if (Pressed(PadButton2)) {
-        ChangePhase(SpeedControl);
-        StartSound(data->seCancel, PlayBackground, 1);
-        return true;
+        return Choice::Back;
     }
-    phaseCount += 1;
-    return false;
+    return Choice::Stay;
 }
 
 // Left/Right step a row (the section by whole seconds), PageUp/PageDown move the section by tenths of
 // the song; switches turn on and off either way.
-void SceneSelect::ChangePracticeRow(int step, bool tenth) {
-    const int songMs = static_cast<int>(
-        std::clamp(context->GetData()->songs[musicIndex].lengthSeconds * 1000.0, 0.0, 3600.0 * 1000.0));
+void PracticeMenu::ChangeRow(int step, bool tenth, const SongInfo& song) {
+    const int songMs = static_cast<int>(std::clamp(song.lengthSeconds * 1000.0, 0.0, 3600.0 * 1000.0));
     const int sectionStep = tenth ? std::max(songMs / TenthsOfSong, MinimumStepMs) : SecondMs;
-    switch (practiceRow) {
+    switch (row) {
     case RowRate:
         practice.ratePercent = std::clamp(practice.ratePercent + step * Practice::RateStep,
                                           Practice::LowestRate, Practice::HighestRate);
@@ -115,15 +105,15 @@ void SceneSelect::ChangePracticeRow(int step, bool tenth) {
     }
 }
 
-void SceneSelect::DrawPracticeMenu() {
+void PracticeMenu::Draw(const SongInfo& song) const {
     SetBlendMode(BlendAlpha, 215);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(MenuX, MenuY - 40, "-PRACTICE-", White, Black);
-    const int songMs = static_cast<int>(context->GetData()->songs[musicIndex].lengthSeconds * 1000.0);
-    for (int row = 0; row < RowCount; ++row) {
+    const int songMs = static_cast<int>(song.lengthSeconds * 1000.0);
+    for (int shown = 0; shown < RowCount; ++shown) {
         std::string value;
-        switch (row) {
+        switch (shown) {
         case RowRate:
             value = "x" + Practice::RateText(practice.ratePercent);
             break;
@@ -141,15 +131,15 @@ void SceneSelect::DrawPracticeMenu() {
         case RowSudden: {
             const bool on[] = {practice.loop, practice.mirror, practice.random, practice.hidden,
                                practice.sudden};
-            value = on[row - RowLoop] ? "ON" : "OFF";
+            value = on[shown - RowLoop] ? "ON" : "OFF";
             break;
         }
         default:
             break;
         }
-        const unsigned colour = row == practiceRow ? Highlight : White;
-        const int y = MenuY + RowHeight * row;
-        DrawTextAt(MenuX, y, RowNames[row], colour, Black);
+        const unsigned colour = shown == row ? Highlight : White;
+        const int y = MenuY + RowHeight * shown;
+        DrawTextAt(MenuX, y, RowNames[shown], colour, Black);
         DrawTextAt(MenuX + 110, y, value.c_str(), colour, Black);
     }
     DrawTextAt(60, MenuY + RowHeight * RowCount + 20,
@@ -158,8 +148,7 @@ void SceneSelect::DrawPracticeMenu() {
                Black);
 }
 
-// While anything is chosen, the select screen says so along its top.
-void SceneSelect::DrawPracticeLine() {
+void PracticeMenu::DrawLine() const {
     if (!practice.IsNormal()) {
         DrawFormattedTextAt(10, 6, Highlight, "PRACTICE  %s", practice.Describe().c_str());
     }

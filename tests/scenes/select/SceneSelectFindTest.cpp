@@ -1,6 +1,6 @@
 // Finding a song on the music select screen (PageUp, PageDown, the finder) and the wheel's
 // thumbnails decoded on demand, on the headless backend.
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 
 #include "FakeContext.h"
 #include "MenuFixture.h"

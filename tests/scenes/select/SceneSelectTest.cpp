@@ -1,4 +1,4 @@
-#include "scenes/SceneSelect.h"
+#include "scenes/select/SceneSelect.h"
 
 #include "FakeContext.h"
 #include "MenuFixture.h"

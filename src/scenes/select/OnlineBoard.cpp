@@ -1,0 +1,73 @@
+#include "scenes/select/OnlineBoard.h"
+
+#include "core/Context.h"
+#include "data/Data.h"
+#include "data/replay/ChartIdentity.h"
+#include "input/Input.h"
+#include "online/OnlineService.h"
+#include "platform/net/Encoding.h"
+#include "platform/platform.h"
+#include "scenes/PressedKeys.h"
+
+namespace {
+
+constexpr unsigned Black = 0;
+constexpr unsigned White = 0xffffff;
+constexpr unsigned OwnColour = 0x7dff8a;
+
+} // namespace
+
+bool OnlineBoard::Update(Context& context, int song, int difficulty) {
+    bool answered = false;
+    if (context.GetOnline() == nullptr) {
+        showing = false; // the options turned ONLINE off
+    } else if (KeyPressed(KeyL)) {
+        answered = true;
+        showing = !showing;
+        StartSound(context.GetData()->seSelect, PlayBackground, 1);
+    }
+    if (showing) {
+        Ask(context, song, difficulty);
+    }
+    return answered;
+}
+
+// The board is fetched by the online worker; its digest is worked out here, once per chart chosen,
+// as only the game's thread reads the game's files.
+void OnlineBoard::Ask(Context& context, int song, int difficulty) {
+    if (boardSong != song || boardDifficulty != difficulty) {
+        boardSong = song;
+        boardDifficulty = difficulty;
+        const auto identity = ChartIdentity(context.GetData()->songs[song], difficulty);
+        hash = identity ? ToHex(identity->data(), identity->size()) : "";
+    }
+    if (!hash.empty()) {
+        context.GetOnline()->WantBoard({hash, boardDifficulty});
+    }
+}
+
+void OnlineBoard::Draw(const OnlineService* online, int x, int y) const {
+    DrawTextAt(x + 70, y + 30, "ONLINE TOP 10", White, Black);
+    const auto board =
+        online != nullptr && !hash.empty() ? online->Board({hash, boardDifficulty}) : std::nullopt;
+    if (!board) {
+        DrawTextAt(x + 90, y + 60, "LOADING...", White, Black);
+        return;
+    }
+    if (board->top.empty()) {
+        DrawTextAt(x + 90, y + 60, "NO SCORES YET", White, Black);
+    }
+    for (std::size_t i = 0; i < board->top.size(); ++i) {
+        const BoardView::Row& row = board->top[i];
+        const int rowY = y + 55 + static_cast<int>(i) * 21;
+        DrawFormattedTextAt(x + 70, rowY, row.place == board->own.place ? OwnColour : White, "%2d",
+                            row.place);
+        DrawFormattedTextAt(x + 100, rowY, White, "%.24s", row.name.c_str());
+        DrawFormattedTextAt(x + 250, rowY, White, "%8d", row.score);
+    }
+    if (board->own.place > 0) {
+        DrawFormattedTextAt(x + 70, y + 270, OwnColour, "YOU  #%d  %d", board->own.place, board->own.score);
+    } else {
+        DrawTextAt(x + 70, y + 270, "YOU  NOT RANKED", OwnColour, Black);
+    }
+}
