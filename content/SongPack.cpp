@@ -5,9 +5,10 @@
 #include "SongComposer.h"
 #include "SongRenderer.h"
 #include "VorbisWriter.h"
+#include "data/SongInfoFile.h"
+#include "data/SongPaths.h"
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr double MusicQuality = 0.25;
 constexpr double PreviewSeconds = 24.0;
+constexpr int LengthDigits = 2; // the Length field's digits after the point
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -92,34 +94,33 @@ std::vector<SongEntry> SongPack::Songs() {
 }
 
 std::string SongPack::InfoText(const SongStyle& style, double playSeconds) {
-    char length[32];
-    std::snprintf(length, sizeof length, "%.2f", playSeconds);
-    const std::array<const char*, 4> names{"EASY", "NORMAL", "HARD", "EXPERT"};
-    std::string text = "TITLE:" + style.title + ";\nEXTRA:" + style.extra + ";\nCOMPOSER:" + style.composer +
-                       ";\nBPM:" + std::to_string(style.bpm) + ";\nLENGTH:" + length + ";\nOFFSET:0;\n";
-    for (std::size_t d = 0; d < names.size(); ++d) {
-        text += std::string(names[d]) + ":" + std::to_string(style.levels[d]) + ";\n";
-    }
-    return text + "MESSAGE:" + style.message + ";\n";
+    SongInfo info{};
+    SetSongText(info.title, style.title);
+    SetSongText(info.extraText, style.extra);
+    SetSongText(info.composer, style.composer);
+    info.bpm = style.bpm;
+    info.lengthSeconds = playSeconds;
+    std::copy(style.levels.begin(), style.levels.end(), info.level);
+    SetSongText(info.message, style.message);
+    return SongInfoText(info, LengthDigits);
 }
 
 void SongPack::Write(const SongEntry& entry, const std::filesystem::path& dat) {
     const SongStyle& style = entry.style;
     const std::filesystem::path folder = dat / "music" / style.title / style.title;
-    std::filesystem::create_directories(folder / "score");
+    std::filesystem::create_directories(folder / SongChartFolderName);
     std::filesystem::create_directories(dat / "bgm");
     std::filesystem::create_directories(dat / "intro");
 
     const Song song = SongComposer(style).Compose();
     const ChartWriter charts(song);
-    WriteText(folder / "info.txt", SongPack::InfoText(style, charts.PlaySeconds()));
-    const std::array<const char*, 4> files{"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+    WriteText(folder / SongInfoFileName, SongPack::InfoText(style, charts.PlaySeconds()));
     for (int d = 0; d < 4; ++d) {
         if (style.levels[d] < 100) {
-            WriteText(folder / "score" / files[d], ChartWriter::Format(charts.Build(d)));
+            WriteText(folder / SongChartFolderName / ChartFileNames[d], ChartWriter::Format(charts.Build(d)));
         }
     }
-    Thumbnail::Write(entry.look, style.title, folder / "thum.png");
+    Thumbnail::Write(entry.look, style.title, folder / SongThumbnailFileName);
 
     const MixBus music = SongRenderer::Render(song, false);
     const VorbisWriter writer(MusicQuality);

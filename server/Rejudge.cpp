@@ -1,10 +1,11 @@
 #include "Rejudge.h"
 
+#include "data/SongInfoFile.h"
 #include "data/SongPaths.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* ReplayName = "submitted.zrp";
 constexpr std::size_t ReasonLimit = 400;
+constexpr int RejudgeBpm = 120; // shown by the select screen only, which a re-judging never opens
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -30,20 +32,19 @@ bool WriteGameFolder(const std::filesystem::path& folder, const ChartRecord& cha
                      const std::string& replay) {
     const std::filesystem::path song = folder / SongMusicFolder / chart.title / chart.title;
     std::error_code error;
-    std::filesystem::create_directories(song / "score", error);
+    std::filesystem::create_directories(song / SongChartFolderName, error);
     if (error) {
         return false;
     }
-    int levels[DifficultyCount] = {UnavailableLevel, UnavailableLevel, UnavailableLevel, UnavailableLevel};
-    levels[chart.difficulty] = 1;
-    char info[512];
-    std::snprintf(info, sizeof info,
-                  "Title:%s;\nExtra:;\nComposer:;\nBPM:120;\nTime:%.17g;\nOffset:%d;\nEasy:%d;\nNormal:%d;\n"
-                  "Hard:%d;\nExpert:%d;\nMessage:;\n",
-                  chart.title.c_str(), chart.lengthSeconds, chart.offsetFrames, levels[0], levels[1],
-                  levels[2], levels[3]);
-    return WriteFile(song / "info.txt", info) &&
-           WriteFile(song / "score" / ChartFileNames[chart.difficulty], chart.chart) &&
+    SongInfo info{};
+    SetSongText(info.title, chart.title);
+    info.bpm = RejudgeBpm;
+    info.lengthSeconds = chart.lengthSeconds;
+    info.offsetFrames = chart.offsetFrames;
+    std::fill(std::begin(info.level), std::end(info.level), UnavailableLevel);
+    info.level[chart.difficulty] = 1;
+    return WriteFile(song / SongInfoFileName, SongInfoText(info)) &&
+           WriteFile(song / SongChartFolderName / ChartFileNames[chart.difficulty], chart.chart) &&
            WriteFile(folder / ReplayName, replay);
 }
 

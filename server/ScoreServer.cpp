@@ -5,6 +5,7 @@
 #include "WebPages.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayCodec.h"
+#include "online/ScoreApi.h"
 #include "online/SignedRequest.h"
 #include "platform/net/Encoding.h"
 
@@ -28,7 +29,7 @@ void Answer(httplib::Response& response, int status, const json& body) {
 }
 
 void Refuse(httplib::Response& response, int status, const std::string& why) {
-    Answer(response, status, {{"accepted", false}, {"error", why}});
+    Answer(response, status, {{scoreapi::Accepted, false}, {scoreapi::Error, why}});
 }
 
 std::int64_t Now() {
@@ -64,10 +65,10 @@ bool IsSongTitle(const std::string& title) {
 }
 
 json EntryJson(const BoardEntry& entry) {
-    return {{"place", entry.place},       {"player", entry.player},
-            {"name", entry.name},         {"finalScore", entry.finalScore},
-            {"maxCombo", entry.maxCombo}, {"clearMark", entry.clearMark},
-            {"rank", entry.rank},         {"date", entry.date}};
+    return {{scoreapi::Place, entry.place},       {scoreapi::Player, entry.player},
+            {scoreapi::Name, entry.name},         {scoreapi::FinalScore, entry.finalScore},
+            {scoreapi::MaxCombo, entry.maxCombo}, {scoreapi::ClearMark, entry.clearMark},
+            {scoreapi::Rank, entry.rank},         {scoreapi::Date, entry.date}};
 }
 
 // Length limits for the JSON text that carries base64 of the largest allowed file.
@@ -116,23 +117,25 @@ void ScoreServer::Route() {
         }
     });
 
-    http.Post("/api/players", [this](const auto& q, auto& r) { PostPlayer(q, r); });
-    http.Post("/api/charts", [this](const auto& q, auto& r) { PostChart(q, r); });
-    http.Post("/api/scores", [this](const auto& q, auto& r) { PostScore(q, r); });
-    http.Get("/api/charts", [this](const auto&, auto& r) {
+    http.Post(scoreapi::PlayersRoute, [this](const auto& q, auto& r) { PostPlayer(q, r); });
+    http.Post(scoreapi::ChartsRoute, [this](const auto& q, auto& r) { PostChart(q, r); });
+    http.Post(scoreapi::ScoresRoute, [this](const auto& q, auto& r) { PostScore(q, r); });
+    http.Get(scoreapi::ChartsRoute, [this](const auto&, auto& r) {
         json charts = json::array();
         for (const ChartSummary& chart : store.Charts()) {
-            charts.push_back({{"hash", chart.hash},
-                              {"title", chart.title},
-                              {"difficulty", chart.difficulty},
-                              {"players", chart.players},
-                              {"best", chart.best}});
+            charts.push_back({{scoreapi::Hash, chart.hash},
+                              {scoreapi::Title, chart.title},
+                              {scoreapi::Difficulty, chart.difficulty},
+                              {scoreapi::Players, chart.players},
+                              {scoreapi::Best, chart.best}});
         }
-        Answer(r, 200, {{"charts", charts}});
+        Answer(r, 200, {{scoreapi::Charts, charts}});
     });
-    http.Get("/api/charts/([0-9a-f]{64})/([0-3])", [this](const auto& q, auto& r) { GetChart(q, r); });
-    http.Get("/api/leaderboard", [this](const auto& q, auto& r) { GetBoard(q, r); });
-    http.Get("/api/players/([0-9a-f]{64})", [this](const auto& q, auto& r) { GetPlayer(q, r); });
+    http.Get(std::string(scoreapi::ChartsRoute) + "/([0-9a-f]{64})/([0-3])",
+             [this](const auto& q, auto& r) { GetChart(q, r); });
+    http.Get(scoreapi::LeaderboardRoute, [this](const auto& q, auto& r) { GetBoard(q, r); });
+    http.Get(std::string(scoreapi::PlayersRoute) + "/([0-9a-f]{64})",
+             [this](const auto& q, auto& r) { GetPlayer(q, r); });
     http.Get("/", [this](const auto&, auto& r) {
         r.set_content(ChartsPage(store.Charts()), "text/html; charset=utf-8");
     });
@@ -181,14 +184,14 @@ void ScoreServer::PostPlayer(const httplib::Request& request, httplib::Response&
     if (!Admit(request, response, key)) {
         return;
     }
-    JsonFields fields(request.body, {"name"});
-    const auto name = fields.Text("name", 1, NameLimit);
+    JsonFields fields(request.body, {scoreapi::Name});
+    const auto name = fields.Text(scoreapi::Name, 1, NameLimit);
     if (!name || !IsPlainText(*name)) {
         Refuse(response, 400, fields.Valid() ? "\"name\" must be printable UTF-8 text" : fields.Problem());
         return;
     }
     store.SetPlayerName(key, *name);
-    Answer(response, 200, {{"accepted", true}, {"player", key}, {"name", *name}});
+    Answer(response, 200, {{scoreapi::Accepted, true}, {scoreapi::Player, key}, {scoreapi::Name, *name}});
 }
 
 void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& response) {
@@ -196,14 +199,14 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
     if (!Admit(request, response, key)) {
         return;
     }
-    JsonFields fields(request.body,
-                      {"hash", "title", "difficulty", "offsetFrames", "lengthSeconds", "chart"});
-    const auto hash = fields.Text("hash", 64, 64);
-    const auto title = fields.Text("title", 1, 63);
-    const auto difficulty = fields.Whole("difficulty", 0, 3);
-    const auto offset = fields.Whole("offsetFrames", -36000, 36000);
-    const auto length = fields.Real("lengthSeconds", 1e-3, 3600.0);
-    const auto body = fields.Text("chart", 1, Base64Of(ChartLimit));
+    JsonFields fields(request.body, {scoreapi::Hash, scoreapi::Title, scoreapi::Difficulty,
+                                     scoreapi::OffsetFrames, scoreapi::LengthSeconds, scoreapi::Chart});
+    const auto hash = fields.Text(scoreapi::Hash, 64, 64);
+    const auto title = fields.Text(scoreapi::Title, 1, 63);
+    const auto difficulty = fields.Whole(scoreapi::Difficulty, 0, 3);
+    const auto offset = fields.Whole(scoreapi::OffsetFrames, -36000, 36000);
+    const auto length = fields.Real(scoreapi::LengthSeconds, 1e-3, 3600.0);
+    const auto body = fields.Text(scoreapi::Chart, 1, Base64Of(ChartLimit));
     if (!fields.Valid()) {
         Refuse(response, 400, fields.Problem());
         return;
@@ -233,7 +236,10 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
             {*hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart});
     }
     Answer(response, known ? 200 : 201,
-           {{"accepted", true}, {"hash", *hash}, {"difficulty", *difficulty}, {"known", known}});
+           {{scoreapi::Accepted, true},
+            {scoreapi::Hash, *hash},
+            {scoreapi::Difficulty, *difficulty},
+            {scoreapi::Known, known}});
 }
 
 void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& response) {
@@ -241,9 +247,9 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     if (!Admit(request, response, key)) {
         return;
     }
-    JsonFields fields(request.body, {"name", "replay"});
-    const auto name = fields.Text("name", 1, NameLimit);
-    const auto body = fields.Text("replay", 1, Base64Of(ReplayLimit));
+    JsonFields fields(request.body, {scoreapi::Name, scoreapi::Replay});
+    const auto name = fields.Text(scoreapi::Name, 1, NameLimit);
+    const auto body = fields.Text(scoreapi::Replay, 1, Base64Of(ReplayLimit));
     if (!fields.Valid()) {
         Refuse(response, 400, fields.Problem());
         return;
@@ -273,11 +279,11 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     auto chart = store.Chart(hash, header.difficulty);
     if (!chart) {
         Answer(response, 409,
-               {{"accepted", false},
-                {"needChart", true},
-                {"hash", hash},
-                {"difficulty", header.difficulty},
-                {"error", "the server does not know the replay's chart; upload it first"}});
+               {{scoreapi::Accepted, false},
+                {scoreapi::NeedChart, true},
+                {scoreapi::Hash, hash},
+                {scoreapi::Difficulty, header.difficulty},
+                {scoreapi::Error, "the server does not know the replay's chart; upload it first"}});
         return;
     }
     // The same chart in another song folder is the same board; the worker's folder takes the title
@@ -321,14 +327,14 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     const bool best = store.KeepScore(score);
     const auto place = store.PlaceOf(hash, header.difficulty, key);
     Answer(response, 200,
-           {{"accepted", true},
-            {"best", best},
-            {"finalScore", score.finalScore},
-            {"bestScore", place ? place->finalScore : score.finalScore},
-            {"place", place ? place->place : 0},
-            {"hash", hash},
-            {"difficulty", header.difficulty},
-            {"rejudgeSeconds", outcome.seconds}});
+           {{scoreapi::Accepted, true},
+            {scoreapi::Best, best},
+            {scoreapi::FinalScore, score.finalScore},
+            {scoreapi::BestScore, place ? place->finalScore : score.finalScore},
+            {scoreapi::Place, place ? place->place : 0},
+            {scoreapi::Hash, hash},
+            {scoreapi::Difficulty, header.difficulty},
+            {scoreapi::RejudgeSeconds, outcome.seconds}});
 }
 
 void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& response) {
@@ -338,14 +344,17 @@ void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& r
         return;
     }
     Answer(response, 200,
-           {{"hash", chart->hash}, {"title", chart->title}, {"difficulty", chart->difficulty}});
+           {{scoreapi::Hash, chart->hash},
+            {scoreapi::Title, chart->title},
+            {scoreapi::Difficulty, chart->difficulty}});
 }
 
 void ScoreServer::GetBoard(const httplib::Request& request, httplib::Response& response) {
-    const std::string hash = request.get_param_value("chart");
-    const std::string difficultyText = request.get_param_value("difficulty");
-    const std::string player = request.get_param_value("player");
-    const std::string limitText = request.has_param("limit") ? request.get_param_value("limit") : "10";
+    const std::string hash = request.get_param_value(scoreapi::Chart);
+    const std::string difficultyText = request.get_param_value(scoreapi::Difficulty);
+    const std::string player = request.get_param_value(scoreapi::Player);
+    const std::string limitText =
+        request.has_param(scoreapi::Limit) ? request.get_param_value(scoreapi::Limit) : "10";
     int limit = 0;
     try {
         limit = std::stoi(limitText);
@@ -378,9 +387,12 @@ void ScoreServer::GetBoard(const httplib::Request& request, httplib::Response& r
         }
     }
     Answer(response, 200,
-           {{"chart", {{"hash", chart->hash}, {"title", chart->title}, {"difficulty", chart->difficulty}}},
-            {"entries", entries},
-            {"player", own}});
+           {{scoreapi::Chart,
+             {{scoreapi::Hash, chart->hash},
+              {scoreapi::Title, chart->title},
+              {scoreapi::Difficulty, chart->difficulty}}},
+            {scoreapi::Entries, entries},
+            {scoreapi::Player, own}});
 }
 
 void ScoreServer::GetPlayer(const httplib::Request& request, httplib::Response& response) {
@@ -392,12 +404,12 @@ void ScoreServer::GetPlayer(const httplib::Request& request, httplib::Response& 
     }
     json scores = json::array();
     for (const PlayerScore& score : store.ScoresOf(key)) {
-        scores.push_back({{"chart", score.chart},
-                          {"title", score.title},
-                          {"difficulty", score.difficulty},
-                          {"finalScore", score.finalScore},
-                          {"rank", score.rank},
-                          {"place", score.place}});
+        scores.push_back({{scoreapi::Chart, score.chart},
+                          {scoreapi::Title, score.title},
+                          {scoreapi::Difficulty, score.difficulty},
+                          {scoreapi::FinalScore, score.finalScore},
+                          {scoreapi::Rank, score.rank},
+                          {scoreapi::Place, score.place}});
     }
-    Answer(response, 200, {{"player", key}, {"name", *name}, {"scores", scores}});
+    Answer(response, 200, {{scoreapi::Player, key}, {scoreapi::Name, *name}, {scoreapi::Scores, scores}});
 }

@@ -1,31 +1,45 @@
 #include "data/SongPaths.h"
 
 namespace {
+constexpr const char* SoundExtension = ".ogg";
+
 std::string SongFolder(const std::string& name) {
-    return std::string(SongMusicFolder) + "/" + name + "/" + name;
+    return SongFolderIn(SongMusicFolder, name);
 }
 } // namespace
 
+std::string SongTitleFolder(const std::string& title) {
+    return std::string(SongMusicFolder) + "/" + title;
+}
+
+std::string SongFolderIn(const std::string& musicFolder, const std::string& folder) {
+    return musicFolder + "/" + folder + "/" + folder;
+}
+
+std::string SongChartFileName(int difficulty) {
+    return std::string(SongChartFolderName) + "/" + ChartFileNames[difficulty];
+}
+
 std::string SongInfoPath(const std::string& folder) {
-    return SongFolder(folder) + "/info.txt";
+    return SongFolder(folder) + "/" + SongInfoFileName;
 }
 
 std::string SongPackPath(const std::string& folder) {
-    return SongFolder(folder) + "/pack.txt";
+    return SongFolder(folder) + "/" + SongPackFileName;
 }
 
 std::string SongChartPath(const char* title, int difficulty) {
-    return SongFolder(title) + "/score/" + ChartFileNames[difficulty];
+    return SongFolder(title) + "/" + SongChartFileName(difficulty);
 }
 
 std::string SongThumbnailPath(const char* title) {
-    return SongFolder(title) + "/thum.png";
+    return SongFolder(title) + "/" + SongThumbnailFileName;
 }
 
-std::string SongMusicPath(const char* title) {
-    return std::string("dat/bgm/") + title + ".ogg";
+std::string SongMusicPath(const std::string& title) {
+    return std::string(SongBgmFolder) + "/" + title + SoundExtension;
 }
 
-std::string SongPreviewPath(const char* title) {
-    return std::string("dat/intro/") + title + ".ogg";
+std::string SongPreviewPath(const std::string& title) {
+    return std::string(SongIntroFolder) + "/" + title + SoundExtension;
 }

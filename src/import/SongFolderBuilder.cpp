@@ -1,5 +1,7 @@
 #include "import/SongFolderBuilder.h"
 
+#include "data/HighScoreFile.h"
+#include "data/SongPaths.h"
 #include "data/SongTitle.h"
 #include "import/SafeText.h"
 #include "platform/files/GameFolders.h"
@@ -89,8 +91,9 @@ bool SongFolderBuilder::Begin(const std::string& songTitle, std::string& problem
         problem = "cannot make a folder in dat";
         return false;
     }
-    for (const std::string& folder : {root + "/music", root + "/music/" + title,
-                                      root + "/music/" + title + "/" + title, SongFilePath("score")}) {
+    for (const std::string& folder :
+         {BuildingMusicFolder(), BuildingMusicFolder() + "/" + title,
+          SongFolderIn(BuildingMusicFolder(), title), SongFilePath(SongChartFolderName)}) {
         if (!MakeFolder(folder)) {
             problem = "cannot make a folder in dat";
             return false;
@@ -99,8 +102,12 @@ bool SongFolderBuilder::Begin(const std::string& songTitle, std::string& problem
     return true;
 }
 
+std::string SongFolderBuilder::BuildingMusicFolder() const {
+    return root + "/music";
+}
+
 std::string SongFolderBuilder::SongFilePath(const std::string& relative) const {
-    return root + "/music/" + title + "/" + title + "/" + relative;
+    return SongFolderIn(BuildingMusicFolder(), title) + "/" + relative;
 }
 
 bool SongFolderBuilder::WriteSongFile(const std::string& relative, const std::string& bytes,
@@ -129,7 +136,7 @@ bool SongFolderBuilder::WritePreview(const std::string& bytes, std::string& prob
 }
 
 bool SongFolderBuilder::Commit(std::string& problem) {
-    for (const char* folder : {"dat/music", "dat/bgm", "dat/intro"}) {
+    for (const char* folder : {SongMusicFolder, SongBgmFolder, SongIntroFolder}) {
         if (!MakeFolder(folder)) {
             problem = std::string("cannot make ") + folder;
             return false;
@@ -137,9 +144,9 @@ bool SongFolderBuilder::Commit(std::string& problem) {
     }
     // The song folder goes last: the game lists a song only once its folder is there.
     const std::pair<std::string, std::string> moves[] = {
-        {root + "/bgm.ogg", "dat/bgm/" + title + ".ogg"},
-        {root + "/intro.ogg", "dat/intro/" + title + ".ogg"},
-        {root + "/music/" + title, "dat/music/" + title},
+        {root + "/bgm.ogg", SongMusicPath(title)},
+        {root + "/intro.ogg", SongPreviewPath(title)},
+        {BuildingMusicFolder() + "/" + title, SongTitleFolder(title)},
     };
     std::vector<const std::pair<std::string, std::string>*> moved;
     for (const auto& move : moves) {
@@ -159,13 +166,15 @@ bool SongFolderBuilder::Commit(std::string& problem) {
 }
 
 bool TitleIsFree(const std::string& title) {
-    for (const char* suffix : {"_E.sco", "_N.sco", "_H.sco", "_EX.sco"}) {
-        if (Exists("dat/point/" + title + suffix)) {
+    for (int difficulty = 0; difficulty < DifficultyCount; ++difficulty) {
+        // A title the game cannot keep records of has none.
+        if (const std::string record = HighScorePath(title.c_str(), difficulty);
+            !record.empty() && Exists(record)) {
             return false;
         }
     }
-    return !Exists("dat/music/" + title) && !Exists("dat/bgm/" + title + ".ogg") &&
-           !Exists("dat/intro/" + title + ".ogg");
+    return !Exists(SongTitleFolder(title)) && !Exists(SongMusicPath(title)) &&
+           !Exists(SongPreviewPath(title));
 }
 
 std::string FreeTitle(const std::string& base, const std::set<std::string>& taken) {

@@ -29,6 +29,8 @@ public:
     static void RemoveAllBuilding();
 
 private:
+    std::string BuildingMusicFolder() const; // root/music, moved into dat/music at the end
+
     std::string root; // the building folder; "" when there is none
     std::string title;
     FolderLock lock; // the building folder, locked: it is in use, not left behind

@@ -1,6 +1,8 @@
 #include "import/SongWriter.h"
 
+#include "data/SongInfoFile.h"
 #include "data/SongPack.h"
+#include "data/SongPaths.h"
 #include "data/SongTitle.h"
 #include "import/ImportLimits.h"
 #include "import/ImportedChart.h"
@@ -27,7 +29,7 @@ constexpr double PreviewSeconds = 20.0;
 constexpr double ShortestPreview = 10.0;
 constexpr double LongestPreview = 30.0;
 constexpr double PreviewFromShare = 0.4; // of the song, when the source says nothing
-constexpr const char* ChartFiles[4] = {"easy.csv", "normal.csv", "hard.csv", "expert.csv"};
+constexpr int LengthDigits = 1;          // the Length field's digits after the point
 
 std::string LengthProblem(double seconds) {
     char text[128];
@@ -73,16 +75,15 @@ RgbaPicture SongThumbnail(const SourceSong& song, const SourceFiles& files, cons
 
 std::string InfoText(const std::string& title, const SourceSong& song, int bpm, double length,
                      const int levels[4]) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.1f", length);
-    std::string text = "Title:" + title + ";\nExtra:" + SafeText(song.extra, FieldLimit) +
-                       ";\nComposer:" + SafeText(song.artist, FieldLimit) + ";\nBPM:" + std::to_string(bpm) +
-                       ";\nLength:" + number + ";\nOffset:0;\n";
-    const char* labels[4] = {"Easy", "Normal", "Hard", "Expert"};
-    for (int slot = 0; slot < 4; ++slot) {
-        text += std::string(labels[slot]) + ":" + std::to_string(levels[slot]) + ";\n";
-    }
-    return text + "Message:" + SafeText("Imported from " + song.sourceFile, FieldLimit) + ";\n";
+    SongInfo info{};
+    SetSongText(info.title, title);
+    SetSongText(info.extraText, SafeText(song.extra, FieldLimit));
+    SetSongText(info.composer, SafeText(song.artist, FieldLimit));
+    info.bpm = bpm;
+    info.lengthSeconds = length;
+    std::copy(levels, levels + DifficultyCount, info.level);
+    SetSongText(info.message, SafeText("Imported from " + song.sourceFile, FieldLimit));
+    return SongInfoText(info, LengthDigits);
 }
 
 // An Ogg Vorbis stream within what the game plays: copied bit for bit rather than encoded again, which
@@ -293,24 +294,24 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
 
     SongFolderBuilder builder;
     if (!builder.Begin(title, problem) ||
-        !builder.WriteSongFile("info.txt", InfoText(title, song, bpm, length, levels), problem)) {
+        !builder.WriteSongFile(SongInfoFileName, InfoText(title, song, bpm, length, levels), problem)) {
         return false;
     }
     // Beside info.txt, where only a game that knows packs looks.
     if (const std::string pack = CleanPackName(SafeText(song.pack, PackNameBytes));
-        !pack.empty() && !builder.WriteSongFile("pack.txt", pack + "\n", problem)) {
+        !pack.empty() && !builder.WriteSongFile(SongPackFileName, pack + "\n", problem)) {
         return false;
     }
     for (int slot = 0; slot < 4; ++slot) {
-        if (levels[slot] < NoLevel && !builder.WriteSongFile(std::string("score/") + ChartFiles[slot],
+        if (levels[slot] < NoLevel && !builder.WriteSongFile(SongChartFileName(slot),
                                                              ChartText(charts[static_cast<std::size_t>(slot)],
                                                                        SafeText(song.sourceFile, FieldLimit)),
                                                              problem)) {
             return false;
         }
     }
-    if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath("thum.png"))) {
-        problem = "cannot write thum.png";
+    if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath(SongThumbnailFileName))) {
+        problem = std::string("cannot write ") + SongThumbnailFileName;
         return false;
     }
     return builder.WriteMusic(musicBytes, problem) && builder.WritePreview(previewBytes, problem) &&

@@ -3,6 +3,7 @@
 #include "data/replay/ReplayCodec.h"
 #include "online/OnlinePlayer.h"
 #include "online/Outbox.h"
+#include "online/ScoreApi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,16 +147,17 @@ void OnlineService::Fetch(const BoardKey& key) {
     const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
     BoardView board;
     const auto rowOf = [](const nlohmann::json& entry) {
-        return BoardView::Row{entry.value("place", 0), entry.value("name", ""), entry.value("finalScore", 0)};
+        return BoardView::Row{entry.value(scoreapi::Place, 0), entry.value(scoreapi::Name, ""),
+                              entry.value(scoreapi::FinalScore, 0)};
     };
     try {
         if (reply.status == 200 && body.is_object()) {
             board.known = true;
-            for (const auto& entry : body.value("entries", nlohmann::json::array())) {
+            for (const auto& entry : body.value(scoreapi::Entries, nlohmann::json::array())) {
                 board.top.push_back(rowOf(entry));
             }
-            if (body.contains("player") && body["player"].is_object()) {
-                board.own = rowOf(body["player"]);
+            if (body.contains(scoreapi::Player) && body[scoreapi::Player].is_object()) {
+                board.own = rowOf(body[scoreapi::Player]);
             }
         } else if (reply.status != 404) {
             return; // no answer: asked again when the chart is chosen again

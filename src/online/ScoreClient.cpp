@@ -1,5 +1,6 @@
 #include "online/ScoreClient.h"
 
+#include "online/ScoreApi.h"
 #include "online/SignedRequest.h"
 #include "platform/net/Encoding.h"
 
@@ -14,7 +15,7 @@ using nlohmann::json;
 SubmitAnswer Unsent(const std::string& problem) {
     SubmitAnswer answer;
     answer.problem = problem;
-    answer.json = json{{"accepted", false}, {"error", problem}}.dump();
+    answer.json = json{{scoreapi::Accepted, false}, {scoreapi::Error, problem}}.dump();
     return answer;
 }
 
@@ -34,13 +35,13 @@ SubmitAnswer AnswerOf(const HttpReply& reply) {
         answer.problem = "the score server cannot store scores just now";
         return answer;
     }
-    if (reply.status == 200 && body.value("accepted", false)) {
+    if (reply.status == 200 && body.value(scoreapi::Accepted, false)) {
         answer.outcome = SubmitAnswer::Outcome::Accepted;
-        answer.place = body.value("place", 0);
+        answer.place = body.value(scoreapi::Place, 0);
         return answer;
     }
     answer.outcome = SubmitAnswer::Outcome::Refused;
-    answer.problem = body.value("error", "refused");
+    answer.problem = body.value(scoreapi::Error, "refused");
     return answer;
 }
 
@@ -70,29 +71,31 @@ HttpReply ScoreClient::Post(const std::string& path, const std::string& body,
 
 SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const ChartUpload& chart,
                                  const std::atomic<bool>* cancel) {
-    const std::string body = json{{"name", name}, {"replay", ToBase64(replay.data(), replay.size())}}.dump();
-    HttpReply reply = Post("/api/scores", body, cancel);
+    const std::string body =
+        json{{scoreapi::Name, name}, {scoreapi::Replay, ToBase64(replay.data(), replay.size())}}.dump();
+    HttpReply reply = Post(scoreapi::ScoresRoute, body, cancel);
     if (reply.status == 409) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(chart.chart.data());
-        const std::string upload = json{{"hash", chart.hash},
-                                        {"title", chart.title},
-                                        {"difficulty", chart.difficulty},
-                                        {"offsetFrames", chart.offsetFrames},
-                                        {"lengthSeconds", chart.lengthSeconds},
-                                        {"chart", ToBase64(bytes, chart.chart.size())}}
+        const std::string upload = json{{scoreapi::Hash, chart.hash},
+                                        {scoreapi::Title, chart.title},
+                                        {scoreapi::Difficulty, chart.difficulty},
+                                        {scoreapi::OffsetFrames, chart.offsetFrames},
+                                        {scoreapi::LengthSeconds, chart.lengthSeconds},
+                                        {scoreapi::Chart, ToBase64(bytes, chart.chart.size())}}
                                        .dump(-1, ' ', false, json::error_handler_t::replace);
-        const HttpReply uploaded = Post("/api/charts", upload, cancel);
+        const HttpReply uploaded = Post(scoreapi::ChartsRoute, upload, cancel);
         if (uploaded.status != 200 && uploaded.status != 201) {
             return AnswerOf(uploaded);
         }
-        reply = Post("/api/scores", body, cancel);
+        reply = Post(scoreapi::ScoresRoute, body, cancel);
     }
     return AnswerOf(reply);
 }
 
 HttpReply ScoreClient::Leaderboard(const std::string& hash, int difficulty, int limit) {
     HttpRequest request;
-    request.url = server + "/api/leaderboard?chart=" + hash + "&difficulty=" + std::to_string(difficulty) +
-                  "&player=" + key.PublicHex() + "&limit=" + std::to_string(limit);
+    request.url = server + scoreapi::LeaderboardRoute + "?" + scoreapi::Chart + "=" + hash + "&" +
+                  scoreapi::Difficulty + "=" + std::to_string(difficulty) + "&" + scoreapi::Player + "=" +
+                  key.PublicHex() + "&" + scoreapi::Limit + "=" + std::to_string(limit);
     return HttpExchange(request);
 }
