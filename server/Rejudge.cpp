@@ -73,8 +73,8 @@ std::string ReasonFrom(const std::filesystem::path& errors) {
 
 } // namespace
 
-Rejudger::Rejudger(std::string game, std::string workFolder, int workers, RejudgeLimits limits)
-    : game(std::move(game)), workFolder(std::move(workFolder)), limits(limits), idle(workers) {}
+Rejudger::Rejudger(std::string judge, std::string workFolder, int workers, RejudgeLimits limits)
+    : judge(std::move(judge)), workFolder(std::move(workFolder)), limits(limits), idle(workers) {}
 
 RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& replay) {
     {
@@ -104,8 +104,8 @@ RejudgeOutcome Rejudger::RunWorker(const std::string& folder) {
     const std::string errors = folder + "/errors.txt";
     // Everything the child needs is made before the fork: after it, only calls safe in a child of a
     // threaded process.
-    const char* argv[] = {"zelvonia", "--replay", ReplayName, nullptr};
-    const char* envp[] = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LC_ALL=C", nullptr};
+    const char* argv[] = {"zelvonia-judge", "--replay", ReplayName, nullptr};
+    const char* envp[] = {"LC_ALL=C", nullptr};
     const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
     const rlim_t memoryLimit =
         limits.memoryBytes > 0 ? static_cast<rlim_t>(limits.memoryBytes) : RLIM_INFINITY;
@@ -124,7 +124,7 @@ RejudgeOutcome Rejudger::RunWorker(const std::string& folder) {
             setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
             _exit(127);
         }
-        execve(game.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
+        execve(judge.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
         _exit(127);
     }
     int status = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// Re-judging a submitted replay with the game's own `--replay`, in a process of its own: a fresh game
-// folder holding only the uploaded chart, limits on processor time, memory, wall time and file
-// sizes, and never two replays in one process (the game's judging keeps process-wide state).
+// Re-judging a submitted replay with `zelvonia-judge --replay`, the play's rules without window or sound,
+// in a process of its own: a fresh game folder holding only the uploaded chart, limits on processor
+// time, memory, wall time and file sizes, and one replay per process.
 #include "Store.h"
 
 #include <condition_variable>
@@ -28,15 +28,15 @@ struct RejudgeOutcome {
 
 class Rejudger {
 public:
-    // `game`: the game binary; `workFolder`: where the worker's game folders are made; at most
+    // `judge`: the judge program; `workFolder`: where the worker's game folders are made; at most
     // `workers` re-judge at once (the others wait).
-    Rejudger(std::string game, std::string workFolder, int workers, RejudgeLimits limits);
+    Rejudger(std::string judge, std::string workFolder, int workers, RejudgeLimits limits);
     RejudgeOutcome Rejudge(const ChartRecord& chart, const std::string& replay);
 
 private:
     RejudgeOutcome RunWorker(const std::string& folder);
 
-    std::string game;
+    std::string judge;
     std::string workFolder;
     RejudgeLimits limits;
     std::mutex mutex;

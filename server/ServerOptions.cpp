@@ -4,7 +4,7 @@
 
 const char* const ServerUsage =
     "usage: zelvonia-server (--data DIR | --database postgresql://...) [--port N] [--bind ADDRESS]\n"
-    "       [--game PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit PER_MINUTE]\n"
+    "       [--judge PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit PER_MINUTE]\n"
     "       [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n";
 
 namespace {
@@ -34,8 +34,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             valid = value.starts_with("postgresql://") || value.starts_with("postgres://");
         } else if (name == "--bind") {
             options.address = value;
-        } else if (name == "--game") {
-            options.game = value;
+        } else if (name == "--judge") {
+            options.judge = value;
         } else if (name == "--user") {
             options.user = value;
         } else if (name == "--port") {

@@ -12,7 +12,7 @@ struct ServerOptions {
     std::string databaseUrl; // PostgreSQL instead
     std::string address = "127.0.0.1";
     int port = 8080;
-    std::string game;    // the game binary that re-judges; "" for the one beside the server
+    std::string judge;   // the program that re-judges replays; "" for the one beside the server
     std::string user;    // the unprivileged user to become when started as root
     int workers = 0;     // 0: one per processor
     int connections = 8; // PostgreSQL connections at most, shared by the request threads

@@ -55,10 +55,10 @@ bool BecomeUser(const std::string& user, std::string& problem) {
     return true;
 }
 
-std::string GameBeside(const char* argv0) {
+std::string JudgeBeside(const char* argv0) {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return ((error ? std::filesystem::path(argv0) : self).parent_path() / "zelvonia").string();
+    return ((error ? std::filesystem::path(argv0) : self).parent_path() / "zelvonia-judge").string();
 }
 
 } // namespace
@@ -100,14 +100,14 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         return Fail(error.what());
     }
-    const std::string game = options.game.empty() ? GameBeside(argv[0]) : options.game;
-    if (access(game.c_str(), X_OK) != 0) {
-        return Fail("the game binary " + game + " cannot be run; give --game PATH");
+    const std::string judge = options.judge.empty() ? JudgeBeside(argv[0]) : options.judge;
+    if (access(judge.c_str(), X_OK) != 0) {
+        return Fail("the judge " + judge + " cannot be run; give --judge PATH");
     }
     const int workers = options.workers > 0
                             ? options.workers
                             : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    Rejudger rejudger(game, workFolder, workers, options.rejudge);
+    Rejudger rejudger(judge, workFolder, workers, options.rejudge);
     ScoreServer server(*store, rejudger, options.limits);
     running = &server;
     std::signal(SIGTERM, StopOnSignal);

@@ -333,7 +333,7 @@ TEST_P(ScoreApiTest, AWorkerPastItsTimeLimitIsKilledAndNothingStored) {
     using std::filesystem::perms;
     std::filesystem::permissions(spinner, perms::owner_all | perms::group_read | perms::group_exec |
                                               perms::others_read | perms::others_exec);
-    Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "1", "--game",
+    Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "1", "--judge",
            spinner.string()});
     UploadChart();
     const auto started = std::chrono::steady_clock::now();

@@ -32,13 +32,13 @@ bool OthersCanRun(const std::filesystem::path& path) {
 std::string BinaryFolder() {
     static const std::string folder = [] {
         const std::filesystem::path build = ZELVONIA_BINARY_DIR;
-        if (geteuid() != 0 || (OthersCanRun(build / "zelvonia") && OthersCanRun(build / "zelvonia-server"))) {
+        if (geteuid() != 0 || (OthersCanRun(build / "zelvonia-judge") && OthersCanRun(build / "zelvonia-server"))) {
             return build.string();
         }
         char pattern[] = "/tmp/zelvonia-binaries-XXXXXX";
         const std::string copies = mkdtemp(pattern);
         chmod(copies.c_str(), 0755);
-        for (const char* name : {"zelvonia", "zelvonia-server"}) {
+        for (const char* name : {"zelvonia-judge", "zelvonia-server"}) {
             std::filesystem::copy_file(build / name, std::filesystem::path(copies) / name);
         }
         static const std::string removed = copies;
@@ -69,8 +69,8 @@ ServerProcess::ServerProcess(const std::string& dataFolder, const std::string& d
         port = extra[i] == "--port" ? std::stoi(extra[i + 1]) : port;
     }
     const std::string binaries = BinaryFolder();
-    std::vector<std::string> args = {binaries + "/zelvonia-server", "--port", std::to_string(port), "--game",
-                                     binaries + "/zelvonia"};
+    std::vector<std::string> args = {binaries + "/zelvonia-server", "--port", std::to_string(port), "--judge",
+                                     binaries + "/zelvonia-judge"};
     if (database.empty()) {
         args.insert(args.end(), {"--data", dataFolder});
     } else {
