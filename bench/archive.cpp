@@ -3,8 +3,8 @@
 // (offscreen video, dummy audio). The target: reading from the archive makes start-up at most 30 %
 // slower.
 #include "app/AppMain.h"
-#include "data/Data.h"
-#include "platform/files/ArchiveKey.h"
+#include "gamedata/Data.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "platform/files/DataFiles.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"

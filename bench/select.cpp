@@ -7,7 +7,7 @@
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "frame/FPS.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"

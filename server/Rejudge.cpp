@@ -1,6 +1,6 @@
 #include "Rejudge.h"
 
-#include "data/SongPaths.h"
+#include "data/songs/SongPaths.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,7 @@
 #pragma once
 // The one door from the game to the machine: window, drawing, text, sound, input, files and the
 // few operating-system services the game uses. Handles are int; -1 means failure.
+#include "platform/files/FolderListing.h"
 #include "platform/keys/KeyCodes.h"
 
 #include <cstdint>
@@ -63,11 +64,6 @@ struct TouchInput {
 struct Point {
     int x;
     int y;
-};
-
-struct DirectoryEntry {
-    std::string name;
-    bool isDirectory;
 };
 
 // --- kit start and frame ---------------------------------------------------------------------

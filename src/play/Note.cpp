@@ -3,7 +3,7 @@
 #include "core/Context.h"
 #include "core/FrameRate.h"
 #include "core/Lane.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 
 #include <algorithm>

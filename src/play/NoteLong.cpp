@@ -2,9 +2,9 @@
 
 #include "core/Context.h"
 #include "core/Lane.h"
-#include "data/Data.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "core/GameText.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/SongInfo.h"
-#include "data/SongOrder.h"
+#include "core/text/GameText.h"
 #include "data/practice/Practice.h"
+#include "data/songs/SongInfo.h"
+#include "data/songs/SongOrder.h"
 #include "scenes/SongFinder.h"
 
 #include <cstdint>

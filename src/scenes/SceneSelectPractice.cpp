@@ -1,7 +1,7 @@
 // The practice menu of the music select screen, reached with P from the speed menu: the rate, the
 // section and its loop, and the modifiers. What it chooses stays for the next plays.
 #include "core/Context.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"

@@ -10,7 +10,7 @@
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "data/replay/ReplayStore.h"
 #include "input/Input.h"
 #include "scenes/SceneGame.h"

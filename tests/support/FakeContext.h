@@ -7,7 +7,7 @@
 #include "core/Context.h"
 #include "core/SceneGameAccesser.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "effects/Effect.h"
 #include "effects/EffectRegister.h"
 #include "input/Input.h"
