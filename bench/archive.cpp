@@ -4,8 +4,8 @@
 // slower.
 #include "app/AppMain.h"
 #include "gamedata/Data.h"
-#include "platform/files/archive/ArchiveKey.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"

@@ -1,6 +1,6 @@
 #include "platform/platform.h"
-#include "platform/sdl/video/renderers/CanvasRenderer.h"
 #include "platform/sdl/video/pictures/ImageStore.h"
+#include "platform/sdl/video/renderers/CanvasRenderer.h"
 #include "platform/sdl/video/renderers/RendererChoice.h"
 
 #include <SDL_image.h>
