@@ -3,9 +3,9 @@
 // (offscreen video, dummy audio). The target: reading from the archive makes start-up at most 30 %
 // slower.
 #include "app/AppMain.h"
-#include "data/Data.h"
-#include "platform/files/ArchiveKey.h"
+#include "gamedata/Data.h"
 #include "platform/files/DataFiles.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"

@@ -14,7 +14,7 @@
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 
 #include <SDL.h>

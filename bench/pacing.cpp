@@ -7,7 +7,7 @@
 // at rate 0.75 with MIRROR, HIDDEN and SUDDEN: practice must cost no frame time either.
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 #include "data/replay/ReplayDesk.h"
 #include "input/Input.h"
 #include "platform/platform.h"

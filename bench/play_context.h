@@ -1,7 +1,7 @@
 #pragma once
 // What the play benchmarks share: a game folder with stand-in images of the game's sizes, and a
 // small application around one SceneGame that plays a generated chart frame by frame.
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 //   bench_preview_load [PREVIEW.ogg]
 // Without a file, a 3-minute 192 kHz stereo preview is made (a few seconds of encoding); the issue's
 // case is a 20-minute one: sox -n -r 192000 -c 2 big.ogg synth 1194 pinknoise vol 0.2
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 

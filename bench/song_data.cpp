@@ -1,7 +1,7 @@
 // Reading the song data: the catalogue with every high score over 1000 song folders, and one chart of
 // 20 000 rows. Runs in a generated game folder on the headless backend.
-#include "data/Data.h"
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
+#include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <benchmark/benchmark.h>

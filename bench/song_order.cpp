@@ -2,9 +2,9 @@
 // favourites filter) over 20 000 songs, as the S and V keys make it. Target: under 100 ms per change
 // (well under one 16.7 ms frame in a Release build). The songs are generated in memory; the
 // favourites (every tenth song) and the play history (every seventh) are read from a temporary dat/.
-#include "data/Favourites.h"
-#include "data/PlayHistory.h"
-#include "data/SongOrder.h"
+#include "data/scores/Favourites.h"
+#include "data/scores/PlayHistory.h"
+#include "data/songs/SongOrder.h"
 
 #include <benchmark/benchmark.h>
 

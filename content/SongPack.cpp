@@ -5,8 +5,8 @@
 #include "SongComposer.h"
 #include "SongRenderer.h"
 #include "VorbisWriter.h"
-#include "data/SongInfoFile.h"
-#include "data/SongPaths.h"
+#include "data/songs/SongInfoFile.h"
+#include "data/songs/SongPaths.h"
 
 #include <algorithm>
 #include <fstream>

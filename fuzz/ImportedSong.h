@@ -2,7 +2,7 @@
 // What every chart reader of the importer must give for any bytes: a chart it keeps lies within the
 // game's limits, and the rows built from it are playable.
 #include "import/ImportLimits.h"
-#include "import/ImportedChart.h"
+#include "import/formats/ImportedChart.h"
 #include "import/formats/SmFile.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // info.txt reader: any bytes give a record whose texts are terminated and a title check that answers.
-#include "data/InfoReader.h"
-#include "data/SongTitle.h"
+#include "data/songs/InfoReader.h"
+#include "data/songs/SongTitle.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Picture header reader: any bytes are refused with a reason, or give a size within the limits that
 // is the one the header states.
-#include "platform/files/PictureHeader.h"
+#include "platform/files/pictures/PictureHeader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // .sco reader: a file reads as a record exactly when it holds 12 bytes or more, and the record
 // encodes back to its first 12 bytes.
 #include "FuzzFile.h"
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
 
 #include <cstdlib>
 #include <cstring>

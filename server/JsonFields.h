@@ -1,7 +1,7 @@
 #pragma once
 // Reading a request's JSON field by field: every field named, of its type and within its bounds, and
 // no field the request does not know.
-#include "core/PlainText.h"
+#include "core/text/PlainText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "Rejudge.h"
 
-#include "data/SongInfoFile.h"
-#include "data/SongPaths.h"
+#include "data/songs/SongInfoFile.h"
+#include "data/songs/SongPaths.h"
 
 #include <algorithm>
 #include <chrono>

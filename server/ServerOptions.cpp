@@ -4,7 +4,8 @@
 
 const char* const ServerUsage =
     "usage: zelvonia-server (--data DIR | --database postgresql://...) [--port N] [--bind ADDRESS]\n"
-    "       [--judge PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit PER_MINUTE]\n"
+    "       [--judge PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit "
+    "PER_MINUTE]\n"
     "       [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n";
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/AppMain.h"
 #include "core/SafeDelete.h"
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 #include "import/Importer.h"
 #include "platform/backend.h"
 #include "platform/files/GameFolders.h"

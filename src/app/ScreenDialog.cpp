@@ -1,7 +1,7 @@
 #include "app/ScreenDialog.h"
 
-#include "core/Settings.h"
-#include "core/WindowSettings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WindowSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "import/ImportInterrupts.h"
 
-#include "import/SongFolderBuilder.h"
+#include "import/writer/SongFolderBuilder.h"
 #include "platform/InterruptWatch.h"
 
 void ImportInterrupts::Install() {

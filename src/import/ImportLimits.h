@@ -2,8 +2,8 @@
 // What an import accepts: the game's own limits, so that nothing is imported that the game then
 // leaves out or cannot start, and caps that keep one import's time and memory bounded whatever a
 // song folder or pack holds. Anything beyond is skipped with its reason.
-#include "data/SongFolderScan.h"
 #include "data/chart/ChartLeadIn.h"
+#include "data/songs/SongFolderScan.h"
 
 #include <cstddef>
 

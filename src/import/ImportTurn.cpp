@@ -1,6 +1,6 @@
 #include "import/ImportTurn.h"
 
-#include "import/SongFolderBuilder.h"
+#include "import/writer/SongFolderBuilder.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 #include "import/Importer.h"
 
-#include "import/FolderFiles.h"
 #include "import/ImportInterrupts.h"
 #include "import/ImportLimits.h"
 #include "import/ImportProgress.h"
 #include "import/ImportTurn.h"
-#include "import/SongFolderBuilder.h"
-#include "import/SongWriter.h"
-#include "import/ZipFiles.h"
 #include "import/formats/OsuFile.h"
 #include "import/formats/SmFile.h"
+#include "import/sources/FolderFiles.h"
+#include "import/sources/ZipFiles.h"
+#include "import/writer/SongFolderBuilder.h"
+#include "import/writer/SongWriter.h"
 #include "platform/Terminal.h"
 
 #include <algorithm>

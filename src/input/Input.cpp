@@ -1,6 +1,6 @@
 #include "input/Input.h"
 
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 
 #include <string>
 #include <vector>

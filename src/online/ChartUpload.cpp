@@ -1,8 +1,8 @@
 #include "online/ChartUpload.h"
 
-#include "data/SongFolderScan.h"
-#include "data/SongPaths.h"
 #include "data/replay/ChartIdentity.h"
+#include "data/songs/SongFolderScan.h"
+#include "data/songs/SongPaths.h"
 #include "platform/files/DataFiles.h"
 #include "platform/net/Encoding.h"
 

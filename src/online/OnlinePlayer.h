@@ -1,7 +1,7 @@
 #pragma once
 // The player as the score server knows them, from this game folder: SERVER, PLAYER_NAME and the key
 // in dat/player.key (made on first use).
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "online/ScoreClient.h"
 
 #include <optional>

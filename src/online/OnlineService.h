@@ -3,7 +3,7 @@
 // and are sent by one worker thread, resent with growing pauses until the server answers, also
 // after a restart. Scenes only ask for the state; no frame waits on the network. It exists only
 // with ONLINE=1.
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "online/ChartUpload.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 // for tools that make pictures; SDL_ttf draws it (platform/sdl/text/), with or without a window. Safe to call
 // from several threads at once, but not beside the game's own text, which shares the font library and is only
 // ever drawn on the game thread.
-#include "platform/files/RgbaPicture.h"
+#include "platform/files/pictures/RgbaPicture.h"
 
 #include <string>
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one door from the game to the machine: window, drawing, text, sound, input, files and the
 // few operating-system services the game uses. Handles are int; -1 means failure.
+#include "platform/files/DataFiles.h"
+#include "platform/files/FolderListing.h"
 #include "platform/keys/KeyCodes.h"
 
 #include <cstdint>
@@ -65,11 +67,6 @@ struct Point {
     int y;
 };
 
-struct DirectoryEntry {
-    std::string name;
-    bool isDirectory;
-};
-
 // --- kit start and frame ---------------------------------------------------------------------
 // Who draws the frames ("auto", "gpu" or "canvas", as the player wrote it); asked before InitPlatform.
 int SetRenderer(const char* wish);
@@ -92,10 +89,7 @@ int SetLogEnabled(int on);
 WindowHandle GetMainWindow();
 int SetWindowHook(WindowHook hook);
 
-// --- packed archives -------------------------------------------------------------------------
-int UseArchives(int on);
-int SetArchiveExtension(const char* extension);
-int SetArchiveKey(const char* key);
+// --- packed archives: UseArchives, SetArchiveExtension, SetArchiveKey (platform/files/DataFiles.h)
 
 // --- drawing ---------------------------------------------------------------------------------
 int SetTextStyle(int style);

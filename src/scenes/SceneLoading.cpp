@@ -2,7 +2,7 @@
 
 #include "core/Context.h"
 #include "core/Pi.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 
 namespace {

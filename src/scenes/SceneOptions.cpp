@@ -1,8 +1,8 @@
 #include "scenes/SceneOptions.h"
 
 #include "core/Context.h"
-#include "core/WindowSettings.h"
-#include "data/Data.h"
+#include "core/settings/WindowSettings.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"

@@ -1,7 +1,7 @@
 #include "scenes/SceneTitle.h"
 
 #include "core/Context.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"

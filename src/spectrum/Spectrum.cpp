@@ -2,8 +2,8 @@
 
 #include "core/Context.h"
 #include "core/Pi.h"
-#include "data/Data.h"
-#include "data/SongPaths.h"
+#include "data/songs/SongPaths.h"
+#include "gamedata/Data.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "spectrum/fft1.h"

@@ -2,9 +2,9 @@
 // plays a chart (practised at a rate, a section, with modifiers) with the demo player on the headless
 // backend and prints the result as one JSON object. Writes no high score; --record keeps the play as
 // a replay.
-#include "data/SongPaths.h"
 #include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayCodec.h"
+#include "data/songs/SongPaths.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/files/AtomicFile.h"

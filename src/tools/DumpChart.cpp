@@ -1,6 +1,6 @@
-#include "data/Data.h"
-#include "data/SongPaths.h"
 #include "data/chart/ChartLeadIn.h"
+#include "data/songs/SongPaths.h"
+#include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"

@@ -1,4 +1,4 @@
-#include "platform/files/ArchiveKey.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 

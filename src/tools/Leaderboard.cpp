@@ -1,7 +1,7 @@
 // --leaderboard TITLE DIFFICULTY: prints the score server's board of that chart (as it is in this game
 // folder) as JSON: the top entries and the player's own. Exit 0 with a board, 1 when the server knows
 // no such chart, 2 when there is no server or no such chart here.
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "online/OnlinePlayer.h"
 #include "tools/Tools.h"
 

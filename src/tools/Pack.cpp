@@ -1,7 +1,7 @@
 #include "tools/Tools.h"
 
-#include "platform/files/Archive.h"
-#include "platform/files/ArchiveWriter.h"
+#include "platform/files/archive/Archive.h"
+#include "platform/files/archive/ArchiveWriter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // main loop's frame with the play scene as its scene.
 #include "core/Context.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
 #include "effects/EffectMgr.h"
 #include "frame/FrameHost.h"
+#include "gamedata/Data.h"
 #include "scenes/game/SceneGame.h"
 
 #include <cstdint>

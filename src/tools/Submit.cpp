@@ -1,7 +1,7 @@
 // --submit REPLAY: sends one replay to the score server set in this game folder's system.ini and
 // prints the server's answer as JSON. Exit 0 when it was accepted, 1 when refused (the reason is in
 // the JSON), 2 when there is no server to send it to or the replay cannot be sent.
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "data/replay/ReplayStore.h"
 #include "online/OnlinePlayer.h"
 #include "tools/Tools.h"

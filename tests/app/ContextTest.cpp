@@ -1,5 +1,5 @@
 #include "app/AppMain.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 
 #include "TestAssets.h"
 #include "TestGame.h"

@@ -1,7 +1,7 @@
 // The player's settings as the whole game sees them: start-up, the frame-rate text, full screen at
 // run time and the language of the texts around the game.
 #include "app/ScreenDialog.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "platform/keys/KeyCodes.h"
 
 #include "TestAssets.h"

@@ -1,5 +1,5 @@
 #include "app/ScreenDialog.h"
-#include "core/WindowSettings.h"
+#include "core/settings/WindowSettings.h"
 #include "platform/files/IniFile.h"
 
 #include "TestGame.h"

@@ -1,7 +1,7 @@
 #include "app/ScreenDialog.h"
 #include "core/Scene.h"
-#include "core/WindowSettings.h"
-#include "data/Data.h"
+#include "core/settings/WindowSettings.h"
+#include "gamedata/Data.h"
 #include "platform/files/IniFile.h"
 
 #include "TestAssets.h"

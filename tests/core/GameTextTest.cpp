@@ -1,4 +1,4 @@
-#include "core/GameText.h"
+#include "core/text/GameText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 
 #include "TestGame.h"
 #include "platform/backend.h"

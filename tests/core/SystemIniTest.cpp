@@ -1,8 +1,8 @@
-#include "core/SystemIni.h"
+#include "core/settings/SystemIni.h"
 
 #include "TestGame.h"
-#include "core/Settings.h"
-#include "core/WindowSettings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WindowSettings.h"
 #include "input/Input.h"
 #include "platform/backend.h"
 #include "platform/headless/HeadlessBackend.h"

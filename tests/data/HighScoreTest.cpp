@@ -1,5 +1,5 @@
 #include "SongFolderTest.h"
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

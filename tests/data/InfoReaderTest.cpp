@@ -1,4 +1,4 @@
-#include "data/InfoReader.h"
+#include "data/songs/InfoReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "data/SongInfoFile.h"
+#include "data/songs/SongInfoFile.h"
 
-#include "data/InfoReader.h"
+#include "data/songs/InfoReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What the select wheel's orders are made of: the sorting of the catalogue, the pack file beside
 // info.txt, the favourites and the recent plays kept in dat/.
 #include "SongFolderTest.h"
-#include "data/SongOrder.h"
-#include "data/SongPack.h"
+#include "data/songs/SongOrder.h"
+#include "data/songs/SongPack.h"
 
 #include <cstring>
 #include <filesystem>

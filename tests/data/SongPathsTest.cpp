@@ -1,4 +1,4 @@
-#include "data/SongPaths.h"
+#include "data/songs/SongPaths.h"
 
 #include <gtest/gtest.h>
 

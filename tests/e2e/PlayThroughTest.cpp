@@ -7,7 +7,7 @@
 #include "core/Scene.h"
 #include "core/SceneGameAccesser.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 
 #include <gtest/gtest.h>

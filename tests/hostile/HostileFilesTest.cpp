@@ -7,7 +7,7 @@
 #include "TestName.h"
 #include "core/Scene.h"
 #include "core/SceneGameAccesser.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 

@@ -2,7 +2,7 @@
 // skipped with its reason, quickly, and leaves nothing behind. The inputs are made here, small.
 #include "import/ImportInterrupts.h"
 #include "import/Importer.h"
-#include "import/SongFolderBuilder.h"
+#include "import/writer/SongFolderBuilder.h"
 
 #include "ArchiveBytes.h"
 #include "TestAssets.h"

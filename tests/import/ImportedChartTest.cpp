@@ -1,4 +1,4 @@
-#include "import/ImportedChart.h"
+#include "import/formats/ImportedChart.h"
 
 #include <gtest/gtest.h>
 

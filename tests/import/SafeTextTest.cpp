@@ -1,5 +1,5 @@
 #include "import/SafeText.h"
-#include "import/SongFolderBuilder.h"
+#include "import/writer/SongFolderBuilder.h"
 
 #include "TestGame.h"
 

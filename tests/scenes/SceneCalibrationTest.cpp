@@ -2,7 +2,7 @@
 
 #include "DrawnCalls.h"
 #include "FakeContext.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "FakeContext.h"
 #include "StandInFolderTest.h"
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
 
 #include <gtest/gtest.h>
 

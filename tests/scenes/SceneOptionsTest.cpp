@@ -1,8 +1,8 @@
 #include "scenes/SceneOptions.h"
 
 #include "FakeContext.h"
-#include "core/Settings.h"
-#include "core/WindowSettings.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WindowSettings.h"
 #include "platform/keys/KeyCodes.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/Scene.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 
 #include "TestAssets.h"

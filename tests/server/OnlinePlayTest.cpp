@@ -8,7 +8,7 @@
 #include "TestGame.h"
 #include "TestKeys.h"
 #include "core/Scene.h"
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "input/Input.h"
 #include "online/OnlineService.h"
 #include "online/Outbox.h"

@@ -32,7 +32,8 @@ bool OthersCanRun(const std::filesystem::path& path) {
 std::string BinaryFolder() {
     static const std::string folder = [] {
         const std::filesystem::path build = ZELVONIA_BINARY_DIR;
-        if (geteuid() != 0 || (OthersCanRun(build / "zelvonia-judge") && OthersCanRun(build / "zelvonia-server"))) {
+        if (geteuid() != 0 ||
+            (OthersCanRun(build / "zelvonia-judge") && OthersCanRun(build / "zelvonia-server"))) {
             return build.string();
         }
         char pattern[] = "/tmp/zelvonia-binaries-XXXXXX";

@@ -7,9 +7,9 @@
 #include "core/Context.h"
 #include "core/SceneGameAccesser.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/Data.h"
 #include "effects/Effect.h"
 #include "effects/EffectRegister.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/headless/HeadlessBackend.h"
 

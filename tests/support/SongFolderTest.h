@@ -1,7 +1,7 @@
 #pragma once
 // A fresh game folder with a HeadlessBackend installed, and a Data store to load into.
 #include "TestGame.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 
 #include <gtest/gtest.h>
 

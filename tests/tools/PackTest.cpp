@@ -1,8 +1,8 @@
 #include "ArchiveBytes.h"
 #include "TempFolder.h"
 
-#include "platform/files/Archive.h"
-#include "platform/files/ArchiveKey.h"
+#include "platform/files/archive/Archive.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "tools/Tools.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "data/replay/ChartIdentity.h"
 
-#include "data/SongPaths.h"
 #include "data/replay/ChartDigest.h"
+#include "data/songs/SongPaths.h"
 #include "platform/files/DataFiles.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "data/replay/ReplayStore.h"
 
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/RegularFile.h"
 

@@ -1,7 +1,7 @@
 #include "import/formats/OsuFile.h"
 
 #include "import/ImportLimits.h"
-#include "import/ImportedChart.h"
+#include "import/formats/ImportedChart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 // osu!mania beatmaps (.osu, one per difficulty): the song's texts and files and one chart.
-#include "import/SourceSong.h"
+#include "import/sources/SourceSong.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "import/formats/SmFile.h"
 
 #include "import/ImportLimits.h"
-#include "import/ImportedChart.h"
+#include "import/formats/ImportedChart.h"
 #include "import/formats/SmTiming.h"
 
 #include <algorithm>

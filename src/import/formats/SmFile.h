@@ -1,7 +1,7 @@
 #pragma once
 // StepMania .sm and .ssc charts: the song's texts and files, and its dance-single charts with their
 // notes in seconds of the music.
-#include "import/SourceSong.h"
+#include "import/sources/SourceSong.h"
 
 #include <string>
 

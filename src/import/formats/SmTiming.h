@@ -1,7 +1,7 @@
 #pragma once
 // Beats of a .sm/.ssc chart to seconds of its music. Beat 0 is heard at -offset seconds; a stop
 // holds the scroll after the notes on its beat, a delay before them.
-#include "import/SourceSong.h"
+#include "import/sources/SourceSong.h"
 
 #include <string>
 #include <vector>

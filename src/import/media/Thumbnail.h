@@ -1,6 +1,6 @@
 #pragma once
 // The 160 x 120 picture of an imported song on the select wheel.
-#include "platform/files/RgbaPicture.h"
+#include "platform/files/pictures/RgbaPicture.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "platform/files/DataFiles.h"
 
-#include "platform/files/Archive.h"
 #include "platform/files/GameFolders.h"
 #include "platform/files/RegularFile.h"
+#include "platform/files/archive/Archive.h"
 #include "platform/platform.h"
 
 #include <cstdio>

@@ -23,3 +23,9 @@ bool ReadDataFile(const std::string& path, std::vector<std::uint8_t>& contents);
 
 // Whether ReadDataFile would find the file, without reading it from disk.
 bool DataFileExists(const std::string& path);
+
+// Whether data files missing on disk are looked for in the packed archive "dat.<extension>", and the
+// archive's key; for the whole run.
+int UseArchives(int on);
+int SetArchiveExtension(const char* extension);
+int SetArchiveKey(const char* key);

@@ -2,9 +2,9 @@
 // effects, so those exist only on frames on which the play scene is drawn.
 #include "core/Context.h"
 #include "core/Lane.h"
-#include "data/Data.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/ReplayHints.h"

@@ -2,8 +2,8 @@
 // grade bands, with the misses, the mean and the player's AUDIO_OFFSET.
 #include "core/Context.h"
 #include "core/FrameRate.h"
-#include "data/Data.h"
 #include "data/replay/ReplayDesk.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 #include "scenes/result/SceneClear.h"
 

@@ -1,11 +1,11 @@
 #include "scenes/select/BestReplay.h"
 
 #include "core/Context.h"
-#include "data/Data.h"
-#include "data/SongPaths.h"
 #include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
+#include "data/songs/SongPaths.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 
 #include <string>

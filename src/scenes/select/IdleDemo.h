@@ -1,6 +1,6 @@
 #pragma once
 // The demo play the music select screen starts by itself after half a minute without input.
-#include "data/SongInfo.h"
+#include "data/songs/SongInfo.h"
 
 #include <cstdint>
 #include <vector>

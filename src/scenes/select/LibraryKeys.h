@@ -2,7 +2,7 @@
 // The keys of a large library on the music select screen: S orders the wheel, M marks a favourite,
 // V shows only favourites, PageUp/PageDown jump to another initial or pack; each answer shows in the
 // line at the bottom for two seconds.
-#include "core/GameText.h"
+#include "core/text/GameText.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "scenes/select/OnlineBoard.h"
 
 #include "core/Context.h"
-#include "data/Data.h"
 #include "data/replay/ChartIdentity.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "online/OnlineService.h"
 #include "platform/net/Encoding.h"

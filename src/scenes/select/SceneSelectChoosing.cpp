@@ -1,7 +1,7 @@
 // The Choosing phase of the music select screen: the keys of the wheel, each feature's keys handed to
 // its class, and the finder's jumps.
 #include "core/Context.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"

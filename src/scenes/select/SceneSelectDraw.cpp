@@ -1,6 +1,6 @@
 // The drawing half of the music select screen; it only reads what Update advanced.
 #include "core/Context.h"
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"

@@ -2,8 +2,8 @@
 // Finding a song in a long catalogue: the one-line finder of the music select screen (typed text
 // picks the first song on the wheel whose title, composer, extra text or pack contains it) and the
 // jumps to the next or previous title initial or pack.
-#include "data/SongInfo.h"
-#include "data/SongOrder.h"
+#include "data/songs/SongInfo.h"
+#include "data/songs/SongOrder.h"
 #include "scenes/TypedLine.h"
 
 #include <string>

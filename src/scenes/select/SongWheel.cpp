@@ -1,6 +1,6 @@
 #include "scenes/select/SongWheel.h"
 
-#include "data/Data.h"
+#include "gamedata/Data.h"
 
 // The chosen song stays in the centre whatever the order; when the filter hides it, the wheel
 // stands on the next song it shows.

@@ -1,7 +1,7 @@
 #pragma once
 // The songs the select wheel shows, in the order the player chose, with the favourites filter as the
 // wheel sees it. It is a SongOrder so whatever reads an order reads the wheel.
-#include "data/SongOrder.h"
+#include "data/songs/SongOrder.h"
 
 class Data;
 

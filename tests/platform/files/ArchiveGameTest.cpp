@@ -2,8 +2,8 @@
 #include "TestAssets.h"
 #include "TestGame.h"
 
-#include "data/Data.h"
-#include "platform/files/ArchiveKey.h"
+#include "gamedata/Data.h"
+#include "platform/files/archive/ArchiveKey.h"
 #include "platform/platform.h"
 #include "tools/Tools.h"
 

@@ -1,4 +1,4 @@
-#include "platform/files/PictureHeader.h"
+#include "platform/files/pictures/PictureHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/platform.h"
-#include "platform/sdl/video/CanvasRenderer.h"
-#include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/video/RendererChoice.h"
+#include "platform/sdl/video/pictures/ImageStore.h"
+#include "platform/sdl/video/renderers/CanvasRenderer.h"
+#include "platform/sdl/video/renderers/RendererChoice.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

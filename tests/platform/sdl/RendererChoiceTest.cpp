@@ -1,5 +1,5 @@
-#include "platform/sdl/video/RendererChoice.h"
-#include "platform/sdl/video/CanvasRenderer.h"
+#include "platform/sdl/video/renderers/RendererChoice.h"
+#include "platform/sdl/video/renderers/CanvasRenderer.h"
 
 #include <gtest/gtest.h>
 

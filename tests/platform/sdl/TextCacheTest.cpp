@@ -1,6 +1,6 @@
 #include "platform/sdl/text/TextCache.h"
 #include "platform/sdl/text/FontLocator.h"
-#include "platform/sdl/video/RendererChoice.h"
+#include "platform/sdl/video/renderers/RendererChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "MenuFixture.h"
 #include "SceneFrames.h"
 #include "TestKeys.h"
-#include "data/HighScoreFile.h"
+#include "data/scores/HighScoreFile.h"
 
 #include <gtest/gtest.h>
 

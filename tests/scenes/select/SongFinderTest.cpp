@@ -1,6 +1,6 @@
 #include "scenes/select/SongFinder.h"
 
-#include "data/PlayHistory.h"
+#include "data/scores/PlayHistory.h"
 
 #include <gtest/gtest.h>
 

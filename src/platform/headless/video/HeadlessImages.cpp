@@ -1,7 +1,7 @@
 #include "platform/headless/video/HeadlessImages.h"
 
 #include "platform/files/DataFiles.h"
-#include "platform/files/PictureFile.h"
+#include "platform/files/pictures/PictureFile.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "platform/sdl/text/FontLocator.h"
 #include "platform/sdl/text/TextDecoder.h"
-#include "platform/sdl/video/Renderer.h"
+#include "platform/sdl/video/renderers/Renderer.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text drawn with SDL_ttf and kept as pictures, one per string, colours and style, so steady text
 // costs one copy per frame. Strings not drawn for a second are let go once the cache grows.
-#include "platform/sdl/video/Picture.h"
+#include "platform/sdl/video/pictures/Picture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

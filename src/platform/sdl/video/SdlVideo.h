@@ -3,9 +3,9 @@
 // opens choose how it opens; asked afterwards they change the open window.
 #include "platform/backend/VideoBackend.h"
 #include "platform/sdl/text/TextCache.h"
-#include "platform/sdl/video/ImageStore.h"
-#include "platform/sdl/video/Renderer.h"
-#include "platform/sdl/video/RendererChoice.h"
+#include "platform/sdl/video/pictures/ImageStore.h"
+#include "platform/sdl/video/renderers/Renderer.h"
+#include "platform/sdl/video/renderers/RendererChoice.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "scenes/select/menus/PracticeMenu.h"
 
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"

@@ -1,6 +1,6 @@
 #include "scenes/select/panels/HintLine.h"
 
-#include "core/Settings.h"
+#include "core/settings/Settings.h"
 #include "platform/platform.h"
 #include "scenes/select/LibraryKeys.h"
 #include "scenes/select/SongFinder.h"

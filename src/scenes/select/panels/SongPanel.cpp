@@ -1,6 +1,6 @@
 #include "scenes/select/panels/SongPanel.h"
 
-#include "data/Data.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 
 namespace {

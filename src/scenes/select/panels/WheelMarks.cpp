@@ -1,7 +1,7 @@
 #include "scenes/select/panels/WheelMarks.h"
 
-#include "data/Data.h"
-#include "data/SongOrder.h"
+#include "data/songs/SongOrder.h"
+#include "gamedata/Data.h"
 #include "platform/platform.h"
 
 #include <string>

@@ -1,0 +1,57 @@
+#include "core/FrameRate.h"
+#include "data/chart/ChartFile.h"
+#include "data/songs/SongCatalogue.h"
+#include "data/songs/SongFolderScan.h"
+#include "gamedata/Data.h"
+#include "platform/audio/OggFile.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+constexpr const char* Caption = "caution";
+} // namespace
+
+static_assert(SongFolderScan::LongestSongSeconds == LongestSoundSeconds,
+              "a song may last as long as the mixer plays a sound, and no longer");
+
+void Data::LoadSongList() {
+    SongCatalogue catalogue = LoadSongCatalogue(settings.language);
+    songs = std::move(catalogue.songs);
+    packs = std::move(catalogue.packs);
+    if (!catalogue.skipped.empty()) {
+        std::string message;
+        for (const std::string& line : catalogue.skipped) {
+            message += (message.empty() ? "" : "\n") + line;
+        }
+        ShowMessageBox(message.c_str(), Caption);
+    }
+    favourites.Load();
+    playHistory.Load();
+}
+
+void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {
+    notes.clear();
+    practice = Practice{};
+    practicePlan = PracticePlan{};
+    if (songIndex < 0 || songIndex >= static_cast<int>(songs.size()) || difficulty < 0 ||
+        difficulty >= DifficultyCount) {
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
+        return;
+    }
+    if (ReadChartFile(songs[songIndex], difficulty, speedFactor, notes) != ChartFileRead::Read) {
+        ShowMessageBox(settings.Text(TextId::ChartUnreadable), Caption);
+    }
+}
+
+void Data::ApplyPractice(int songIndex, const Practice& chosen) {
+    if (chosen.IsNormal() || songIndex < 0 || songIndex >= static_cast<int>(songs.size())) {
+        return;
+    }
+    practice = chosen;
+    const double frames =
+        std::min(songs[songIndex].lengthSeconds * FramesPerSecond, static_cast<double>(INT_MAX));
+    practicePlan = TransformChart(notes, static_cast<int>(frames), practice);
+}
