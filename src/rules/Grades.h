@@ -29,3 +29,7 @@ constexpr bool IsGrade(int grade) {
 }
 
 inline constexpr const char* GradeNames[GradeCount] = {"Perfect", "Great", "Good", "Bad", "Miss"};
+
+// The inclusive upper bound (px from the edge) of each grade's window; a press farther than Miss's
+// judges nothing.
+inline constexpr double GradeWindowsPx[GradeCount] = {20.0, 30.0, 50.0, 70.0, 90.0};

@@ -40,11 +40,9 @@ double Note::PastEdge(double pointX) const {
 }
 
 int Note::GradeByDistance(double distance) {
-    // Inclusive upper bounds, in px, of Perfect, Great, Good, Bad and Miss.
-    static constexpr double bounds[] = {20.0, 30.0, 50.0, 70.0, 90.0};
     static constexpr int grades[] = {Perfect, Great, Good, Bad, Miss};
     for (int i = 0; i < GradeCount; ++i) {
-        if (distance <= bounds[i]) {
+        if (distance <= GradeWindowsPx[i]) {
             return grades[i];
         }
     }

@@ -5,6 +5,7 @@
 #include "data/replay/ReplayDesk.h"
 #include "gamedata/Data.h"
 #include "platform/platform.h"
+#include "rules/Grades.h"
 #include "scenes/result/SceneClear.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ constexpr int Right = 600;
 constexpr int Top = 110;
 constexpr int Bottom = 390;
 constexpr int Middle = (Top + Bottom) / 2;
-// Distances (px) that bound Perfect, Great, Good, Bad and Miss; the plot reaches the last.
-constexpr double GradeBoundsPx[] = {20.0, 30.0, 50.0, 70.0, 90.0};
 constexpr unsigned BandColours[] = {0x3A6EA5, 0x2E8B57, 0x8B8B2E, 0x8B5A2E};
 constexpr unsigned GradeColours[] = {0x99DDFF, 0x99FF99, 0xFFFF88, 0xFFAA66, 0xFF4040};
 constexpr unsigned AxisColour = 0xFFFFFF;
@@ -55,7 +54,7 @@ void SceneClear::DrawOffsetPlot() {
     const Data* data = context->GetData();
     ReplayDesk* desk = context->GetReplayDesk();
     const double pxToMs = MsPerFrame / TypicalSpeed(data->notes);
-    const double rangeMs = GradeBoundsPx[4] * pxToMs;
+    const double rangeMs = GradeWindowsPx[MissIndex] * pxToMs;
     // A practice play's time axis is its own (stretched, or the section's) length.
     const double playFrames = data->practicePlan.endFrame >= 0
                                   ? data->practicePlan.endFrame
@@ -68,7 +67,7 @@ void SceneClear::DrawOffsetPlot() {
     DrawRectangle(Left - 20, Top - 28, Right + 20, 470, BackingColour, 1);
     SetBlendMode(BlendAlpha, BandOpacity);
     for (int band = 3; band >= 0; --band) {
-        const double ms = GradeBoundsPx[band] * pxToMs;
+        const double ms = GradeWindowsPx[band] * pxToMs;
         DrawRectangle(Left, YOfMs(-ms, rangeMs), Right, YOfMs(ms, rangeMs) + 1, BandColours[band], 1);
     }
     SetBlendMode(BlendNone, 0);
@@ -84,12 +83,12 @@ void SceneClear::DrawOffsetPlot() {
         if (note.out) {
             // Below the plot: a note that left unjudged has no error to show.
             misses += 1;
-            DrawRectangle(x - 1, Bottom + 4, x + 2, Bottom + 4 + 2 * MissHalf, GradeColours[4], 1);
+            DrawRectangle(x - 1, Bottom + 4, x + 2, Bottom + 4 + 2 * MissHalf, GradeColours[MissIndex], 1);
             continue;
         }
         const int y = YOfMs(note.errorMs, rangeMs);
         DrawRectangle(x - DotHalf, y - DotHalf, x + DotHalf + 1, y + DotHalf + 1,
-                      GradeColours[note.grade / 2], 1);
+                      GradeColours[IndexOfGrade(note.grade)], 1);
         sum += note.errorMs;
         hits += 1;
     }
