@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +113,32 @@ bool EnterFolders(const std::string& chosen, bool showBox) {
     return false;
 }
 
+// The paths a tool is given are named from where the command was given; options and their values stay.
+void NameFilesFromHere(const std::string& option, std::vector<std::string>& rest) {
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const bool jobsValue = i > 0 && rest[i - 1] == "--jobs";
+        const bool importPath = option == "--import" && !rest[i].starts_with("--") && !jobsValue;
+        const bool replayFile = (option == "--replay" || option == "--submit") && i == 0;
+        const bool recordFile = option == "--autoplay" && i > 0 && rest[i - 1] == "--record";
+        if (importPath || replayFile || recordFile) {
+            rest[i] = AbsolutePath(rest[i]);
+        }
+    }
+}
+
+using Tool = int (*)(const std::vector<std::string>&);
+
+// The tools that run in the game folder, by their option.
+Tool FolderTool(const std::string& option) {
+    static const std::vector<std::pair<std::string, Tool>> tools = {
+        {"--check-songs", RunCheckSongs}, {"--dump-chart", RunDumpChart}, {"--autoplay", RunAutoplay},
+        {"--import", RunImport},          {"--replay", RunReplay},        {"--submit", RunSubmit},
+        {"--leaderboard", RunLeaderboard}};
+    const auto found =
+        std::find_if(tools.begin(), tools.end(), [&](const auto& tool) { return tool.first == option; });
+    return found != tools.end() ? found->second : nullptr;
+}
+
 int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (args.empty()) {
         InstallBackend(std::make_unique<SdlBackend>());
@@ -126,29 +153,11 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (option == "--pack") {
         return RunPack(rest);
     }
-    static const std::vector<std::string> folderOptions = {"--headless",   "--screenshot", "--check-songs",
-                                                           "--dump-chart", "--autoplay",   "--import",
-                                                           "--replay",     "--submit",     "--leaderboard"};
-    if (std::find(folderOptions.begin(), folderOptions.end(), option) == folderOptions.end()) {
+    const Tool tool = FolderTool(option);
+    if (tool == nullptr && option != "--headless" && option != "--screenshot") {
         return Usage();
     }
-    if (option == "--import") {
-        // The paths are named from where the command was given; options and their values stay.
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const bool jobsValue = i > 0 && rest[i - 1] == "--jobs";
-            if (!rest[i].starts_with("--") && !jobsValue) {
-                rest[i] = AbsolutePath(rest[i]);
-            }
-        }
-    }
-    // A replay's file is named from where the command was given.
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const bool replayFile = (option == "--replay" || option == "--submit") && i == 0;
-        const bool recordFile = option == "--autoplay" && i > 0 && rest[i - 1] == "--record";
-        if (replayFile || recordFile) {
-            rest[i] = AbsolutePath(rest[i]);
-        }
-    }
+    NameFilesFromHere(option, rest);
     const bool screenshot =
         option == "--screenshot" && args.size() == 4 && args[2] == "--frames" && ParseFrames(args[3]) > 0;
     const std::string screenshotFile = screenshot ? AbsolutePath(args[1]) : "";
@@ -161,28 +170,7 @@ int RunOption(const std::vector<std::string>& args, const std::string& folder) {
     if (screenshot) {
         return RunScreenshot(screenshotFile, ParseFrames(args[3]));
     }
-    if (option == "--check-songs") {
-        return RunCheckSongs(rest);
-    }
-    if (option == "--dump-chart") {
-        return RunDumpChart(rest);
-    }
-    if (option == "--autoplay") {
-        return RunAutoplay(rest);
-    }
-    if (option == "--import") {
-        return RunImport(rest);
-    }
-    if (option == "--replay") {
-        return RunReplay(rest);
-    }
-    if (option == "--submit") {
-        return RunSubmit(rest);
-    }
-    if (option == "--leaderboard") {
-        return RunLeaderboard(rest);
-    }
-    return Usage();
+    return tool != nullptr ? tool(rest) : Usage();
 }
 
 } // namespace

@@ -3,33 +3,27 @@
 #include "core/Context.h"
 #include "core/SceneGameAccesser.h"
 #include "core/SceneSelectAccesser.h"
-#include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayDesk.h"
-#include "data/replay/ReplayStore.h"
 #include "data/scores/HighScoreFile.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
-#include "online/OnlineService.h"
 #include "platform/platform.h"
 #include "rules/HitStats.h"
 #include "rules/Scoring.h"
 #include "scenes/ReplayHints.h"
-#include "scenes/select/SceneSelect.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace {
 
 constexpr int FadeLast = 30;
-constexpr int ZAcceptedAfter = 150; // Z counts from the update after this timer value
-constexpr int RevealStep = 15;      // frames between two revealed rows
+constexpr int RevealStep = 15; // frames between two revealed rows
 constexpr int RankRevealFrame = 150;
 constexpr int MarkRevealFrame = 90;
 constexpr int TileSize = 32;
@@ -40,18 +34,11 @@ constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
 constexpr int LabelNewRecord = 8;
-constexpr unsigned PracticeColour = 0xffff66;
 constexpr const char* NotSavedText = "RECORD NOT SAVED";
-constexpr unsigned NotSavedColour = 0xFF6060;
-constexpr const char* Caption = "caution";
 constexpr int DetailsRevealStep = 9; // between the score and the rank
 constexpr unsigned DetailColour = 0xFFFFFF;
 constexpr unsigned FastColour = 0x66CCFF;
 constexpr unsigned SlowColour = 0xFFAA66;
-constexpr unsigned HintColour = 0xFFEE88;
-constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
-constexpr unsigned SubmitColour = 0x7DFF8A;
-constexpr unsigned ReplayColour = 0xFF4040;
 
 } // namespace
 
@@ -101,80 +88,6 @@ void SceneClear::Evaluate() {
         SaveScore();
     }
     SaveReplayOfPlay(best && !recordNotSaved);
-}
-
-// The replay is written after the record, and its failure never touches the record.
-void SceneClear::SaveReplayOfPlay(bool best) {
-    ReplayDesk* desk = context->GetReplayDesk();
-    if (desk == nullptr) {
-        return;
-    }
-    const Data* data = context->GetData();
-    const SongInfo& song = data->songs[musicIndex];
-    ReplayHeader& header = desk->Recording().header;
-    header.chart = ChartIdentity(song, difficulty).value_or(ChartDigest{});
-    header.title = song.title;
-    header.difficulty = difficulty;
-    header.speed = SceneSelect::SpeedFactor(context->GetSceneSelectAccesser()->GetSpeedIndex());
-    header.audioOffsetMs = data->settings.audioOffsetMs;
-    header.date = static_cast<std::int64_t>(std::time(nullptr));
-    header.practice = data->practice;
-    header.result = outcome.ToReplayResult();
-    std::string problem;
-    if (!SaveReplay(desk->Recording(), best, problem)) {
-        replayNotSaved = true;
-        std::fprintf(stderr, "replay not saved: %s\n", problem.c_str());
-        ShowMessageBox((std::string(data->settings.Text(TextId::ReplayNotSaved)) + problem).c_str(), Caption);
-    }
-    OnlineService* online = context->GetOnline();
-    if (online != nullptr && header.practice.IsNormal()) {
-        submitTicket = online->Submit(EncodeReplay(desk->Recording()), header);
-    }
-}
-
-// What became of the play on the score server (ONLINE=1 only), in the free foot of the counts panel.
-void SceneClear::DrawSubmitState() {
-    const OnlineService* online = context->GetOnline();
-    if (online == nullptr || submitTicket < 0) {
-        return;
-    }
-    const SubmitState state = online->StateOf(submitTicket);
-    char text[48] = "";
-    switch (state.stage) {
-    case SubmitState::Stage::Sending:
-        std::snprintf(text, sizeof text, "SUBMITTING...");
-        break;
-    case SubmitState::Stage::Submitted:
-        std::snprintf(text, sizeof text, "SUBMITTED \u00B7 #%d", state.place);
-        break;
-    case SubmitState::Stage::Queued:
-        std::snprintf(text, sizeof text, "OFFLINE \u00B7 QUEUED");
-        break;
-    case SubmitState::Stage::Refused:
-        std::snprintf(text, sizeof text, "REFUSED BY THE SERVER");
-        break;
-    case SubmitState::Stage::None:
-        return;
-    }
-    DrawTextAt(28, 352, text, state.stage == SubmitState::Stage::Refused ? NotSavedColour : SubmitColour, 0);
-}
-
-// Back to the select screen below, then the play again from the journal.
-void SceneClear::WatchReplay() {
-    ReplayDesk* desk = context->GetReplayDesk();
-    if (desk == nullptr) {
-        return;
-    }
-    const Replay replay = desk->Watched() != nullptr ? *desk->Watched() : desk->Recording();
-    const Data* data = context->GetData();
-    HaltSound(data->seSa);
-    HaltSound(data->seBcd);
-    timer = 0;
-    phase = ResultFadeIn;
-    context->ReturnScene(SceneIdSelect);
-    desk->Watch(replay);
-    context->PushScene(SceneIdGame);
-    context->PushScene(SceneIdLoading);
 }
 
 void SceneClear::SaveScore() {
@@ -366,27 +279,6 @@ void SceneClear::DrawDetails() {
         DrawFormattedTextAt(20, 440, HintColour,
                             settings.Text(mean > 0 ? TextId::ResultSuggestLate : TextId::ResultSuggestEarly),
                             static_cast<int>(std::lround(std::abs(mean))), suggested, current);
-    }
-}
-
-// "REPLAY" over the result of a replay, a replay that could not be kept, and the keys.
-void SceneClear::DrawReplayState() {
-    if (replayed) {
-        DrawTextAt(20, 100, "REPLAY", ReplayColour, 0);
-    }
-    const Practice& practice = context->GetData()->practice;
-    if (!practice.IsNormal()) {
-        // No record was kept: the result says what was practised.
-        DrawFormattedTextAt(100, 100, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
-    }
-    if (replayNotSaved) {
-        DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);
-    }
-    DrawSubmitState();
-    if (timer > ZAcceptedAfter && ReplayKeyHintsShown(context->GetData()->settings)) {
-        const Settings& settings = context->GetData()->settings;
-        DrawTextAt(400, 100, settings.Text(showingPlot ? TextId::ReplayKeysPlot : TextId::ReplayKeysResult),
-                   HintColour, 0);
     }
 }
 

@@ -28,6 +28,11 @@ public:
 private:
     friend class SceneClearProbe; // read-only view for the scene tests
 
+    static constexpr int ZAcceptedAfter = 150; // keys count from the update after this timer value
+    static constexpr unsigned NotSavedColour = 0xFF6060;
+    static constexpr unsigned HintColour = 0xFFEE88;
+    static constexpr const char* Caption = "caution";
+
     void Evaluate();
     bool HasNotes() const;
     int ResultMusic();
