@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,6 +106,51 @@ TEST_F(ReplayToolTest, AReplayThatCannotBeReJudgedSaysWhy) {
         EXPECT_EQ(Run(RunReplay, {row.file}), 2) << row.file;
         EXPECT_NE(err.find(row.says), std::string::npos) << row.file << ": " << err;
         EXPECT_TRUE(out.empty()) << row.file;
+    }
+}
+
+// What a program printed on stdout, and its exit code.
+struct Ran {
+    std::string out;
+    int code = -1;
+};
+
+Ran RunCommand(const std::string& command) {
+    Ran ran;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return ran;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        ran.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+// The server runs zelvonia-judge, --replay runs the same judge in the game: both say the same, and the
+// judge needs no window, sound or desktop library.
+TEST_F(ReplayToolTest, TheJudgeProgramSaysWhatReplaySaysWithoutADesktopLibrary) {
+    Recorded({"Fixture Song", "0", "--rate", "0.75", "--mods", "mirror"});
+    const std::string judge = std::string(ZELVONIA_BINARY_DIR) + "/zelvonia-judge";
+    ASSERT_EQ(Run(RunReplay, {"demo.zrp"}), 0) << err;
+    const Ran judged = RunCommand("'" + judge + "' --replay demo.zrp 2>/dev/null");
+    EXPECT_EQ(judged.code, 0);
+    EXPECT_EQ(judged.out, out);
+
+    Replay changed = Recorded({"Fixture Song", "0"});
+    changed.header.result.score += 1;
+    Write("changed.zrp", changed);
+    EXPECT_EQ(RunCommand("'" + judge + "' --replay changed.zrp 2>/dev/null").code, 1);
+    EXPECT_EQ(RunCommand("'" + judge + "' --replay missing.zrp 2>/dev/null").code, 2);
+
+    const Ran libraries = RunCommand("ldd '" + judge + "'");
+    ASSERT_EQ(libraries.code, 0);
+    EXPECT_NE(libraries.out.find("libzip"), std::string::npos) << libraries.out;
+    for (const char* desktop : {"libSDL2", "libX11", "libasound", "libpulse", "libvorbis", "libfontconfig"}) {
+        EXPECT_EQ(libraries.out.find(desktop), std::string::npos) << desktop << " in\n" << libraries.out;
     }
 }
 
