@@ -41,11 +41,7 @@ std::string Number(long long value) {
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
         digits.insert(static_cast<std::size_t>(at), ",");
     }
-    // Inserted rather than added: GCC 12 at -O2 takes `"-" + digits` for an overlapping copy.
-    if (value < 0) {
-        digits.insert(0, 1, '-');
-    }
-    return digits;
+    return (value < 0 ? "-" : "") + digits;
 }
 
 std::string Difficulty(int difficulty) {

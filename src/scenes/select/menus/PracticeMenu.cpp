@@ -115,9 +115,7 @@ void PracticeMenu::Draw(const SongInfo& song) const {
         std::string value;
         switch (shown) {
         case RowRate:
-            // Inserted rather than added: GCC 12 at -O2 takes `"x" + text` for an overlapping copy.
-            value = Practice::RateText(practice.ratePercent);
-            value.insert(0, 1, 'x');
+            value = "x" + Practice::RateText(practice.ratePercent);
             break;
         case RowFrom:
             value = Practice::TimeText(practice.fromMs);
