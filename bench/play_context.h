@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 #include "scenes/game/SceneGame.h"
 #include "tools/PlayHost.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Who sent a request: its Ed25519 signature checked over the signed message, its timestamp within
 // the allowed skew, its nonce never seen before for that key.
-#include "Store.h"
+#include "store/Store.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // nothing from inside the server (paths, database messages) reaches a response.
 #include "RateLimiter.h"
 #include "Rejudge.h"
-#include "Store.h"
+#include "store/Store.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The server's web pages: the charts it knows, a chart's leaderboard and a player's scores. Plain
 // HTML and CSS made on the server, in the game's night-and-neon look; every name is escaped.
-#include "Store.h"
+#include "store/Store.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // zelvonia-server: keeps the scores it has re-judged itself. See the README's "Score server".
-#include "PostgresDatabase.h"
 #include "Rejudge.h"
 #include "ScoreServer.h"
 #include "ServerOptions.h"
-#include "SqlStore.h"
-#include "SqliteDatabase.h"
+#include "store/PostgresDatabase.h"
+#include "store/SqlStore.h"
+#include "store/SqliteDatabase.h"
 
 #include <sodium.h>
 

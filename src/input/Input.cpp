@@ -113,22 +113,6 @@ void Input::ClearLaneReleased() {
     }
 }
 
-void Input::ClearLane(int lane) {
-    if (IsLane(lane)) {
-        padHeld[lanePadBit[lane]] = 0;
-        padReleased[lanePadBit[lane]] = 0;
-        keyHeld[laneKey[lane]] = 0;
-        keyReleased[laneKey[lane]] = 0;
-    }
-}
-
-void Input::SetLaneCounts(int lane, std::int32_t held, std::int32_t released) {
-    if (IsLane(lane)) {
-        (HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]]) = held;
-        (HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]]) = released;
-    }
-}
-
 int Input::GetLaneKey(int lane) {
     return IsLane(lane) ? laneKey[lane] : noKey;
 }

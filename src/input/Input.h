@@ -71,9 +71,6 @@ public:
     void ReleaseLane(int lane);
     void ClearLaneHeld();
     void ClearLaneReleased();
-    void ClearLane(int lane); // the held and released counts of this lane alone
-    // Sets what a lane reads as held and released, as a replay does for each update.
-    void SetLaneCounts(int lane, std::int32_t held, std::int32_t released);
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);

@@ -3,7 +3,7 @@
 // lets go at its tail. It keeps its lanes' counts as a keyboard would: a lane pressed again while down
 // counts on, and a lane it does not hold is let go at the end of each update.
 #include "data/replay/Replay.h"
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 #include <vector>
 

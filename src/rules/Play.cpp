@@ -2,9 +2,9 @@
 
 #include "core/FrameRate.h"
 #include "core/Lane.h"
-#include "rules/NoteLong.h"
-#include "rules/NoteSingle.h"
 #include "rules/PlayMusic.h"
+#include "rules/notes/NoteLong.h"
+#include "rules/notes/NoteSingle.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,10 +6,10 @@
 #include "data/replay/Replay.h"
 #include "rules/DemoPlayer.h"
 #include "rules/HitStats.h"
-#include "rules/Note.h"
 #include "rules/PlayEvent.h"
 #include "rules/PlayOutcome.h"
 #include "rules/Scoring.h"
+#include "rules/notes/Note.h"
 
 #include <memory>
 #include <vector>

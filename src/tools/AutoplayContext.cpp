@@ -9,7 +9,7 @@ void AutoplayContext::Begin(int songIndex, int songDifficulty, int bgmHandle) {
     musicIndex = songIndex;
     difficulty = songDifficulty;
     bgm = bgmHandle;
-    demo = replays.Watched() != nullptr ? 0 : 1;
+    demo = 1;
     moves.clear();
     game.SetLeadIn(GetChartLeadIn(1.0));
     game.Initialize();

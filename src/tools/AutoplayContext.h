@@ -2,8 +2,8 @@
 #include "data/replay/ReplayDesk.h"
 #include "tools/PlayHost.h"
 
-// The play host running a demo play, or a replay, of one chosen chart on the headless backend: the
-// run ends at the hand-over.
+// The play host running the demo play of one chosen chart on the headless backend: the run ends at
+// the hand-over.
 class AutoplayContext : public PlayHost {
 public:
     // Runs the play scene from Initialize until it hands over, frame by frame on the main loop's
@@ -15,7 +15,7 @@ public:
 private:
     // Nothing runs after the hand-over.
     Scene* FrameScene() override { return HandedOver() ? nullptr : &game; }
-    // Begins a run of the chosen chart: a demo play unless the desk watches a replay.
+    // Begins the demo play of the chosen chart.
     void Begin(int songIndex, int songDifficulty, int bgmHandle);
 
     ReplayDesk replays;

@@ -2,8 +2,8 @@
 #include "rules/Scoring.h"
 
 #include "PlayTestContext.h"
-#include "rules/NoteLong.h"
-#include "rules/NoteSingle.h"
+#include "rules/notes/NoteLong.h"
+#include "rules/notes/NoteSingle.h"
 
 #include <gtest/gtest.h>
 

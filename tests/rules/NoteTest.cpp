@@ -1,7 +1,7 @@
 #include "PlayTestContext.h"
 
-#include "rules/NoteLong.h"
-#include "rules/NoteSingle.h"
+#include "rules/notes/NoteLong.h"
+#include "rules/notes/NoteSingle.h"
 #include "scenes/game/NotePainter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // HIDDEN and SUDDEN say.
 #include "PlayTestContext.h"
 
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 #include <gtest/gtest.h>
 

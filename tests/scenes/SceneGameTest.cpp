@@ -1,7 +1,7 @@
 #include "DrawnCalls.h"
 #include "PlayTestContext.h"
 
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +371,26 @@ TEST_F(SceneGameTest, OverlaysFollowThePhaseClock) {
     context.Frames(40 + 1 + 600 + 1); // through the song
     ASSERT_EQ(context.game.GetPhase(), Closing);
     EXPECT_EQ(DrawsOf(context.data.imgFade[0], DrawCall::Kind::Image).size(), 20u); // row 0 only
+}
+
+// The play says a hold's head was caught; the screen flashes the lane's judgement square for it.
+TEST_F(SceneGameTest, HoldHeadCaughtFlashesTheLanesJudgementSquare) {
+    context.AddSong(10.0);
+    context.AddNote(0, 3, Hold, 30, 4.0);
+    context.StartPlay(0);
+    const auto flashes = [this] {
+        const std::vector<DrawCall>& draws = context.Drawn();
+        return std::count_if(draws.begin(), draws.end(), [this](const DrawCall& d) {
+            return d.image == context.data.imgNote[3] && (d.cornerX[0] + d.cornerX[1]) / 2 == 480.0f &&
+                   (d.cornerY[0] + d.cornerY[2]) / 2 == 400.0f;
+        });
+    };
+    RunToClock(79); // the head's 80th move puts it on the edge
+    EXPECT_EQ(flashes(), 0);
+    context.Backend().SetKeyDown(KeyK, true);
+    context.Frame();
+    EXPECT_EQ(flashes(), 1);
+    EXPECT_EQ(context.game.GetJudgeCount(PerfectIndex), 0) << "a hold is judged at its tail";
 }
 
 TEST_F(SceneGameTest, HeldLaneShowsItsCellAtTheJudgementSquare) {

@@ -1,16 +1,16 @@
 // The score server's API, on SQLite and on PostgreSQL (when the test script has started one and
 // named it in ZELVONIA_TEST_POSTGRES): a real server process re-judging real replays with the game.
 // One table of refusals, each answered with its 4xx and nothing stored; accepted scores ranked.
-#include "PostgresDatabase.h"
 #include "ServerProcess.h"
 #include "SignedClient.h"
-#include "SqlStore.h"
-#include "SqliteDatabase.h"
-#include "StoreSql.h"
 #include "TestGame.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayStore.h"
 #include "platform/net/Encoding.h"
+#include "store/PostgresDatabase.h"
+#include "store/SqlStore.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreSql.h"
 #include "tools/Tools.h"
 
 #include <gtest/gtest.h>

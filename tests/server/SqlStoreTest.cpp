@@ -1,10 +1,10 @@
 // The store on the real databases, below the HTTP side: a database of an older schema is migrated at
 // start and one of a newer schema refused, and the connection pool stays within its bound. SQLite in
 // a temporary folder; PostgreSQL when tests/server/with_postgres.sh has started a cluster.
-#include "SqlStore.h"
-#include "PostgresDatabase.h"
-#include "SqliteDatabase.h"
-#include "StoreSql.h"
+#include "store/SqlStore.h"
+#include "store/PostgresDatabase.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreSql.h"
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>

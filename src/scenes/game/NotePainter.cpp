@@ -2,8 +2,8 @@
 
 #include "core/Lane.h"
 #include "platform/platform.h"
-#include "rules/NoteLong.h"
-#include "rules/NoteSingle.h"
+#include "rules/notes/NoteLong.h"
+#include "rules/notes/NoteSingle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rules/NoteSingle.h"
+#include "rules/notes/NoteSingle.h"
 
 #include "core/Lane.h"
 

@@ -1,4 +1,4 @@
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 #include "core/FrameRate.h"
 #include "core/Lane.h"

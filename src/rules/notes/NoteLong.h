@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 // Hold states; the numbers are the stored values.
 enum HoldState : int {

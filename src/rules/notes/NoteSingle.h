@@ -1,5 +1,5 @@
 #pragma once
-#include "rules/Note.h"
+#include "rules/notes/Note.h"
 
 // A tap note: judged on the update its lane goes down, by the distance left to the edge.
 class NoteSingle : public Note {

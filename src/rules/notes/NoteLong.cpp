@@ -1,4 +1,4 @@
-#include "rules/NoteLong.h"
+#include "rules/notes/NoteLong.h"
 
 #include "core/Lane.h"
 
