@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace {
@@ -51,7 +50,5 @@ void Data::ApplyPractice(int songIndex, const Practice& chosen) {
         return;
     }
     practice = chosen;
-    const double frames =
-        std::min(songs[songIndex].lengthSeconds * FramesPerSecond, static_cast<double>(INT_MAX));
-    practicePlan = TransformChart(notes, static_cast<int>(frames), practice);
+    practicePlan = TransformSongChart(notes, songs[songIndex].lengthSeconds, practice);
 }

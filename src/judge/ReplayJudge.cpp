@@ -77,11 +77,9 @@ int JudgeReplayFile(const std::string& path) {
     if (ReadChartFile(song, header.difficulty, header.speed, setup.chart) != ChartFileRead::Read) {
         Tell(GameText(TextId::ChartUnreadable, MessageLanguage));
     }
-    PracticePlan plan;
-    if (!header.practice.IsNormal()) {
-        const double frames = std::min(song.lengthSeconds * FramesPerSecond, static_cast<double>(INT_MAX));
-        plan = TransformChart(setup.chart, static_cast<int>(frames), header.practice);
-    }
+    const PracticePlan plan = header.practice.IsNormal()
+                                  ? PracticePlan{}
+                                  : TransformSongChart(setup.chart, song.lengthSeconds, header.practice);
     // A practice play has the length of its chart.
     const long long songFrames =
         plan.endFrame >= 0

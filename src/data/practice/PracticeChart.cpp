@@ -81,3 +81,8 @@ PracticePlan TransformChart(std::vector<ChartNote>& notes, int songEndFrame, con
                              : -1;
     return plan;
 }
+
+PracticePlan TransformSongChart(std::vector<ChartNote>& notes, double songSeconds, const Practice& practice) {
+    const double frames = std::min(songSeconds * FramesPerSecond, static_cast<double>(INT_MAX));
+    return TransformChart(notes, static_cast<int>(frames), practice);
+}

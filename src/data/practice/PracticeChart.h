@@ -17,3 +17,5 @@ struct PracticePlan {
 
 // Transforms `notes` (as loaded at rate 1) in place. `songEndFrame` is the song's length in frames.
 PracticePlan TransformChart(std::vector<ChartNote>& notes, int songEndFrame, const Practice& practice);
+// The same for a song of this length in seconds (a length beyond the clock ends at its limit).
+PracticePlan TransformSongChart(std::vector<ChartNote>& notes, double songSeconds, const Practice& practice);

@@ -105,8 +105,11 @@ int SceneGame::EndFrame() const {
     SceneSelectAccesser* select = context->GetSceneSelectAccesser();
     const Data* data = context->GetData();
     const int practiceEnd = data->practicePlan.endFrame;
-    if (practiceEnd >= 0 || select == nullptr) {
-        return practiceEnd >= 0 ? practiceEnd : 0;
+    if (practiceEnd >= 0) {
+        return practiceEnd; // a practice chart has its own length
+    }
+    if (select == nullptr) {
+        return 0;
     }
     const int index = isDemo != 0 ? select->GetDemoMusicIndex() : select->GetMusicIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) {
