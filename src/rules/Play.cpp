@@ -170,6 +170,7 @@ void Play::Restart() {
     scoring.Reset();
     hitStats.Reset();
     clock = 0;
+    lastPositionMs = -1;
     restarts += 1;
     journal |= RestartFrame;
     Emit(PlayEventKind::Restarted);
@@ -209,25 +210,29 @@ void Play::SpawnNote(const ChartNote& record) {
     }
 }
 
-// Catch up with the music the player hears, except on updates whose next step must not be skipped.
-// The clock only waits for the part of the lag that the audio offset adds, never for music that
-// stalls, and never on a step that would then run twice (a spawn or the music's start).
+// Catch up with the music the player hears, and wait for it when the clock has run ahead: after a stall
+// the frames catch up on their schedule (at most one window of frames) but the stopped music does not.
+// Never on updates whose step must not be skipped or run twice (a spawn or the music's start), and not
+// for music that stands (ended, or gone) or is far behind (it looped back): the song must still end.
 void Play::CorrectClock(int r, Spawns spawns, const PlayInput& input) {
     if (setup.source == PlaySource::Journal) {
         clock += (input.frame & CorrectionForward) != 0 ? 1 : (input.frame & CorrectionBack) != 0 ? -1 : 0;
         return;
     }
+    const int position = music.PositionMs();
+    const bool musicMoves = position > lastPositionMs;
+    lastPositionMs = position;
     if (clock + 1 == setup.leadIn || spawns.next || clock + 1 == setup.endFrame) {
         return;
     }
-    const int position = music.PositionMs();
     // Before the music starts its position says nothing about what is heard.
     const int heard = r >= 0 ? position - setup.audioOffsetMs : position;
-    if (heard - r * PlayClockStepMs > PlayClockStepMs) {
+    const double lag = heard - r * PlayClockStepMs;
+    if (lag > PlayClockStepMs) {
         clock += 1;
         journal |= CorrectionForward;
-    } else if (r > 0 && !spawns.now && heard - r * PlayClockStepMs < -PlayClockStepMs &&
-               position - r * PlayClockStepMs >= -PlayClockStepMs) {
+    } else if (r > 0 && !spawns.now && musicMoves && lag < -PlayClockStepMs &&
+               lag >= -(FramesPerSecond + 1) * PlayClockStepMs) {
         clock -= 1;
         journal |= CorrectionBack;
     }

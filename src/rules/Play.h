@@ -105,6 +105,7 @@ private:
     int phase = Opening;
     int clock = 0; // updates in the current phase; the play clock while Playing
     int restarts = 0;
+    int lastPositionMs = -1; // the music's position on the last song update: whether it moves
     std::vector<std::unique_ptr<Note>> notes; // a judged note leaves an empty slot for the next one
     Scoring scoring;
     HitStats hitStats;

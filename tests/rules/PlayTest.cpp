@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,6 +133,72 @@ TEST(PlayTest, PlayersClockCatchesUpWithTheHeardMusic) {
     play.Update({});
     EXPECT_EQ(play.GetClock(), 8);
     EXPECT_EQ(play.Journal() & (CorrectionForward | CorrectionBack), 0);
+}
+
+// A stall stops the music with the game; the frames then catch up at once and leave the clock ahead
+// of the music. The clock waits for it, at every offset, within a second, spawning each note once and
+// starting the music once, and the journal re-judges the same. Music that stands (ended, or gone) or
+// loops back to its start is not waited for: the song still ends.
+TEST(PlayTest, PlayersClockWaitsForTheMusicAfterAStall) {
+    constexpr double StepMs = 1000.0 / 60.0;
+    constexpr int StallAt = 100;    // song update on which the frames start catching up
+    constexpr int StallUpdates = 9; // ~150 ms
+    for (const int offset : {0, 60, -45}) {
+        for (const char* music : {"plays", "stands", "loops back"}) {
+            const bool musicStands = std::string(music) == "stands";
+            const bool loopsBack = std::string(music) == "loops back";
+            MusicLog log;
+            PlaySetup setup = SetupOf(PlaySource::Player);
+            setup.audioOffsetMs = offset;
+            Play play(setup, log);
+            Replay replay;
+            double playedMs = 0.0;
+            int songUpdates = 0;
+            int spawned = 0;
+            int worstAfterASecond = 0;
+            bool finished = false;
+            for (std::uint32_t update = 0; update < 2000 && !finished; ++update) {
+                const bool stalled = songUpdates >= StallAt && songUpdates < StallAt + StallUpdates;
+                if (log.starts > 0 && !stalled && !(musicStands && songUpdates >= StallAt)) {
+                    playedMs += StepMs;
+                }
+                if (loopsBack && songUpdates == StallAt + StallUpdates + 90) {
+                    playedMs = 0.0;
+                }
+                log.positionMs = log.starts > 0 ? static_cast<int>(playedMs) + offset : 0;
+                play.Update({});
+                replay.frames.push_back(play.Journal());
+                songUpdates += play.SongUpdate() ? 1 : 0;
+                if (play.SongUpdate() && songUpdates > StallAt + StallUpdates + 60 &&
+                    songUpdates < StallAt + StallUpdates + 90 && play.GetPhase() == Playing) {
+                    const int apart = std::abs(static_cast<int>(playedMs - play.GetClock() * StepMs));
+                    worstAfterASecond = std::max(worstAfterASecond, apart);
+                }
+                for (const PlayEvent& event : play.Events()) {
+                    spawned += event.kind == PlayEventKind::Spawned ? 1 : 0;
+                    finished = finished || event.kind == PlayEventKind::Finished;
+                    if (event.kind == PlayEventKind::Judged || event.kind == PlayEventKind::LeftOut) {
+                        replay.judgements.push_back({update, static_cast<std::uint8_t>(event.lane),
+                                                     static_cast<std::uint8_t>(event.grade)});
+                    }
+                }
+            }
+            const std::string label = "offset " + std::to_string(offset) + ", music " + music;
+            EXPECT_TRUE(finished) << label;
+            // The clock waits out the stall and no more.
+            EXPECT_LE(replay.frames.size(),
+                      static_cast<std::size_t>(OpeningAndReady + 401 + 31 + StallUpdates + 2))
+                << label;
+            EXPECT_EQ(spawned, 12) << label;
+            EXPECT_EQ(log.starts, 1) << label;
+            if (!musicStands) {
+                EXPECT_LE(worstAfterASecond, StepMs) << label;
+            }
+            replay.header.result = play.Outcome().ToReplayResult();
+            const JournalVerdict verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
+            EXPECT_TRUE(verdict.Matches(replay)) << label << ": " << verdict.difference;
+        }
+    }
 }
 
 TEST(PlayTest, RestartStartsAPracticeSectionAfreshAndIsIgnoredInANormalPlay) {

@@ -431,6 +431,25 @@ TEST_P(SceneGameOffsetTest, ClockKeepsWithinAFrameOfTheHeardMusic) {
     }
 }
 
+// A stall stops the game with its sound device; then the frames catch up at once and leave the clock
+// ahead of the music. Within a second the clock is back within a frame of what is heard.
+TEST_P(SceneGameOffsetTest, AfterAStallTheClockIsBackWithTheHeardMusicWithinASecond) {
+    const int offset = GetParam();
+    context.data.settings.audioOffsetMs = offset;
+    context.AddSong(10.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
+    context.Frames(120);
+    context.Backend().StallMs(150);
+    context.Frames(60);
+    for (int frame = 0; frame < 120; ++frame) {
+        context.Frame();
+        const double heardMs = SoundPositionMs(context.bgm) - offset;
+        EXPECT_LE(std::abs(context.game.GetClock() * FrameMs - heardMs), FrameMs)
+            << "offset " << offset << ", frame " << frame << " after the catch-up";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Offsets, SceneGameOffsetTest, testing::Values(0, 100, -100, 300, -20, 20));
 
 TEST(SceneGameTimingTest, AudioOffsetMovesTheNotesAgainstTheMusic) {

@@ -7,6 +7,11 @@ void HeadlessBackend::AdvanceMs(int milliseconds) {
     KeepMixerTime();
 }
 
+void HeadlessBackend::StallMs(int milliseconds) {
+    now += std::max(milliseconds, 0);
+    SkipMixerTime();
+}
+
 void HeadlessBackend::Sleep(int milliseconds) {
     sleeps.push_back(milliseconds);
     AdvanceMs(milliseconds);

@@ -21,6 +21,9 @@ public:
     explicit HeadlessBackend(unsigned randomSeed = 1) : HeadlessSystem(randomSeed) {}
 
     void AdvanceMs(int milliseconds);
+    // The whole process stops for a while (a stopped process, a machine under load): time passes, and
+    // the sound device, stopped with it, plays nothing meanwhile.
+    void StallMs(int milliseconds);
     void RequestClose() { closeRequested = true; } // PumpMessages reports the window closed from now on
     const std::vector<int>& Sleeps() const { return sleeps; }
 

@@ -43,6 +43,10 @@ void HeadlessAudio::KeepMixerTime() {
     }
 }
 
+void HeadlessAudio::SkipMixerTime() {
+    mixedUntil = now;
+}
+
 void HeadlessAudio::ClearSounds() {
     mixer.Clear();
     soundRecords.clear();

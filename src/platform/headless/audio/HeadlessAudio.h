@@ -50,6 +50,7 @@ public:
 
 protected:
     void KeepMixerTime(); // plays the mixer up to the simulated clock
+    void SkipMixerTime(); // the device played nothing up to the simulated clock: it stood still
     void ClearSounds();
 
 private:
