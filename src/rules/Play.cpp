@@ -222,12 +222,12 @@ void Play::CorrectClock(int r, Spawns spawns, const PlayInput& input) {
     const int position = music.PositionMs();
     const bool musicMoves = position > lastPositionMs;
     lastPositionMs = position;
-    if (clock + 1 == setup.leadIn || spawns.next || clock + 1 == setup.endFrame) {
+    // Before the music starts there is nothing to keep time with: a clock that raced through the lead-in
+    // would leave the notes spawned in it late for the music.
+    if (r < 0 || spawns.next || clock + 1 == setup.endFrame) {
         return;
     }
-    // Before the music starts its position says nothing about what is heard.
-    const int heard = r >= 0 ? position - setup.audioOffsetMs : position;
-    const double lag = heard - r * PlayClockStepMs;
+    const double lag = position - setup.audioOffsetMs - r * PlayClockStepMs;
     if (lag > PlayClockStepMs) {
         clock += 1;
         journal |= CorrectionForward;

@@ -1,4 +1,6 @@
 #include "rules/Play.h"
+#include "data/chart/ChartLeadIn.h"
+#include "data/chart/ChartReader.h"
 #include "rules/JournalJudge.h"
 #include "rules/PlayMusic.h"
 
@@ -76,6 +78,39 @@ TEST(PlayTest, DemoPlaysEveryNotePerfectlyAndItsJournalJudgesTheSame) {
     const JournalVerdict verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
     EXPECT_TRUE(verdict.Matches(replay)) << verdict.difference;
     EXPECT_EQ(verdict.updates, static_cast<int>(replay.frames.size()));
+}
+
+// Holds whose heads arrive on the chart's first frame or in the lead-in, each followed in its lane by
+// taps 6 and 12 frames after its end, and the same 300 frames later: the demo plays every note Perfect
+// at every speed factor (the lead-in keeps time, so notes spawned in it are not late).
+TEST(PlayTest, DemoPlaysHoldsAtTheFirstFrameAndInTheLeadInPerfectly) {
+    for (const double factor : {0.75, 1.0, 1.5, 2.0}) {
+        for (const int first : {0, 10, 300}) {
+            std::vector<ChartRow> rows;
+            for (const int lane : {0, 3}) {
+                const int head = first + 2 * lane;
+                rows.push_back({head, lane, Hold, 20, 4.0});
+                rows.push_back({head + 20 + 6, lane, TapRed, 0, 4.0});
+                rows.push_back({head + 20 + 12, lane, TapGreen, 0, 4.0});
+            }
+            PlaySetup setup;
+            for (const ChartRow& row : rows) {
+                ChartNote note;
+                ASSERT_TRUE(ChartReader::ToNote(row, 0, factor, note));
+                setup.chart.push_back(note);
+            }
+            setup.leadIn = ChartLeadIn(setup.chart);
+            setup.endFrame = first + 200;
+            setup.source = PlaySource::Demo;
+            MusicLog music;
+            Play demo(setup, music);
+            Record(demo);
+            const PlayOutcome outcome = demo.Outcome();
+            EXPECT_EQ(outcome.counts[PerfectIndex], 6)
+                << "speed x" << factor << ", first hit frame " << first;
+            EXPECT_EQ(outcome.clearMark, AllPerfect) << "speed x" << factor << ", first hit frame " << first;
+        }
+    }
 }
 
 TEST(PlayTest, JudgeNamesTheFirstUpdateOnWhichThePlaysPart) {

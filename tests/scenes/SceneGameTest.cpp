@@ -82,7 +82,9 @@ TEST_F(SceneGameTest, LateFirstNoteStartsTheMusicOnTheFirstPlayFrame) {
     }
 }
 
-TEST_F(SceneGameTest, EarlyFirstNoteRacesTheLeadInButIsCreatedAtThirty) {
+// Nothing is heard before the music starts, so the lead-in runs one step a frame: a note spawned in it
+// moves on every step and reaches its edge with the music, not late.
+TEST_F(SceneGameTest, EarlyFirstNoteIsCreatedAtThirtyAndTheLeadInKeepsTime) {
     context.AddSong(10.0);
     context.AddNote(-50, 1, TapRed, 0, 4.0);
     context.bgm = context.LoadMusic();
@@ -96,22 +98,23 @@ TEST_F(SceneGameTest, EarlyFirstNoteRacesTheLeadInButIsCreatedAtThirty) {
         EXPECT_EQ(context.Starts(context.bgm), clock >= 80 ? 1 : 0) << "clock " << clock;
     }
     std::vector<int> expected;
-    for (int clock = 0; clock <= 80; clock += 2) {
+    for (int clock = 0; clock <= 82; ++clock) {
         expected.push_back(clock);
     }
-    expected.insert(expected.end(), {81, 82});
     EXPECT_EQ(clocks, expected);
 }
 
 TEST_F(SceneGameTest, NoCorrectionSkipsTheFrameBeforeASpawn) {
+    context.data.settings.audioOffsetMs = -300; // heard well ahead: the clock races to catch up
     context.AddSong(10.0);
-    context.AddNote(-50, 0, TapRed, 0, 4.0);
-    context.AddNote(-49, 1, TapRed, 0, 4.0);
-    context.AddNote(-46, 2, TapRed, 0, 4.0);
-    context.StartPlay(80); // no music: the lead-in races wherever it may
+    context.AddNote(5, 0, TapRed, 0, 4.0);
+    context.AddNote(6, 1, TapRed, 0, 4.0);
+    context.AddNote(9, 2, TapRed, 0, 4.0);
+    context.bgm = context.LoadMusic();
+    context.StartPlay(0);
     std::vector<int> spawnClocks;
     int notes = 0;
-    while (context.game.GetClock() < 60) {
+    while (context.game.GetClock() < 30) {
         const int clock = context.game.GetClock();
         context.Frame();
         if (context.game.GetLiveNoteCount() > notes) {
@@ -119,7 +122,7 @@ TEST_F(SceneGameTest, NoCorrectionSkipsTheFrameBeforeASpawn) {
             notes = context.game.GetLiveNoteCount();
         }
     }
-    EXPECT_EQ(spawnClocks, (std::vector<int>{30, 31, 34}));
+    EXPECT_EQ(spawnClocks, (std::vector<int>{5, 6, 9}));
 }
 
 TEST_F(SceneGameTest, HundredthGoodAddsTheComboBonus) {
