@@ -13,6 +13,7 @@ namespace {
 constexpr int OpeningLast = 30; // clock value of the last Opening update (31 updates)
 constexpr int ReadyLast = 160;  // 161 updates
 constexpr int ClosingLast = 30;
+static_assert(Play::EndingUpdates == 1 + ClosingLast + 1, "the ending update and the closing wipe's");
 constexpr int NoCandidate = DemoPlayer::NoCandidate;
 } // namespace
 
@@ -108,7 +109,8 @@ void Play::Leave() {
 void Play::UpdatePlaying(const PlayInput& input) {
     // Ending on the play clock itself; a song whose length does not fit ends at once instead of never.
     if (RestartWanted(input)) {
-        Restart();
+        // A looped section that reached its end finished a pass; the restart key abandons one.
+        Restart(setup.loop && clock >= setup.endFrame);
         return;
     }
     if (clock >= setup.endFrame) {
@@ -162,7 +164,11 @@ bool Play::RestartWanted(const PlayInput& input) const {
     return (setup.loop && clock >= setup.endFrame) || input.restartKey;
 }
 
-void Play::Restart() {
+void Play::Restart(bool passFinished) {
+    if (passFinished) {
+        finishedPass = Outcome();
+        Emit(PlayEventKind::PassFinished);
+    }
     music.Halt();
     for (auto& note : notes) {
         note.reset();

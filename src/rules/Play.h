@@ -55,6 +55,9 @@ public:
     Play(const Play&) = delete;
     Play& operator=(const Play&) = delete;
 
+    // Updates from the song's end to the hand-over: the one that ends it and the closing wipe.
+    static constexpr int EndingUpdates = 32;
+
     // The play-clock value at which a song of this length ends, or a practice chart (whose own length is
     // not negative) does.
     static int EndFrameOf(double songSeconds, int practiceEndFrame);
@@ -80,6 +83,8 @@ public:
     const Scoring& GetScoring() const { return scoring; }
     const HitStats& GetHitStats() const { return hitStats; }
     PlayOutcome Outcome() const { return PlayOutcome::Of(scoring, hitStats, setup.chart.size()); }
+    // The outcome of the last looped pass that ran to its end.
+    const PlayOutcome& FinishedPass() const { return finishedPass; }
 
 private:
     struct Spawns {
@@ -90,7 +95,7 @@ private:
     void StepPhase(int last, GamePhase next);
     void UpdatePlaying(const PlayInput& input);
     bool RestartWanted(const PlayInput& input) const;
-    void Restart();
+    void Restart(bool passFinished);
     Spawns SpawnDueNotes(int r);
     void SpawnNote(const ChartNote& record);
     void CorrectClock(int r, Spawns spawns, const PlayInput& input);
@@ -110,6 +115,7 @@ private:
     Scoring scoring;
     HitStats hitStats;
     DemoPlayer demo;
+    PlayOutcome finishedPass;
     ReplayFrame journal = 0;
     std::vector<PlayEvent> events;
     bool songUpdate = false;

@@ -2,6 +2,7 @@
 #include "data/chart/ChartLeadIn.h"
 #include "data/chart/ChartReader.h"
 #include "rules/JournalJudge.h"
+#include "rules/PassReplay.h"
 #include "rules/PlayMusic.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,74 @@ TEST(PlayTest, PlayersClockWaitsForTheMusicAfterAStall) {
             const JournalVerdict verdict = JudgeJournal(replay, SetupOf(PlaySource::Player));
             EXPECT_TRUE(verdict.Matches(replay)) << label << ": " << verdict.difference;
         }
+    }
+}
+
+// A looped section's passes that ran to their end each become a replay of their own, which judges
+// again to that pass's outcome; the restart key's abandoned pass does not.
+TEST(PlayTest, EachFinishedLoopPassIsAReplayThatJudgesAgainToItsOutcome) {
+    // The lanes a perfect player moves on each song update, from the demo.
+    std::vector<ReplayFrame> lanes;
+    {
+        MusicLog music;
+        Play demo(SetupOf(PlaySource::Demo), music);
+        for (int update = 0; update < 2000 && demo.GetPhase() != Closing; ++update) {
+            demo.Update({});
+            if (demo.SongUpdate()) {
+                lanes.push_back(demo.Journal() & ~(CorrectionForward | CorrectionBack));
+            }
+        }
+    }
+    PlaySetup setup = SetupOf(PlaySource::Player);
+    setup.practising = true;
+    setup.loop = true;
+    MusicLog music;
+    Play play(setup, music);
+    Replay recording;
+    std::vector<PassSpan> spans;
+    std::vector<PlayOutcome> outcomes;
+    std::uint32_t songFrom = 0;
+    std::uint32_t passFrom = 0;
+    int pass = 0;
+    for (std::uint32_t update = 0; update < 5000 && spans.size() < 3; ++update) {
+        PlayInput input;
+        if (play.GetPhase() == Playing && play.GetClock() < static_cast<int>(lanes.size())) {
+            input.frame = lanes[play.GetClock()];
+            // The second pass misses its first note; the third is abandoned with the restart key.
+            if (pass == 1 && play.GetClock() < 100) {
+                input.frame = 0;
+            }
+            input.restartKey = pass == 2 && play.GetClock() == 100;
+        }
+        play.Update(input);
+        recording.frames.push_back(play.Journal());
+        if (play.SongUpdate() && songFrom == 0) {
+            songFrom = passFrom = update;
+        }
+        for (const PlayEvent& event : play.Events()) {
+            if (event.kind == PlayEventKind::Judged || event.kind == PlayEventKind::LeftOut) {
+                recording.judgements.push_back(
+                    {update, static_cast<std::uint8_t>(event.lane), static_cast<std::uint8_t>(event.grade)});
+            }
+            if (event.kind == PlayEventKind::PassFinished) {
+                spans.push_back({songFrom, passFrom, update});
+                outcomes.push_back(play.FinishedPass());
+            }
+            if (event.kind == PlayEventKind::Restarted) {
+                passFrom = update + 1;
+                pass += 1;
+            }
+        }
+    }
+    ASSERT_EQ(spans.size(), 3u);
+    const int expectedMisses[] = {0, 1, 0};
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        Replay replay = PassReplay(recording, spans[i]);
+        replay.header.result = outcomes[i].ToReplayResult();
+        EXPECT_EQ(outcomes[i].counts[MissIndex], expectedMisses[i]) << "pass " << i;
+        EXPECT_EQ(outcomes[i].counts[PerfectIndex] + outcomes[i].counts[MissIndex], 12) << "pass " << i;
+        const JournalVerdict verdict = JudgeJournal(replay, setup);
+        EXPECT_TRUE(verdict.Matches(replay)) << "pass " << i << ": " << verdict.difference;
     }
 }
 

@@ -3,11 +3,19 @@
 // HIDDEN and SUDDEN say.
 #include "PlayTestContext.h"
 
+#include "TestGame.h"
+#include "data/replay/ReplayDesk.h"
+#include "data/replay/ReplayStore.h"
+#include "rules/JournalJudge.h"
 #include "rules/notes/Note.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,54 @@ TEST(SceneGamePracticeTest, ALoopedSectionStartsAgainWithFreshCountsAndNoResult)
     context.Frame();
     EXPECT_EQ(context.game.GetRestarts(), 2);
     EXPECT_TRUE(context.moves.empty()) << "a loop never reaches the result";
+}
+
+// The play host with the desk on which the play scene records its replay.
+class RecordingPlayContext : public PlayTestContext {
+public:
+    ReplayDesk* GetReplayDesk() override { return &desk; }
+    ReplayDesk desk;
+};
+
+// Each pass of a looped section that runs to its end is kept among the last plays as a replay of its
+// own, never as a best, and judges again to that pass's counts.
+TEST(SceneGamePracticeTest, EachFinishedLoopPassIsKeptAsAReplayOfItsOwn) {
+    TempGameFolder folder;
+    RecordingPlayContext context;
+    Practice practice;
+    practice.fromMs = 2000;
+    practice.toMs = 4000;
+    practice.loop = true;
+    Practise(context, practice);
+    std::strcpy(context.data.songs[0].title, "Looped");
+    const int end = context.data.practicePlan.endFrame;
+    for (int pass = 0; pass < 2; ++pass) {
+        RunToClock(context, end);
+        context.Frame();
+    }
+    ASSERT_EQ(context.game.GetRestarts(), 2);
+
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(ReplayFolder)) {
+        kept.push_back(entry.path());
+        EXPECT_EQ(entry.path().string().find(".best."), std::string::npos) << entry.path();
+    }
+    ASSERT_EQ(kept.size(), 2U);
+    PlaySetup setup;
+    setup.chart = context.data.notes;
+    setup.leadIn = context.data.practicePlan.leadIn;
+    setup.endFrame = end;
+    setup.practising = true;
+    setup.loop = true;
+    for (const std::filesystem::path& path : kept) {
+        Replay replay;
+        std::string problem;
+        ASSERT_EQ(ReadReplayFile(path.string(), replay, problem), ReplayStatus::Read) << problem;
+        EXPECT_TRUE(replay.header.practice.loop);
+        EXPECT_EQ(replay.header.result.counts[MissIndex], 4) << path;
+        const JournalVerdict verdict = JudgeJournal(replay, setup);
+        EXPECT_TRUE(verdict.Matches(replay)) << path << ": " << verdict.difference;
+    }
 }
 
 TEST(SceneGamePracticeTest, BackspaceRestartsAPracticeAtOnceButNotANormalPlay) {

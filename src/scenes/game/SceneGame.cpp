@@ -5,15 +5,20 @@
 #include "core/Lane.h"
 #include "core/SceneSelectAccesser.h"
 #include "data/replay/ReplayDesk.h"
+#include "data/replay/ReplayStore.h"
 #include "effects/EffectAnim.h"
 #include "effects/EffectRegister.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "rules/PassReplay.h"
 #include "rules/Scoring.h"
+#include "scenes/PlayReplayHeader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 constexpr double PulseShrink = 0.025;
@@ -68,6 +73,7 @@ void SceneGame::Initialize() {
     watched = desk != nullptr ? desk->Watched() : nullptr;
     recording = desk != nullptr && watched == nullptr && (isDemo == 0 || desk->recordsDemo);
     journalFrame = 0;
+    songFrom = passFrom = 0;
     if (recording) {
         desk->Recording() = Replay{};
     }
@@ -181,6 +187,9 @@ bool SceneGame::StepUpdate() {
         }
         return true;
     }
+    if (play->SongUpdate() && songFrom == 0) {
+        songFrom = passFrom = journalFrame;
+    }
     ShowEvents();
     if (play->SongUpdate()) {
         RecordPresses(play->SongFrame());
@@ -213,8 +222,12 @@ void SceneGame::ShowEvents() {
         case PlayEventKind::DemoPressed:
             StartSound(data->seChi, PlayBackground, 1);
             break;
+        case PlayEventKind::PassFinished:
+            KeepPassReplay();
+            break;
         case PlayEventKind::Restarted:
             ResetShown();
+            passFrom = journalFrame + 1;
             break;
         case PlayEventKind::SongEnded:
             break;
@@ -312,6 +325,23 @@ void SceneGame::NoteJudgement(const PlayEvent& event, bool out) {
     desk->Judged().push_back({journalFrame, laneByte, gradeByte, event.playClock, event.errorMs, out});
     if (recording) {
         desk->Recording().judgements.push_back({journalFrame, laneByte, gradeByte});
+    }
+}
+
+// A looped practice pass that ran to its end is kept among the last plays, never as a best: as a
+// replay of its own, the play's opening, the pass and a plain ending. Its failure only says so: a
+// message box would stop the next pass.
+void SceneGame::KeepPassReplay() {
+    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
+    if (!recording || select == nullptr) {
+        return;
+    }
+    Replay pass = PassReplay(desk->Recording(), {songFrom, passFrom, journalFrame});
+    pass.header = PlayReplayHeader(*context, select->GetMusicIndex(), select->GetDifficulty());
+    pass.header.result = play->FinishedPass().ToReplayResult();
+    std::string problem;
+    if (!SaveReplay(pass, false, problem)) {
+        std::fprintf(stderr, "replay not saved: %s\n", problem.c_str());
     }
 }
 

@@ -71,6 +71,7 @@ private:
     void LeaveReplay();
     // Replays: the journal entry, the presses and the judgements of this update.
     void RecordPresses(int r);
+    void KeepPassReplay();
     void NoteJudgement(const PlayEvent& event, bool out);
 
     void DrawNotes();
@@ -100,4 +101,6 @@ private:
     const Replay* watched;          // the replay being watched, or none
     bool recording;
     std::uint32_t journalFrame; // updates of this play so far
+    std::uint32_t songFrom;     // the update that began the song, 0 before it
+    std::uint32_t passFrom;     // the update that began the practice pass under way
 };

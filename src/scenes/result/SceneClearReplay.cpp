@@ -9,6 +9,7 @@
 #include "gamedata/Data.h"
 #include "online/OnlineService.h"
 #include "platform/platform.h"
+#include "scenes/PlayReplayHeader.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/result/SceneClear.h"
 #include "scenes/select/SceneSelect.h"
@@ -31,15 +32,8 @@ void SceneClear::SaveReplayOfPlay(bool best) {
         return;
     }
     const Data* data = context->GetData();
-    const SongInfo& song = data->songs[musicIndex];
     ReplayHeader& header = desk->Recording().header;
-    header.chart = ChartIdentity(song, difficulty).value_or(ChartDigest{});
-    header.title = song.title;
-    header.difficulty = difficulty;
-    header.speed = SceneSelect::SpeedFactor(context->GetSceneSelectAccesser()->GetSpeedIndex());
-    header.audioOffsetMs = data->settings.audioOffsetMs;
-    header.date = static_cast<std::int64_t>(std::time(nullptr));
-    header.practice = data->practice;
+    header = PlayReplayHeader(*context, musicIndex, difficulty);
     header.result = outcome.ToReplayResult();
     std::string problem;
     if (!SaveReplay(desk->Recording(), best, problem)) {
