@@ -45,6 +45,6 @@ bool FrameHost::DrawFrame() {
 void FrameHost::PaceFrame() {
     const int wait = meter.frameCount * 1000 / FramesPerSecond - (NowMilliseconds() - meter.startTime);
     if (wait > 0) {
-        Sleep(wait);
+        WaitForFrame(wait);
     }
 }

@@ -18,6 +18,9 @@ public:
     virtual int ShutdownPlatform() = 0;
     // The machine's events since the last call, handed to the parts; 0, or -1 once the window closed.
     virtual int PumpMessages() = 0;
+    // Waits like Sleep; a backend with a keyboard takes its events in meanwhile, so that each key keeps
+    // the time it arrived rather than the next frame's.
+    virtual void WaitForFrame(int milliseconds) { System().Sleep(milliseconds); }
 
     virtual VideoBackend& Video() = 0;
     virtual AudioBackend& Audio() = 0;

@@ -289,6 +289,10 @@ void ShowMessageBox(const char* text, const char* caption) {
 void Sleep(int milliseconds) {
     Current().System().Sleep(milliseconds);
 }
+
+void WaitForFrame(int milliseconds) {
+    Current().WaitForFrame(milliseconds);
+}
 void ExitProgram(int code) {
     Current().System().ExitProgram(code);
     std::abort(); // a backend's ExitProgram never returns

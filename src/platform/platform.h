@@ -167,6 +167,8 @@ std::string GetCurrentDirectoryPath();
 bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries);
 void ShowMessageBox(const char* text, const char* caption); // warning box without owner window
 void Sleep(int milliseconds);
+// Sleep for the frame's pacing: the keys pressed meanwhile are stamped when they arrive.
+void WaitForFrame(int milliseconds);
 [[noreturn]] void ExitProgram(int code);
 
 int GetSystemMetrics(int index);

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,6 +68,20 @@ int SdlBackend::ShutdownPlatform() {
 void SdlBackend::HandleEvent(const SDL_Event& event) {
     HandleWindowEvent(event);
     HandleInputEvent(event);
+}
+
+// SDL stamps an event when it is pumped in: pumping each millisecond of the wait stamps a key within
+// a millisecond of its arrival. The events wait in SDL's queue for the next PumpMessages.
+void SdlBackend::WaitForFrame(int milliseconds) {
+    if (!initialized) {
+        Sleep(milliseconds);
+        return;
+    }
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+    for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+        SDL_PumpEvents();
+        Sleep(1);
+    }
 }
 
 int SdlBackend::PumpMessages() {

@@ -17,6 +17,7 @@ public:
     int InitPlatform() override;
     int ShutdownPlatform() override;
     int PumpMessages() override;
+    void WaitForFrame(int milliseconds) override;
 
     VideoBackend& Video() override { return *this; }
     AudioBackend& Audio() override { return *this; }
