@@ -13,7 +13,6 @@ namespace {
 constexpr int FieldSeparator = ',';
 constexpr int LineFeed = '\n';
 constexpr int CommentStart = '/';
-constexpr double HitDistance = 320.0; // pixels a note travels from the centre to its hit position
 } // namespace
 
 bool ChartReader::Feed(int byte) {
