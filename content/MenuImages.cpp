@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr int ScreenW = 640;
 constexpr int ScreenH = 480;
 
@@ -96,7 +95,7 @@ void MenuImages::WriteTitle() const {
             cairo_pattern_add_color_stop_rgba(sun, 1.0, Palette::Magenta.r, Palette::Magenta.g,
                                               Palette::Magenta.b, 0.85);
             cairo_set_source(lc, sun);
-            cairo_arc(lc, 320, 250, 140, Pi, 2 * Pi);
+            cairo_arc(lc, 320, 250, 140, std::numbers::pi, 2 * std::numbers::pi);
             cairo_close_path(lc);
             cairo_fill(lc);
             cairo_pattern_destroy(sun);
@@ -160,16 +159,16 @@ void MenuImages::WriteSelectBackground() const {
             cairo_t* lc = layer.Cr();
             layer.SetColour(Palette::Cyan.WithAlpha(0.7));
             cairo_set_line_width(lc, 2.0);
-            cairo_arc(lc, -140, 240, 280, -0.5 * Pi, 0.5 * Pi);
+            cairo_arc(lc, -140, 240, 280, -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
             cairo_stroke(lc);
             layer.SetColour(Palette::Magenta.WithAlpha(0.5));
             cairo_set_line_width(lc, 1.0);
-            cairo_arc(lc, -140, 240, 300, -0.5 * Pi, 0.5 * Pi);
+            cairo_arc(lc, -140, 240, 300, -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
             cairo_stroke(lc);
             for (int k = -2; k <= 2; ++k) {
-                const double a = k * Pi / 4;
+                const double a = k * std::numbers::pi / 4;
                 layer.SetColour(Palette::Ice);
-                cairo_arc(lc, -140 + 300 * std::cos(a), 240 + 300 * std::sin(a), 4, 0, 2 * Pi);
+                cairo_arc(lc, -140 + 300 * std::cos(a), 240 + 300 * std::sin(a), 4, 0, 2 * std::numbers::pi);
                 cairo_fill(lc);
             }
         },
@@ -235,7 +234,7 @@ void MenuImages::WritePanelFrame() const {
             for (const double y : {48.0, 98.0, 148.0, 198.0}) {
                 cairo_save(lc);
                 cairo_translate(lc, 80, y);
-                cairo_rotate(lc, Pi / 4);
+                cairo_rotate(lc, std::numbers::pi / 4);
                 layer.SetColour(Palette::Gold);
                 cairo_rectangle(lc, -4, -4, 8, 8);
                 cairo_fill(lc);
@@ -258,7 +257,7 @@ void MenuImages::WritePanelFrame() const {
     // A tab on the left edge carries the panel's name.
     cairo_save(cr);
     cairo_translate(cr, 36, 150);
-    cairo_rotate(cr, -Pi / 2);
+    cairo_rotate(cr, -std::numbers::pi / 2);
     frame.TextPath("SONG  INFO", 0, 0, 14, FontStyle::Bold);
     frame.SetColour(Palette::Cyan.WithAlpha(0.55));
     cairo_fill(cr);
@@ -344,7 +343,7 @@ void MenuImages::WriteDifficulty() const {
         cairo_restore(cr);
         label.SetColour(colour.WithAlpha(0.8));
         for (int pip = 0; pip <= d; ++pip) {
-            cairo_arc(cr, 41 - d * 4 + pip * 8, 52, 2.2, 0, 2 * Pi);
+            cairo_arc(cr, 41 - d * 4 + pip * 8, 52, 2.2, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
         }
         sheet.PaintAt(label, d * 128, 0);
@@ -380,7 +379,7 @@ void MenuImages::WriteLoading() const {
             cairo_set_line_width(cr, 4.0);
             for (int i = 0; i < 3; ++i) {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 32, 32, 25, i * 2 * Pi / 3, i * 2 * Pi / 3 + 1.3);
+                cairo_arc(cr, 32, 32, 25, i * 2 * std::numbers::pi / 3, i * 2 * std::numbers::pi / 3 + 1.3);
             }
             cairo_stroke(cr);
         },
@@ -393,11 +392,11 @@ void MenuImages::WriteLoading() const {
             cairo_set_line_width(cr, 3.0);
             for (int i = 0; i < 8; ++i) {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 32, 32, 16, i * Pi / 4, i * Pi / 4 + 0.45);
+                cairo_arc(cr, 32, 32, 16, i * std::numbers::pi / 4, i * std::numbers::pi / 4 + 0.45);
             }
             cairo_stroke(cr);
             layer.SetColour(Palette::Gold);
-            cairo_arc(cr, 32, 32, 4, 0, 2 * Pi);
+            cairo_arc(cr, 32, 32, 4, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
         },
         3, 1.5);

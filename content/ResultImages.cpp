@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 Art::TextLook Look(const Rgba& top, const Rgba& bottom, const Rgba& glow, int radius = 4) {
     Art::TextLook look;
     look.top = top;
@@ -92,12 +90,12 @@ void ResultImages::WriteBackground() const {
         [](const Canvas& layer) {
             layer.SetColour(Palette::Gold.WithAlpha(0.35));
             cairo_set_line_width(layer.Cr(), 2.0);
-            cairo_arc(layer.Cr(), 480, 278, 86, 0, 2 * Pi);
+            cairo_arc(layer.Cr(), 480, 278, 86, 0, 2 * std::numbers::pi);
             cairo_stroke(layer.Cr());
         },
         4, 1.0);
     back.SetColour(Palette::Ice.WithAlpha(0.08));
-    cairo_arc(cr, 480, 278, 84, 0, 2 * Pi);
+    cairo_arc(cr, 480, 278, 84, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
     back.Save(folder / "backResult.png");
 }
