@@ -17,6 +17,8 @@ struct TextLook {
     FontStyle style = FontStyle::Bold;
 };
 
+// The menus' and the result's words: a 1.5 px rim and a halo of `glowRadius` px.
+TextLook OutlinedLook(const Rgba& top, const Rgba& bottom, const Rgba& glow, int glowRadius);
 // A word with gradient fill, dark rim and neon halo, centred on (cx, cy).
 void NeonText(const Canvas& canvas, const std::string& text, double cx, double cy, double size,
               const TextLook& look);

@@ -14,17 +14,6 @@ namespace {
 constexpr int ScreenW = 640;
 constexpr int ScreenH = 480;
 
-Art::TextLook Look(const Rgba& top, const Rgba& bottom, const Rgba& glow, int radius = 5) {
-    Art::TextLook look;
-    look.top = top;
-    look.bottom = bottom;
-    look.glow = glow;
-    look.glowRadius = radius;
-    look.glowStrength = 1.5;
-    look.outline = 1.5;
-    return look;
-}
-
 // Synthwave floor: a perspective grid below the horizon.
 void NeonFloor(const Canvas& canvas, double horizon, const Rgba& colour) {
     cairo_t* cr = canvas.Cr();
@@ -112,16 +101,16 @@ void MenuImages::WriteTitle() const {
     cairo_fill(cr);
     NeonFloor(title, 250, Palette::Magenta);
 
-    Art::TextLook logo = Look(Rgba::Hex(0xf2fdff), Palette::Cyan, Palette::Magenta, 10);
+    Art::TextLook logo = Art::OutlinedLook(Rgba::Hex(0xf2fdff), Palette::Cyan, Palette::Magenta, 10);
     logo.glowStrength = 2.5;
     logo.outline = 2.5;
     Art::NeonText(title, "ZELVONIA", 320, 178, 84, logo);
     Art::NeonText(title, "FOUR  CORNERS  OF  THE  BEAT", 320, 238, 16,
-                  Look(Palette::Ice, Rgba::Hex(0xffc8f2), Palette::Magenta, 4));
-    Art::TextLook prompt = Look(Palette::Ice, Rgba::Hex(0xc8f8ff), Palette::Cyan, 6);
+                  Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xffc8f2), Palette::Magenta, 4));
+    Art::TextLook prompt = Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xc8f8ff), Palette::Cyan, 6);
     Art::NeonText(title, "PRESS  Z  KEY", 320, 382, 24, prompt);
     Art::NeonText(title, "ESC : EXIT", 320, 452, 11,
-                  Look(Rgba::Hex(0xb8b0d8), Rgba::Hex(0x9890c0), Palette::Plum, 2));
+                  Art::OutlinedLook(Rgba::Hex(0xb8b0d8), Rgba::Hex(0x9890c0), Palette::Plum, 2));
     title.Save(folder / "backTitle.png");
 }
 
@@ -201,7 +190,8 @@ void MenuImages::WriteSelectBackground() const {
     cairo_set_source_rgba(cr, 0.02, 0.02, 0.08, 0.6);
     cairo_rectangle(cr, 0, 457, ScreenW, ScreenH - 457);
     cairo_fill(cr);
-    Art::NeonText(back, "ZELVONIA", 580, 30, 18, Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
+    Art::NeonText(back, "ZELVONIA", 580, 30, 18,
+                  Art::OutlinedLook(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
     back.Save(folder / "backSelect.png");
 }
 
@@ -332,7 +322,7 @@ void MenuImages::WriteDifficulty() const {
                 cairo_stroke(layer.Cr());
             },
             2, 1.0);
-        Art::NeonText(label, labels[d].first, 41, 13, 11, Look(Palette::Ice, colour, colour, 2));
+        Art::NeonText(label, labels[d].first, 41, 13, 11, Art::OutlinedLook(Palette::Ice, colour, colour, 2));
         label.TextPath("LV", 36, 31, 9, FontStyle::Bold);
         label.SetColour(colour.WithAlpha(0.9));
         cairo_fill(cr);
@@ -405,12 +395,12 @@ void MenuImages::WriteLoading() const {
     circles.Save(folder / "loadCircle.png");
 
     Canvas loading(256, 32);
-    Art::TextLook look = Look(Palette::Ice, Rgba::Hex(0xbfefff), Palette::Cyan, 4);
+    Art::TextLook look = Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xbfefff), Palette::Cyan, 4);
     const double width = loading.TextWidth("NOW LOADING", 20);
     Art::NeonText(loading, "NOW LOADING", 8 + width / 2, 16, 20, look);
     for (int dot = 0; dot < 3; ++dot) {
         Art::NeonText(loading, ".", 16 + width + dot * 10, 16, 20,
-                      Look(Palette::Ice, Palette::Magenta, Palette::Magenta, 4));
+                      Art::OutlinedLook(Palette::Ice, Palette::Magenta, Palette::Magenta, 4));
     }
     loading.Save(folder / "loading.png");
 }
@@ -448,7 +438,7 @@ void MenuImages::WritePause() const {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         Art::NeonText(item, items[i], 64, 16, i == 2 ? 13 : 15,
-                      Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 3));
+                      Art::OutlinedLook(Palette::Ice, Palette::Cyan, Palette::Magenta, 3));
         sheet.PaintAt(item, 0, i * 32);
     }
     sheet.Save(folder / "pause.png");
