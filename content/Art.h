@@ -7,6 +7,10 @@
 
 namespace Art {
 
+// The game's screen, which the backgrounds fill.
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
 struct TextLook {
     Rgba top;    // fill at the top of the letters
     Rgba bottom; // fill at the bottom

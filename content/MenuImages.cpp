@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int ScreenW = 640;
-constexpr int ScreenH = 480;
-
 // Synthwave floor: a perspective grid below the horizon.
 void NeonFloor(const Canvas& canvas, double horizon, const Rgba& colour) {
     cairo_t* cr = canvas.Cr();
@@ -67,13 +64,13 @@ void MenuImages::WriteAll() const {
 }
 
 void MenuImages::WriteTitle() const {
-    Canvas title(ScreenW, ScreenH);
+    Canvas title(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = title.Cr();
     Art::Backdrop(title, Palette::Night, Palette::Violet);
     Art::Nebula(title, 320, 330, 420, 120, Palette::Magenta.WithAlpha(0.35));
     Art::Nebula(title, 150, 90, 260, 140, Palette::Cyan.WithAlpha(0.10));
     Rng rng(11);
-    Art::Stars(title, rng, 160, 0, 0, ScreenW, 320, 0.9);
+    Art::Stars(title, rng, 160, 0, 0, Art::ScreenWidth, 320, 0.9);
     // A setting sun of rings behind the logo, cut by the horizon.
     title.Glow(
         [](const Canvas& layer) {
@@ -97,7 +94,7 @@ void MenuImages::WriteTitle() const {
         },
         12, 1.5);
     cairo_set_source_rgba(cr, Palette::Night.r, Palette::Night.g, Palette::Night.b, 1.0);
-    cairo_rectangle(cr, 0, 250, ScreenW, ScreenH - 250);
+    cairo_rectangle(cr, 0, 250, Art::ScreenWidth, Art::ScreenHeight - 250);
     cairo_fill(cr);
     NeonFloor(title, 250, Palette::Magenta);
 
@@ -115,10 +112,10 @@ void MenuImages::WriteTitle() const {
 }
 
 void MenuImages::WriteSelectBackground() const {
-    Canvas back(ScreenW, ScreenH);
+    Canvas back(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = back.Cr();
     // Mostly night, thin enough that the colour-cycling fill underneath tints the whole screen.
-    cairo_pattern_t* veil = cairo_pattern_create_linear(0, 0, ScreenW, ScreenH);
+    cairo_pattern_t* veil = cairo_pattern_create_linear(0, 0, Art::ScreenWidth, Art::ScreenHeight);
     cairo_pattern_add_color_stop_rgba(veil, 0.0, Palette::Night.r, Palette::Night.g, Palette::Night.b, 0.90);
     cairo_pattern_add_color_stop_rgba(veil, 0.6, Palette::Navy.r, Palette::Navy.g, Palette::Navy.b, 0.80);
     cairo_pattern_add_color_stop_rgba(veil, 1.0, Palette::Violet.r, Palette::Violet.g, Palette::Violet.b,
@@ -133,15 +130,15 @@ void MenuImages::WriteSelectBackground() const {
         const double x = 120 + i * 120;
         cairo_move_to(cr, x, 0);
         cairo_line_to(cr, x + 26 + i * 6, 0);
-        cairo_line_to(cr, x - 200 + 26 + i * 6, ScreenH);
-        cairo_line_to(cr, x - 200, ScreenH);
+        cairo_line_to(cr, x - 200 + 26 + i * 6, Art::ScreenHeight);
+        cairo_line_to(cr, x - 200, Art::ScreenHeight);
         cairo_close_path(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
         cairo_fill(cr);
     }
     cairo_restore(cr);
     Rng rng(23);
-    Art::Stars(back, rng, 90, 0, 0, ScreenW, ScreenH, 0.7);
+    Art::Stars(back, rng, 90, 0, 0, Art::ScreenWidth, Art::ScreenHeight, 0.7);
     // The wheel's track: the thumbnails' centres run on this circle.
     back.Glow(
         [](const Canvas& layer) {
@@ -167,13 +164,13 @@ void MenuImages::WriteSelectBackground() const {
     cairo_pattern_add_color_stop_rgba(header, 0.0, 0.02, 0.02, 0.08, 0.85);
     cairo_pattern_add_color_stop_rgba(header, 1.0, 0.02, 0.02, 0.08, 0.35);
     cairo_set_source(cr, header);
-    cairo_rectangle(cr, 0, 0, ScreenW, 56);
+    cairo_rectangle(cr, 0, 0, Art::ScreenWidth, 56);
     cairo_fill(cr);
     cairo_pattern_destroy(header);
     back.Glow(
         [](const Canvas& layer) {
             cairo_t* lc = layer.Cr();
-            cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, ScreenW, 0);
+            cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, Art::ScreenWidth, 0);
             cairo_pattern_add_color_stop_rgba(line, 0.0, Palette::Magenta.r, Palette::Magenta.g,
                                               Palette::Magenta.b, 0.0);
             cairo_pattern_add_color_stop_rgba(line, 0.5, Palette::Magenta.r, Palette::Magenta.g,
@@ -181,14 +178,14 @@ void MenuImages::WriteSelectBackground() const {
             cairo_pattern_add_color_stop_rgba(line, 1.0, Palette::Cyan.r, Palette::Cyan.g, Palette::Cyan.b,
                                               1.0);
             cairo_set_source(lc, line);
-            cairo_rectangle(lc, 0, 54, ScreenW, 2);
-            cairo_rectangle(lc, 0, 456, ScreenW, 1);
+            cairo_rectangle(lc, 0, 54, Art::ScreenWidth, 2);
+            cairo_rectangle(lc, 0, 456, Art::ScreenWidth, 1);
             cairo_fill(lc);
             cairo_pattern_destroy(line);
         },
         3, 1.5);
     cairo_set_source_rgba(cr, 0.02, 0.02, 0.08, 0.6);
-    cairo_rectangle(cr, 0, 457, ScreenW, ScreenH - 457);
+    cairo_rectangle(cr, 0, 457, Art::ScreenWidth, Art::ScreenHeight - 457);
     cairo_fill(cr);
     Art::NeonText(back, "ZELVONIA", 580, 30, 18,
                   Art::OutlinedLook(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));

@@ -16,8 +16,6 @@ namespace {
 constexpr int NoteCell = 320;
 constexpr double RingRadius = 292.0;
 constexpr double RingWidth = 14.0;
-constexpr double ScreenW = 640.0;
-constexpr double ScreenH = 480.0;
 
 void Circle(cairo_t* cr, double cx, double cy, double radius) {
     cairo_new_sub_path(cr);
@@ -108,21 +106,21 @@ void PlayImages::WriteNotes() const {
 }
 
 void PlayImages::WriteHitCircle() const {
-    Canvas overlay(static_cast<int>(ScreenW), static_cast<int>(ScreenH));
+    Canvas overlay(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = overlay.Cr();
-    const double cx = ScreenW / 2;
-    const double cy = ScreenH / 2;
+    const double cx = Art::ScreenWidth / 2.0;
+    const double cy = Art::ScreenHeight / 2.0;
     // Faint lane dividers from the centre circle outwards.
     overlay.SetColour(Palette::Ice.WithAlpha(0.10));
     cairo_set_line_width(cr, 2.0);
     cairo_move_to(cr, cx, 0);
     cairo_line_to(cr, cx, cy - 60);
     cairo_move_to(cr, cx, cy + 60);
-    cairo_line_to(cr, cx, ScreenH);
+    cairo_line_to(cr, cx, Art::ScreenHeight);
     cairo_move_to(cr, 0, cy);
     cairo_line_to(cr, cx - 60, cy);
     cairo_move_to(cr, cx + 60, cy);
-    cairo_line_to(cr, ScreenW, cy);
+    cairo_line_to(cr, Art::ScreenWidth, cy);
     cairo_stroke(cr);
     // The slot that a note's ring fills exactly when it is judged.
     overlay.SetColour(Palette::Violet.WithAlpha(0.2));
@@ -158,7 +156,7 @@ void PlayImages::WriteHitCircle() const {
                                        1.25 * std::numbers::pi, 1.75 * std::numbers::pi}) {
                 const double gx = cx + RingRadius * std::cos(angle);
                 const double gy = cy + RingRadius * std::sin(angle);
-                if (gy < 0 || gy > ScreenH) {
+                if (gy < 0 || gy > Art::ScreenHeight) {
                     continue;
                 }
                 cairo_save(lc);
@@ -366,16 +364,16 @@ void PlayImages::WriteMeter() const {
 }
 
 void PlayImages::WriteBackground() const {
-    Canvas back(static_cast<int>(ScreenW), static_cast<int>(ScreenH));
+    Canvas back(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = back.Cr();
     Art::Backdrop(back, Palette::Night, Palette::Navy);
-    const double cx = ScreenW / 2;
-    const double cy = ScreenH / 2;
+    const double cx = Art::ScreenWidth / 2.0;
+    const double cy = Art::ScreenHeight / 2.0;
     Art::Nebula(back, cx, cy, 360, 300, Palette::Violet.WithAlpha(0.55));
     Art::Nebula(back, 120, 380, 220, 140, Palette::Magenta.WithAlpha(0.10));
     Art::Nebula(back, 540, 90, 220, 140, Palette::Cyan.WithAlpha(0.08));
     Rng rng(7);
-    Art::Stars(back, rng, 140, 0, 0, ScreenW, ScreenH, 0.7);
+    Art::Stars(back, rng, 140, 0, 0, Art::ScreenWidth, Art::ScreenHeight, 0.7);
     // Tunnel: rays and rings that lead the eye from the centre to the targets.
     for (int i = 0; i < 32; ++i) {
         const double a = i * std::numbers::pi / 16 + std::numbers::pi / 32;
