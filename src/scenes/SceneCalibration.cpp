@@ -1,5 +1,6 @@
 #include "scenes/SceneCalibration.h"
 
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned White = 0xFFFFFF;
-constexpr unsigned Black = 0;
 constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned EarlyColour = 0x33BBFF;
 constexpr unsigned LateColour = 0xFF7733;

@@ -1,5 +1,6 @@
 #include "scenes/SceneOptions.h"
 
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "core/settings/WindowSettings.h"
 #include "gamedata/Data.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned White = 0xFFFFFF;
-constexpr unsigned Black = 0;
 constexpr unsigned ValueColour = 0xFFEE88;
 constexpr int FadeStep = 8;
 constexpr int CoverAlpha = 190;

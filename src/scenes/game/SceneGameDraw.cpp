@@ -1,5 +1,6 @@
 // The play screen's drawing. Besides painting, it keeps shownCombo and registers the combo pop
 // effects, so those exist only on frames on which the play scene is drawn.
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "core/Lane.h"
 #include "effects/EffectAnim.h"
@@ -16,7 +17,6 @@
 namespace {
 constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
-constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Red = 0xFF0000;
 constexpr unsigned ReplayColour = 0xFF4040;
 constexpr unsigned PracticeColour = 0xFFFF66;

@@ -1,4 +1,5 @@
 // The drawing half of the music select screen; it only reads what Update advanced.
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr int TileSize = 32;
 constexpr int FadeCells = 6;
 constexpr int CoverAlpha = 215; // dimmed screen under the key configuration

@@ -1,5 +1,6 @@
 #include "scenes/select/menus/PracticeMenu.h"
 
+#include "core/Colours.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
@@ -28,8 +29,6 @@ constexpr const char* RowNames[RowCount] = {"RATE",   "FROM",   "TO",     "LOOP"
 constexpr int SecondMs = 1000;
 constexpr int TenthsOfSong = 10;
 constexpr int MinimumStepMs = 100; // a tenth of a very short song
-constexpr unsigned White = 0xffffff;
-constexpr unsigned Black = 0;
 constexpr unsigned Highlight = 0xffff66;
 constexpr int MenuX = 200;
 constexpr int MenuY = 110;

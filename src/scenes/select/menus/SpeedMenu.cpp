@@ -1,5 +1,6 @@
 #include "scenes/select/menus/SpeedMenu.h"
 
+#include "core/Colours.h"
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr double Factors[SpeedMenu::Count] = {0.75, 1.0, 1.5, 2.0};
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr int CoverAlpha = 215; // the screen dimmed under the menu
 
 void PlaySe(int sound) {

@@ -1,5 +1,6 @@
 #include "scenes/select/panels/HintLine.h"
 
+#include "core/Colours.h"
 #include "core/settings/Settings.h"
 #include "platform/platform.h"
 #include "scenes/select/LibraryKeys.h"
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr int CoverAlpha = 215;
 
 // The dark band that lines drawn over the hint stand on.

@@ -1,12 +1,11 @@
 #include "scenes/select/panels/SongPanel.h"
 
+#include "core/Colours.h"
 #include "gamedata/Data.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr int ResultCells = 6;
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "scenes/select/panels/WheelMarks.h"
 
+#include "core/Colours.h"
 #include "data/songs/SongOrder.h"
 #include "gamedata/Data.h"
 #include "platform/platform.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr int ResultCells = 6;
 constexpr double RankScale = 0.25;
 constexpr unsigned FullComboColor = 0xffff11;
