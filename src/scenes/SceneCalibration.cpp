@@ -5,6 +5,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PressedKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,6 @@ constexpr int ScaleY = 410;
 constexpr int PanelTop = 330;
 constexpr unsigned PanelLine = 0x33CCFF;
 constexpr unsigned ScaleColour = 0x9999AA;
-
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
 
 int ScaleX(double offsetMs) {
     const double clamped = std::clamp(offsetMs, -ClickOffsets::FarthestMs, ClickOffsets::FarthestMs);
