@@ -5,6 +5,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/MenuFade.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ constexpr unsigned EarlyColour = 0x33BBFF;
 constexpr unsigned LateColour = 0xFF7733;
 constexpr unsigned SteadyColour = 0x66FF88;
 constexpr unsigned UnsteadyColour = 0xFF5555;
-constexpr int FadeStep = 8;
 constexpr int FlashMs = 150;    // the marker's flash after each click
 constexpr int ScaleLeft = 70;   // -250 ms
 constexpr int ScaleRight = 570; // +250 ms
@@ -158,7 +158,7 @@ void SceneCalibration::Draw() {
         DrawVerdict();
     }
     // Fades in from black like the other menus.
-    SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
+    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);

@@ -6,6 +6,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/MenuFade.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr unsigned ValueColour = 0xFFEE88;
-constexpr int FadeStep = 8;
 constexpr int CoverAlpha = 190;
 constexpr unsigned HintColour = 0xAACCFF;
 constexpr unsigned RefusedColour = 0xFF8888;
@@ -263,7 +263,7 @@ void SceneOptions::Draw() {
     if (!typing) { // X is a letter of the text then, not the way out
         DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
     }
-    SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
+    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);
