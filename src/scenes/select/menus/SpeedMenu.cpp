@@ -5,6 +5,7 @@
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/PlaySe.h"
 
 #include <algorithm>
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr double Factors[SpeedMenu::Count] = {0.75, 1.0, 1.5, 2.0};
 constexpr int CoverAlpha = 215; // the screen dimmed under the menu
-
-void PlaySe(int sound) {
-    StartSound(sound, PlayBackground, 1);
-}
 
 } // namespace
 
