@@ -8,6 +8,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PlayKindColours.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/game/NotePainter.h"
 #include "scenes/game/SceneGame.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
 constexpr unsigned Red = 0xFF0000;
-constexpr unsigned ReplayColour = 0xFF4040;
-constexpr unsigned PracticeColour = 0xFFFF66;
 constexpr int Tile = 32;          // fade.png cells are 32 x 32
 constexpr int DenseTile = 5;      // the last fade.png cell covers the most
 constexpr int MeterSegments = 60; // segments of a full meter
