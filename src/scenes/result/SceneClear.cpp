@@ -37,8 +37,8 @@ constexpr int LabelNewRecord = 8;
 constexpr const char* NotSavedText = "RECORD NOT SAVED";
 constexpr int DetailsRevealStep = 9; // between the score and the rank
 constexpr unsigned DetailColour = 0xFFFFFF;
-constexpr unsigned FastColour = 0x66CCFF;
-constexpr unsigned SlowColour = 0xFFAA66;
+constexpr unsigned FastCountColour = 0x66CCFF;
+constexpr unsigned SlowCountColour = 0xFFAA66;
 
 } // namespace
 
@@ -264,8 +264,8 @@ void SceneClear::DrawDetails() {
     // Two rows under the panels, their middle left free for the prompt.
     DrawFormattedTextAt(20, 388, DetailColour, settings.Text(TextId::ResultMaxCombo), outcome.maxCombo);
     DrawFormattedTextAt(408, 388, DetailColour, settings.Text(TextId::ResultAccuracy), accuracy);
-    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", outcome.fast);
-    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", outcome.slow);
+    DrawFormattedTextAt(20, 412, FastCountColour, "FAST  %d", outcome.fast);
+    DrawFormattedTextAt(120, 412, SlowCountColour, "SLOW  %d", outcome.slow);
     if (outcome.hits > 0) {
         DrawFormattedTextAt(408, 412, DetailColour, settings.Text(TextId::ResultMean), outcome.meanOffsetMs);
     } else {
