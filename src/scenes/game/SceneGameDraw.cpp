@@ -19,8 +19,6 @@ namespace {
 constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
 constexpr unsigned Red = 0xFF0000;
-constexpr int Tile = 32;          // fade.png cells are 32 x 32
-constexpr int DenseTile = 5;      // the last fade.png cell covers the most
 constexpr int MeterSegments = 60; // segments of a full meter
 constexpr int MeterSegmentHeight = 8;
 constexpr int PopFrames = 20;
@@ -49,7 +47,7 @@ int MeterCell(int segment) {
 }
 
 void DrawTileRow(int y, int image) {
-    for (int x = 0; x < ScreenWidth; x += Tile) {
+    for (int x = 0; x < ScreenWidth; x += Data::FadeTile) {
         DrawImage(x, y, image, 1);
     }
 }
@@ -211,14 +209,14 @@ void SceneGame::DrawPhaseOverlay() {
     if (phase == Opening) {
         // Uncovers from the bottom: the lowest rows thin out and vanish first.
         int v = 20 - c / 2;
-        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
-            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Data::FadeTile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, Data::FadeCells - 1)]);
         }
     } else if (phase == Closing) {
         // Covers from the top: row 0 always, the densest rows at the top.
         int v = c / 2;
-        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
-            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Data::FadeTile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, Data::FadeCells - 1)]);
         }
     } else if (phase == Ready) {
         if (c >= 30 && c < 60) {

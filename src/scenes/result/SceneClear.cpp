@@ -26,10 +26,8 @@ constexpr int FadeLast = 30;
 constexpr int RevealStep = 15; // frames between two revealed rows
 constexpr int RankRevealFrame = 150;
 constexpr int MarkRevealFrame = 90;
-constexpr int TileSize = 32;
 constexpr int TileRows = 15;
 constexpr int TileColumns = 20;
-constexpr int FadeCells = 6;
 constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
@@ -200,9 +198,9 @@ void SceneClear::Draw() {
 void SceneClear::DrawWipe(int n) {
     const Data* data = context->GetData();
     for (int r = 0; r <= n && r < TileRows; ++r) {
-        const int cell = std::min(n - r, FadeCells - 1);
+        const int cell = std::min(n - r, Data::FadeCells - 1);
         for (int column = 0; column < TileColumns; ++column) {
-            DrawImage(TileSize * column, TileSize * r, data->imgFade[cell], 1);
+            DrawImage(Data::FadeTile * column, Data::FadeTile * r, data->imgFade[cell], 1);
         }
     }
 }

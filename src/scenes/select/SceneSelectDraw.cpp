@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int TileSize = 32;
-constexpr int FadeCells = 6;
 constexpr int CoverAlpha = 215; // dimmed screen under the key configuration
 constexpr int SideAlpha = 128;
 // The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
@@ -161,13 +159,13 @@ void SceneSelect::DrawPhaseCover() {
     case Starting: {
         // Runs down the screen, each row two frames behind the one above it.
         const int v = phaseCount / 2;
-        for (int r = 0; TileSize * r < ScreenHeight; ++r) {
+        for (int r = 0; Data::FadeTile * r < ScreenHeight; ++r) {
             if (v - r < 0) {
                 break;
             }
-            const int cell = std::min(v - r, FadeCells - 1);
-            for (int x = 0; x < ScreenWidth; x += TileSize) {
-                DrawImage(x, TileSize * r, data->imgFade[cell], 1);
+            const int cell = std::min(v - r, Data::FadeCells - 1);
+            for (int x = 0; x < ScreenWidth; x += Data::FadeTile) {
+                DrawImage(x, Data::FadeTile * r, data->imgFade[cell], 1);
             }
         }
         break;
