@@ -6,6 +6,7 @@
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/select/SceneSelect.h"
+#include "scenes/select/SelectCover.h"
 #include "scenes/select/panels/HintLine.h"
 #include "scenes/select/panels/SongPanel.h"
 #include "scenes/select/panels/WheelMarks.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int CoverAlpha = 215; // dimmed screen under the key configuration
 constexpr int SideAlpha = 128;
 // The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
 constexpr int KeyGuideX = 150;
@@ -183,7 +183,7 @@ void SceneSelect::DrawKeyConfig() {
     const auto laneX = [](int lane) { return 320 * (lane % 2); };
     const auto laneY = [](int lane) { return lane < 2 ? -80 : 240; };
 
-    BlackCover(CoverAlpha);
+    BlackCover(SelectCoverAlpha);
     DrawTextAt(5, 5, "-KEY CONFIG-", White, Black);
     DrawImage(0, 0, data->imgHitCircle, 1);
     if (keysCaptured < LaneCount) {

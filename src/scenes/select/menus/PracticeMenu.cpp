@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/SelectCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ void PracticeMenu::ChangeRow(int step, bool tenth, const SongInfo& song) {
 }
 
 void PracticeMenu::Draw(const SongInfo& song) const {
-    SetBlendMode(BlendAlpha, 215);
+    SetBlendMode(BlendAlpha, SelectCoverAlpha);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(MenuX, MenuY - 40, "-PRACTICE-", White, Black);
