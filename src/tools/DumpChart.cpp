@@ -3,6 +3,7 @@
 #include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
+#include "tools/ParseSpeed.h"
 #include "tools/Tools.h"
 
 #include <charconv>
@@ -24,12 +25,6 @@ bool ParseDifficulty(const std::string& text, int& difficulty) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, difficulty);
     return result.ec == std::errc() && result.ptr == end && difficulty >= 0 && difficulty < DifficultyCount;
-}
-
-bool ParseSpeed(const std::string& text, double& speed) {
-    char* end = nullptr;
-    speed = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(speed) && speed > 0.0;
 }
 } // namespace
 
