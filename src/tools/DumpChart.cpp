@@ -21,7 +21,7 @@ int Refuse(const char* message, const std::string& detail) {
     return UsageError;
 }
 
-bool ParseDifficulty(const std::string& text, int& difficulty) {
+bool ParseDifficultyNumber(const std::string& text, int& difficulty) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, difficulty);
     return result.ec == std::errc() && result.ptr == end && difficulty >= 0 && difficulty < DifficultyCount;
@@ -33,7 +33,7 @@ int RunDumpChart(const std::vector<std::string>& args) {
         return Refuse("usage: zelvonia --dump-chart TITLE DIFFICULTY [SPEED]", "");
     }
     int difficulty = 0;
-    if (!ParseDifficulty(args[1], difficulty)) {
+    if (!ParseDifficultyNumber(args[1], difficulty)) {
         return Refuse("difficulty must be 0, 1, 2 or 3: ", args[1]);
     }
     double speedFactor = 1.0;
