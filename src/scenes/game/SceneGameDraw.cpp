@@ -25,8 +25,8 @@ constexpr int PopFrames = 20;
 constexpr int ComboBigFrom = 100; // from this combo on the large style is used
 constexpr int OnesDigitX = 368;
 constexpr int DigitWidth = 32;
-constexpr double LabelX = 320.0;
-constexpr double LabelY = 140.0;
+constexpr double ComboLabelX = 320.0;
+constexpr double ComboLabelY = 140.0;
 constexpr double DigitY = 172.0;
 constexpr unsigned FastColour = 0x33BBFF;
 constexpr unsigned SlowColour = 0xFF7733;
@@ -128,10 +128,10 @@ void SceneGame::DrawCombo() {
     const double digitPopEnd = 1.5;
     const bool changed = combo != shownCombo;
 
-    DrawImageRotated(LabelX, LabelY, scale, 0.0, *label, 1, 0);
+    DrawImageRotated(ComboLabelX, ComboLabelY, scale, 0.0, *label, 1, 0);
     if (changed) {
-        effects->RegisterEffect(
-            new EffectAnim(LabelX, LabelY, PopFrames, label, 1, scale, scale, labelPopEnd, labelPopEnd));
+        effects->RegisterEffect(new EffectAnim(ComboLabelX, ComboLabelY, PopFrames, label, 1, scale, scale,
+                                               labelPopEnd, labelPopEnd));
     }
     // From the ones digit leftwards until the remaining value is 0.
     int x = OnesDigitX;
