@@ -33,7 +33,7 @@ constexpr int MinimumStepMs = 100; // a tenth of a very short song
 constexpr unsigned Highlight = 0xffff66;
 constexpr int MenuX = 200;
 constexpr int MenuY = 110;
-constexpr int RowHeight = 26;
+constexpr int MenuRowHeight = 26;
 
 } // namespace
 
@@ -138,14 +138,14 @@ void PracticeMenu::Draw(const SongInfo& song) const {
             break;
         }
         const unsigned colour = shown == row ? Highlight : White;
-        const int y = MenuY + RowHeight * shown;
+        const int y = MenuY + MenuRowHeight * shown;
         DrawTextAt(MenuX, y, RowNames[shown], colour, Black);
         DrawTextAt(MenuX + 110, y, value.c_str(), colour, Black);
     }
-    DrawTextAt(60, MenuY + RowHeight * RowCount + 20,
+    DrawTextAt(60, MenuY + MenuRowHeight * RowCount + 20,
                "UP/DOWN: ROW  LEFT/RIGHT: CHANGE  PGUP/PGDN: 1/10 SONG  Z: PLAY  X: BACK", White, Black);
-    DrawTextAt(60, MenuY + RowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN", White,
-               Black);
+    DrawTextAt(60, MenuY + MenuRowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN",
+               White, Black);
 }
 
 void PracticeMenu::DrawLine() const {
