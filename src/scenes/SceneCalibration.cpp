@@ -6,6 +6,7 @@
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/MenuFade.h"
+#include "scenes/PlayColours.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned EarlyColour = 0x33BBFF;
 constexpr unsigned LateColour = 0xFF7733;
 constexpr unsigned SteadyColour = 0x66FF88;
@@ -128,7 +128,7 @@ int SceneCalibration::GetSceneId() {
 void SceneCalibration::Draw() {
     const Data* data = context->GetData();
     SetFilterMode(FilterBilinear);
-    DrawRectangle(0, 0, 640, 480, BackgroundColour, 1);
+    DrawRectangle(0, 0, 640, 480, PlayfieldColour, 1);
     DrawImage(0, 0, data->imgBackGame, 1);
     DrawImage(0, 0, data->imgHitCircle, 1);
     DrawMarker();

@@ -8,7 +8,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/PlayKindColours.h"
+#include "scenes/PlayColours.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/game/NotePainter.h"
 #include "scenes/game/SceneGame.h"
@@ -16,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
 constexpr unsigned Red = 0xFF0000;
 constexpr int MeterSegments = 60; // segments of a full meter
@@ -60,7 +59,7 @@ void SceneGame::Draw() {
     Data* data = context->GetData();
     const int combo = play->GetScoring().Combo();
     SetFilterMode(FilterBilinear);
-    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, BackgroundColour, 1);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, PlayfieldColour, 1);
     DrawImage(0, 0, data->imgBackGame, 1);
     DrawNotes();
     DrawImage(0, 0, data->imgHitCircle, 1);

@@ -9,7 +9,7 @@
 #include "gamedata/Data.h"
 #include "online/OnlineService.h"
 #include "platform/platform.h"
-#include "scenes/PlayKindColours.h"
+#include "scenes/PlayColours.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/result/SceneClear.h"
 #include "scenes/select/SceneSelect.h"
