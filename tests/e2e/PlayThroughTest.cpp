@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int LaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK}; // the folder's KEY_0..KEY_3
-
 // Three notes per lane of Bravo's NORMAL chart, hit frames 120 .. 340 at 4 px per frame.
 std::string NormalChart() {
     std::ostringstream chart;
@@ -140,7 +138,7 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
     for (const ChartNote& note : notes) {
         // Spawned and moved once at clock spawnFrame; at the edge after 320 / speed moves.
         const int hit = note.spawnFrame + static_cast<int>(320 / note.speed) - 1;
-        pressesAtClock[hit].push_back(LaneKeys[note.lane]);
+        pressesAtClock[hit].push_back(FolderLaneKeys[note.lane]);
     }
     for (int clock = 1; clock <= pressesAtClock.rbegin()->first; ++clock) {
         const auto found = pressesAtClock.find(clock);

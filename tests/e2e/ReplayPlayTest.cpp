@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int LaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK};
 constexpr int HoldLane = 3;
 
 // Taps round the four lanes and one long hold, 4 px a frame.
@@ -89,7 +88,7 @@ struct Player {
         for (std::size_t i = 0; i < notes.size(); ++i) {
             const ChartNote& note = notes[i];
             const int edge = note.spawnFrame + static_cast<int>(320 / note.speed) - 1;
-            const int key = LaneKeys[note.lane];
+            const int key = FolderLaneKeys[note.lane];
             if (note.kind == 1) {
                 keys.insert({edge, {key, true}});
                 keys.insert({edge + note.holdLength / 2, {key, false}});
