@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
 constexpr int ToneRate = 44100;
-constexpr double Pi = 3.14159265358979323846;
 
 std::vector<std::int16_t> Tone(double hz, double seconds) {
     const auto frames = static_cast<std::size_t>(seconds * ToneRate);
     std::vector<std::int16_t> stereo(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto value = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * Pi * hz * i / ToneRate));
+        const auto value =
+            static_cast<std::int16_t>(12000.0 * std::sin(2.0 * std::numbers::pi * hz * i / ToneRate));
         stereo[2 * i] = value;
         stereo[2 * i + 1] = value;
     }
@@ -32,7 +33,7 @@ double DominantHz(const std::vector<std::int16_t>& stereo) {
     const std::size_t start = (frames - N) / 2;
     std::vector<double> re(N), im(N, 0.0);
     for (int i = 0; i < N; ++i) {
-        const double window = 0.5 - 0.5 * std::cos(2.0 * Pi * i / (N - 1));
+        const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (N - 1));
         re[i] = stereo[2 * (start + i)] * window;
     }
     fft1(N, re.data(), im.data());
