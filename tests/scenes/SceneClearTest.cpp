@@ -27,7 +27,7 @@ namespace {
 using ClearProbe = SceneClearProbe;
 constexpr int FadeInUpdates = 31;
 
-struct Play {
+struct FinishedPlay {
     int records;
     int counts[5];
     int score;
@@ -55,7 +55,7 @@ protected:
     }
 
     // Initialises the scene for a play and runs it to its first ResultShowing update.
-    void Show(const Play& play) {
+    void Show(const FinishedPlay& play) {
         context->data.notes.assign(play.records, ChartNote{});
         std::copy(play.counts, play.counts + 5, context->game.counts);
         context->game.score = play.score;
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
     const struct {
-        Play play;
+        FinishedPlay play;
         int score;
         int rank;
         int clearMark;
