@@ -28,8 +28,8 @@ using FindProbe = SceneSelectFindProbe;
 using Phase = SceneSelect::SelectPhase;
 
 // In catalogue (folder name) order: the initials are a, a, b, c and c.
-const char* const Titles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
-constexpr int SongCount = 5;
+const char* const FinderTitles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
+constexpr int FinderSongCount = 5;
 
 TempGameFolder* folder = nullptr;
 
@@ -38,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new TempGameFolder();
         WriteStandInAssets(folder->Path());
-        for (const char* title : Titles) {
+        for (const char* title : FinderTitles) {
             menus::SongToWrite song;
             song.title = title;
             song.levels = {1, 4, 7, 10};
@@ -57,7 +57,7 @@ protected:
         context->data.LoadSongList();
         context->data.LoadImages();
         context->data.LoadSounds();
-        ASSERT_EQ(static_cast<int>(Songs().size()), SongCount);
+        ASSERT_EQ(static_cast<int>(Songs().size()), FinderSongCount);
         scene = std::make_unique<SceneSelect>(context.get());
     }
     void TearDown() override { scene.reset(); }
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(scene->GetMusicIndex(), expected);
         EXPECT_EQ(SelectSounds() - soundsBefore, 1);
         EXPECT_EQ(FindProbe::PanelY(*scene), turn == Phase::ToNext ? 87 : 53);
-        EXPECT_EQ(Preview(), "dat/intro/" + std::string(Titles[expected]) + ".ogg");
+        EXPECT_EQ(Preview(), "dat/intro/" + std::string(FinderTitles[expected]) + ".ogg");
     }
 
     HeadlessBackend* backend = nullptr;
@@ -122,7 +122,8 @@ TEST_F(SceneSelectFindTest, PageKeysTurnOnceToTheNextOtherInitial) {
         {0, KeyPageUp, 4},   // Alpha -> charm, round the other way
     };
     for (const auto& row : table) {
-        SCOPED_TRACE(std::string(Titles[row.from]) + (row.key == KeyPageDown ? " PageDown" : " PageUp"));
+        SCOPED_TRACE(std::string(FinderTitles[row.from]) +
+                     (row.key == KeyPageDown ? " PageDown" : " PageUp"));
         EnterChoosing(row.from);
         ExpectOneTurnTo(row.key, row.expected, row.key == KeyPageDown ? Phase::ToNext : Phase::ToPrevious);
     }

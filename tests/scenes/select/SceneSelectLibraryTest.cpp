@@ -41,7 +41,7 @@ const Song Songs[] = {
     {"alpha", "Amy", 180, {2, 8, 100, 100}, "Two"},  // 3
     {"charlie", "Mo", 120, {4, 2, 100, 100}, "One"}, // 4
 };
-constexpr int SongCount = 5;
+constexpr int LibrarySongCount = 5;
 
 class SceneSelectLibraryTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ protected:
         context->data.LoadSongList();
         context->data.LoadImages();
         context->data.LoadSounds();
-        ASSERT_EQ(static_cast<int>(context->data.songs.size()), SongCount);
+        ASSERT_EQ(static_cast<int>(context->data.songs.size()), LibrarySongCount);
         scene = std::make_unique<SceneSelect>(context.get());
     }
     void Step(int frames = 1) { RunSceneFrames(*backend, *scene, frames); }
@@ -184,7 +184,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EnterChoosing(1);
     Tap(KeyFavouritesOnly);
     EXPECT_TRUE(DrawsText("NO FAVOURITES YET"));
-    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), SongCount);
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), LibrarySongCount);
 
     Tap(KeyFavourite);
     EXPECT_TRUE(DrawsText("ADDED TO FAVOURITES"));
@@ -211,7 +211,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), 2);
     Tap(KeyFavouritesOnly);
     EXPECT_TRUE(DrawsText("ALL SONGS"));
-    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), SongCount);
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), LibrarySongCount);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
     EXPECT_EQ(folder->ReadFile("dat/favourites.txt"), "alpha\n");
 }
