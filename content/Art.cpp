@@ -5,6 +5,17 @@
 
 namespace Art {
 
+TextLook OutlinedLook(const Rgba& top, const Rgba& bottom, const Rgba& glow, int glowRadius) {
+    TextLook look;
+    look.top = top;
+    look.bottom = bottom;
+    look.glow = glow;
+    look.glowRadius = glowRadius;
+    look.glowStrength = 1.5;
+    look.outline = 1.5;
+    return look;
+}
+
 void NeonText(const Canvas& canvas, const std::string& text, double cx, double cy, double size,
               const TextLook& look) {
     canvas.Glow(

@@ -7,6 +7,10 @@
 
 namespace Art {
 
+// The game's screen, which the backgrounds fill.
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
 struct TextLook {
     Rgba top;    // fill at the top of the letters
     Rgba bottom; // fill at the bottom
@@ -17,6 +21,8 @@ struct TextLook {
     FontStyle style = FontStyle::Bold;
 };
 
+// The menus' and the result's words: a 1.5 px rim and a halo of `glowRadius` px.
+TextLook OutlinedLook(const Rgba& top, const Rgba& bottom, const Rgba& glow, int glowRadius);
 // A word with gradient fill, dark rim and neon halo, centred on (cx, cy).
 void NeonText(const Canvas& canvas, const std::string& text, double cx, double cy, double size,
               const TextLook& look);

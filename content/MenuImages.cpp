@@ -11,21 +11,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr int ScreenW = 640;
-constexpr int ScreenH = 480;
-
-Art::TextLook Look(const Rgba& top, const Rgba& bottom, const Rgba& glow, int radius = 5) {
-    Art::TextLook look;
-    look.top = top;
-    look.bottom = bottom;
-    look.glow = glow;
-    look.glowRadius = radius;
-    look.glowStrength = 1.5;
-    look.outline = 1.5;
-    return look;
-}
-
 // Synthwave floor: a perspective grid below the horizon.
 void NeonFloor(const Canvas& canvas, double horizon, const Rgba& colour) {
     cairo_t* cr = canvas.Cr();
@@ -79,13 +64,13 @@ void MenuImages::WriteAll() const {
 }
 
 void MenuImages::WriteTitle() const {
-    Canvas title(ScreenW, ScreenH);
+    Canvas title(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = title.Cr();
     Art::Backdrop(title, Palette::Night, Palette::Violet);
     Art::Nebula(title, 320, 330, 420, 120, Palette::Magenta.WithAlpha(0.35));
     Art::Nebula(title, 150, 90, 260, 140, Palette::Cyan.WithAlpha(0.10));
     Rng rng(11);
-    Art::Stars(title, rng, 160, 0, 0, ScreenW, 320, 0.9);
+    Art::Stars(title, rng, 160, 0, 0, Art::ScreenWidth, 320, 0.9);
     // A setting sun of rings behind the logo, cut by the horizon.
     title.Glow(
         [](const Canvas& layer) {
@@ -96,7 +81,7 @@ void MenuImages::WriteTitle() const {
             cairo_pattern_add_color_stop_rgba(sun, 1.0, Palette::Magenta.r, Palette::Magenta.g,
                                               Palette::Magenta.b, 0.85);
             cairo_set_source(lc, sun);
-            cairo_arc(lc, 320, 250, 140, Pi, 2 * Pi);
+            cairo_arc(lc, 320, 250, 140, std::numbers::pi, 2 * std::numbers::pi);
             cairo_close_path(lc);
             cairo_fill(lc);
             cairo_pattern_destroy(sun);
@@ -109,28 +94,28 @@ void MenuImages::WriteTitle() const {
         },
         12, 1.5);
     cairo_set_source_rgba(cr, Palette::Night.r, Palette::Night.g, Palette::Night.b, 1.0);
-    cairo_rectangle(cr, 0, 250, ScreenW, ScreenH - 250);
+    cairo_rectangle(cr, 0, 250, Art::ScreenWidth, Art::ScreenHeight - 250);
     cairo_fill(cr);
     NeonFloor(title, 250, Palette::Magenta);
 
-    Art::TextLook logo = Look(Rgba::Hex(0xf2fdff), Palette::Cyan, Palette::Magenta, 10);
+    Art::TextLook logo = Art::OutlinedLook(Rgba::Hex(0xf2fdff), Palette::Cyan, Palette::Magenta, 10);
     logo.glowStrength = 2.5;
     logo.outline = 2.5;
     Art::NeonText(title, "ZELVONIA", 320, 178, 84, logo);
     Art::NeonText(title, "FOUR  CORNERS  OF  THE  BEAT", 320, 238, 16,
-                  Look(Palette::Ice, Rgba::Hex(0xffc8f2), Palette::Magenta, 4));
-    Art::TextLook prompt = Look(Palette::Ice, Rgba::Hex(0xc8f8ff), Palette::Cyan, 6);
+                  Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xffc8f2), Palette::Magenta, 4));
+    Art::TextLook prompt = Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xc8f8ff), Palette::Cyan, 6);
     Art::NeonText(title, "PRESS  Z  KEY", 320, 382, 24, prompt);
     Art::NeonText(title, "ESC : EXIT", 320, 452, 11,
-                  Look(Rgba::Hex(0xb8b0d8), Rgba::Hex(0x9890c0), Palette::Plum, 2));
+                  Art::OutlinedLook(Rgba::Hex(0xb8b0d8), Rgba::Hex(0x9890c0), Palette::Plum, 2));
     title.Save(folder / "backTitle.png");
 }
 
 void MenuImages::WriteSelectBackground() const {
-    Canvas back(ScreenW, ScreenH);
+    Canvas back(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = back.Cr();
     // Mostly night, thin enough that the colour-cycling fill underneath tints the whole screen.
-    cairo_pattern_t* veil = cairo_pattern_create_linear(0, 0, ScreenW, ScreenH);
+    cairo_pattern_t* veil = cairo_pattern_create_linear(0, 0, Art::ScreenWidth, Art::ScreenHeight);
     cairo_pattern_add_color_stop_rgba(veil, 0.0, Palette::Night.r, Palette::Night.g, Palette::Night.b, 0.90);
     cairo_pattern_add_color_stop_rgba(veil, 0.6, Palette::Navy.r, Palette::Navy.g, Palette::Navy.b, 0.80);
     cairo_pattern_add_color_stop_rgba(veil, 1.0, Palette::Violet.r, Palette::Violet.g, Palette::Violet.b,
@@ -145,31 +130,31 @@ void MenuImages::WriteSelectBackground() const {
         const double x = 120 + i * 120;
         cairo_move_to(cr, x, 0);
         cairo_line_to(cr, x + 26 + i * 6, 0);
-        cairo_line_to(cr, x - 200 + 26 + i * 6, ScreenH);
-        cairo_line_to(cr, x - 200, ScreenH);
+        cairo_line_to(cr, x - 200 + 26 + i * 6, Art::ScreenHeight);
+        cairo_line_to(cr, x - 200, Art::ScreenHeight);
         cairo_close_path(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
         cairo_fill(cr);
     }
     cairo_restore(cr);
     Rng rng(23);
-    Art::Stars(back, rng, 90, 0, 0, ScreenW, ScreenH, 0.7);
+    Art::Stars(back, rng, 90, 0, 0, Art::ScreenWidth, Art::ScreenHeight, 0.7);
     // The wheel's track: the thumbnails' centres run on this circle.
     back.Glow(
         [](const Canvas& layer) {
             cairo_t* lc = layer.Cr();
             layer.SetColour(Palette::Cyan.WithAlpha(0.7));
             cairo_set_line_width(lc, 2.0);
-            cairo_arc(lc, -140, 240, 280, -0.5 * Pi, 0.5 * Pi);
+            cairo_arc(lc, -140, 240, 280, -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
             cairo_stroke(lc);
             layer.SetColour(Palette::Magenta.WithAlpha(0.5));
             cairo_set_line_width(lc, 1.0);
-            cairo_arc(lc, -140, 240, 300, -0.5 * Pi, 0.5 * Pi);
+            cairo_arc(lc, -140, 240, 300, -0.5 * std::numbers::pi, 0.5 * std::numbers::pi);
             cairo_stroke(lc);
             for (int k = -2; k <= 2; ++k) {
-                const double a = k * Pi / 4;
+                const double a = k * std::numbers::pi / 4;
                 layer.SetColour(Palette::Ice);
-                cairo_arc(lc, -140 + 300 * std::cos(a), 240 + 300 * std::sin(a), 4, 0, 2 * Pi);
+                cairo_arc(lc, -140 + 300 * std::cos(a), 240 + 300 * std::sin(a), 4, 0, 2 * std::numbers::pi);
                 cairo_fill(lc);
             }
         },
@@ -179,13 +164,13 @@ void MenuImages::WriteSelectBackground() const {
     cairo_pattern_add_color_stop_rgba(header, 0.0, 0.02, 0.02, 0.08, 0.85);
     cairo_pattern_add_color_stop_rgba(header, 1.0, 0.02, 0.02, 0.08, 0.35);
     cairo_set_source(cr, header);
-    cairo_rectangle(cr, 0, 0, ScreenW, 56);
+    cairo_rectangle(cr, 0, 0, Art::ScreenWidth, 56);
     cairo_fill(cr);
     cairo_pattern_destroy(header);
     back.Glow(
         [](const Canvas& layer) {
             cairo_t* lc = layer.Cr();
-            cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, ScreenW, 0);
+            cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, Art::ScreenWidth, 0);
             cairo_pattern_add_color_stop_rgba(line, 0.0, Palette::Magenta.r, Palette::Magenta.g,
                                               Palette::Magenta.b, 0.0);
             cairo_pattern_add_color_stop_rgba(line, 0.5, Palette::Magenta.r, Palette::Magenta.g,
@@ -193,16 +178,17 @@ void MenuImages::WriteSelectBackground() const {
             cairo_pattern_add_color_stop_rgba(line, 1.0, Palette::Cyan.r, Palette::Cyan.g, Palette::Cyan.b,
                                               1.0);
             cairo_set_source(lc, line);
-            cairo_rectangle(lc, 0, 54, ScreenW, 2);
-            cairo_rectangle(lc, 0, 456, ScreenW, 1);
+            cairo_rectangle(lc, 0, 54, Art::ScreenWidth, 2);
+            cairo_rectangle(lc, 0, 456, Art::ScreenWidth, 1);
             cairo_fill(lc);
             cairo_pattern_destroy(line);
         },
         3, 1.5);
     cairo_set_source_rgba(cr, 0.02, 0.02, 0.08, 0.6);
-    cairo_rectangle(cr, 0, 457, ScreenW, ScreenH - 457);
+    cairo_rectangle(cr, 0, 457, Art::ScreenWidth, Art::ScreenHeight - 457);
     cairo_fill(cr);
-    Art::NeonText(back, "ZELVONIA", 580, 30, 18, Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
+    Art::NeonText(back, "ZELVONIA", 580, 30, 18,
+                  Art::OutlinedLook(Palette::Ice, Palette::Cyan, Palette::Magenta, 4));
     back.Save(folder / "backSelect.png");
 }
 
@@ -235,7 +221,7 @@ void MenuImages::WritePanelFrame() const {
             for (const double y : {48.0, 98.0, 148.0, 198.0}) {
                 cairo_save(lc);
                 cairo_translate(lc, 80, y);
-                cairo_rotate(lc, Pi / 4);
+                cairo_rotate(lc, std::numbers::pi / 4);
                 layer.SetColour(Palette::Gold);
                 cairo_rectangle(lc, -4, -4, 8, 8);
                 cairo_fill(lc);
@@ -258,7 +244,7 @@ void MenuImages::WritePanelFrame() const {
     // A tab on the left edge carries the panel's name.
     cairo_save(cr);
     cairo_translate(cr, 36, 150);
-    cairo_rotate(cr, -Pi / 2);
+    cairo_rotate(cr, -std::numbers::pi / 2);
     frame.TextPath("SONG  INFO", 0, 0, 14, FontStyle::Bold);
     frame.SetColour(Palette::Cyan.WithAlpha(0.55));
     cairo_fill(cr);
@@ -333,7 +319,7 @@ void MenuImages::WriteDifficulty() const {
                 cairo_stroke(layer.Cr());
             },
             2, 1.0);
-        Art::NeonText(label, labels[d].first, 41, 13, 11, Look(Palette::Ice, colour, colour, 2));
+        Art::NeonText(label, labels[d].first, 41, 13, 11, Art::OutlinedLook(Palette::Ice, colour, colour, 2));
         label.TextPath("LV", 36, 31, 9, FontStyle::Bold);
         label.SetColour(colour.WithAlpha(0.9));
         cairo_fill(cr);
@@ -344,7 +330,7 @@ void MenuImages::WriteDifficulty() const {
         cairo_restore(cr);
         label.SetColour(colour.WithAlpha(0.8));
         for (int pip = 0; pip <= d; ++pip) {
-            cairo_arc(cr, 41 - d * 4 + pip * 8, 52, 2.2, 0, 2 * Pi);
+            cairo_arc(cr, 41 - d * 4 + pip * 8, 52, 2.2, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
         }
         sheet.PaintAt(label, d * 128, 0);
@@ -380,7 +366,7 @@ void MenuImages::WriteLoading() const {
             cairo_set_line_width(cr, 4.0);
             for (int i = 0; i < 3; ++i) {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 32, 32, 25, i * 2 * Pi / 3, i * 2 * Pi / 3 + 1.3);
+                cairo_arc(cr, 32, 32, 25, i * 2 * std::numbers::pi / 3, i * 2 * std::numbers::pi / 3 + 1.3);
             }
             cairo_stroke(cr);
         },
@@ -393,11 +379,11 @@ void MenuImages::WriteLoading() const {
             cairo_set_line_width(cr, 3.0);
             for (int i = 0; i < 8; ++i) {
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, 32, 32, 16, i * Pi / 4, i * Pi / 4 + 0.45);
+                cairo_arc(cr, 32, 32, 16, i * std::numbers::pi / 4, i * std::numbers::pi / 4 + 0.45);
             }
             cairo_stroke(cr);
             layer.SetColour(Palette::Gold);
-            cairo_arc(cr, 32, 32, 4, 0, 2 * Pi);
+            cairo_arc(cr, 32, 32, 4, 0, 2 * std::numbers::pi);
             cairo_fill(cr);
         },
         3, 1.5);
@@ -406,12 +392,12 @@ void MenuImages::WriteLoading() const {
     circles.Save(folder / "loadCircle.png");
 
     Canvas loading(256, 32);
-    Art::TextLook look = Look(Palette::Ice, Rgba::Hex(0xbfefff), Palette::Cyan, 4);
+    Art::TextLook look = Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xbfefff), Palette::Cyan, 4);
     const double width = loading.TextWidth("NOW LOADING", 20);
     Art::NeonText(loading, "NOW LOADING", 8 + width / 2, 16, 20, look);
     for (int dot = 0; dot < 3; ++dot) {
         Art::NeonText(loading, ".", 16 + width + dot * 10, 16, 20,
-                      Look(Palette::Ice, Palette::Magenta, Palette::Magenta, 4));
+                      Art::OutlinedLook(Palette::Ice, Palette::Magenta, Palette::Magenta, 4));
     }
     loading.Save(folder / "loading.png");
 }
@@ -449,7 +435,7 @@ void MenuImages::WritePause() const {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
         Art::NeonText(item, items[i], 64, 16, i == 2 ? 13 : 15,
-                      Look(Palette::Ice, Palette::Cyan, Palette::Magenta, 3));
+                      Art::OutlinedLook(Palette::Ice, Palette::Cyan, Palette::Magenta, 3));
         sheet.PaintAt(item, 0, i * 32);
     }
     sheet.Save(folder / "pause.png");

@@ -11,18 +11,15 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 // A note cell is 320 px square with the screen centre at its inner corner; its ring is judged when it
 // meets the target ring of the same radius around the screen centre.
 constexpr int NoteCell = 320;
 constexpr double RingRadius = 292.0;
 constexpr double RingWidth = 14.0;
-constexpr double ScreenW = 640.0;
-constexpr double ScreenH = 480.0;
 
 void Circle(cairo_t* cr, double cx, double cy, double radius) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * Pi);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
 }
 
 // The top-left lane's cell; the other lanes are mirror images of it.
@@ -36,7 +33,7 @@ void DrawQuadrantNote(const Canvas& cell) {
     cairo_pattern_add_color_stop_rgba(fan, 1.0, 1, 1, 1, 0.0);
     cairo_set_source(cr, fan);
     cairo_move_to(cr, c, c);
-    cairo_arc(cr, c, c, RingRadius + 10, Pi, 1.5 * Pi);
+    cairo_arc(cr, c, c, RingRadius + 10, std::numbers::pi, 1.5 * std::numbers::pi);
     cairo_close_path(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(fan);
@@ -46,18 +43,18 @@ void DrawQuadrantNote(const Canvas& cell) {
             cairo_t* lc = layer.Cr();
             layer.SetColour(Rgba{1.0, 0.96, 1.0, 0.95});
             cairo_set_line_width(lc, RingWidth);
-            cairo_arc(lc, NoteCell, NoteCell, RingRadius, Pi, 1.5 * Pi);
+            cairo_arc(lc, NoteCell, NoteCell, RingRadius, std::numbers::pi, 1.5 * std::numbers::pi);
             cairo_stroke(lc);
             layer.SetColour(Rgba{1, 1, 1, 0.55});
             cairo_set_line_width(lc, 3.0);
-            cairo_arc(lc, NoteCell, NoteCell, RingRadius - 30, Pi, 1.5 * Pi);
+            cairo_arc(lc, NoteCell, NoteCell, RingRadius - 30, std::numbers::pi, 1.5 * std::numbers::pi);
             cairo_stroke(lc);
             // A gem in the middle of the arc marks the lane's direction.
-            const double gx = NoteCell + RingRadius * std::cos(1.25 * Pi);
-            const double gy = NoteCell + RingRadius * std::sin(1.25 * Pi);
+            const double gx = NoteCell + RingRadius * std::cos(1.25 * std::numbers::pi);
+            const double gy = NoteCell + RingRadius * std::sin(1.25 * std::numbers::pi);
             cairo_save(lc);
             cairo_translate(lc, gx, gy);
-            cairo_rotate(lc, 0.25 * Pi);
+            cairo_rotate(lc, 0.25 * std::numbers::pi);
             layer.SetColour(Rgba{1, 1, 1, 1});
             cairo_rectangle(lc, -13, -13, 26, 26);
             cairo_fill(lc);
@@ -66,7 +63,7 @@ void DrawQuadrantNote(const Canvas& cell) {
         8, 2.0);
     cell.SetColour(Rgba{1, 1, 1, 1});
     cairo_set_line_width(cr, 4.0);
-    cairo_arc(cr, c, c, RingRadius, Pi, 1.5 * Pi);
+    cairo_arc(cr, c, c, RingRadius, std::numbers::pi, 1.5 * std::numbers::pi);
     cairo_stroke(cr);
 }
 
@@ -109,21 +106,21 @@ void PlayImages::WriteNotes() const {
 }
 
 void PlayImages::WriteHitCircle() const {
-    Canvas overlay(static_cast<int>(ScreenW), static_cast<int>(ScreenH));
+    Canvas overlay(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = overlay.Cr();
-    const double cx = ScreenW / 2;
-    const double cy = ScreenH / 2;
+    const double cx = Art::ScreenWidth / 2.0;
+    const double cy = Art::ScreenHeight / 2.0;
     // Faint lane dividers from the centre circle outwards.
     overlay.SetColour(Palette::Ice.WithAlpha(0.10));
     cairo_set_line_width(cr, 2.0);
     cairo_move_to(cr, cx, 0);
     cairo_line_to(cr, cx, cy - 60);
     cairo_move_to(cr, cx, cy + 60);
-    cairo_line_to(cr, cx, ScreenH);
+    cairo_line_to(cr, cx, Art::ScreenHeight);
     cairo_move_to(cr, 0, cy);
     cairo_line_to(cr, cx - 60, cy);
     cairo_move_to(cr, cx + 60, cy);
-    cairo_line_to(cr, ScreenW, cy);
+    cairo_line_to(cr, Art::ScreenWidth, cy);
     cairo_stroke(cr);
     // The slot that a note's ring fills exactly when it is judged.
     overlay.SetColour(Palette::Violet.WithAlpha(0.2));
@@ -142,7 +139,7 @@ void PlayImages::WriteHitCircle() const {
             // Brackets where each lane's ring meets the screen edge.
             layer.SetColour(Palette::Magenta);
             cairo_set_line_width(lc, 4.0);
-            for (const double angle : {Pi, 0.0}) {
+            for (const double angle : {std::numbers::pi, 0.0}) {
                 for (const double spread : {-1.0, 1.0}) {
                     const double a0 = angle + spread * 0.10;
                     const double a1 = angle + spread * 0.22;
@@ -155,15 +152,16 @@ void PlayImages::WriteHitCircle() const {
                     cairo_stroke(lc);
                 }
             }
-            for (const double angle : {0.25 * Pi, 0.75 * Pi, 1.25 * Pi, 1.75 * Pi}) {
+            for (const double angle : {0.25 * std::numbers::pi, 0.75 * std::numbers::pi,
+                                       1.25 * std::numbers::pi, 1.75 * std::numbers::pi}) {
                 const double gx = cx + RingRadius * std::cos(angle);
                 const double gy = cy + RingRadius * std::sin(angle);
-                if (gy < 0 || gy > ScreenH) {
+                if (gy < 0 || gy > Art::ScreenHeight) {
                     continue;
                 }
                 cairo_save(lc);
                 cairo_translate(lc, gx, gy);
-                cairo_rotate(lc, 0.25 * Pi);
+                cairo_rotate(lc, 0.25 * std::numbers::pi);
                 cairo_rectangle(lc, -15, -15, 30, 30);
                 cairo_restore(lc);
                 cairo_set_line_width(lc, 2.5);
@@ -185,7 +183,7 @@ void PlayImages::WriteCentreCircles() const {
             cairo_stroke(cr);
             cairo_set_line_width(cr, 3.0);
             for (int i = 0; i < 8; ++i) {
-                const double a = i * Pi / 4 + Pi / 8;
+                const double a = i * std::numbers::pi / 4 + std::numbers::pi / 8;
                 cairo_move_to(cr, 64 + 46 * std::cos(a), 64 + 46 * std::sin(a));
                 cairo_line_to(cr, 64 + 54 * std::cos(a), 64 + 54 * std::sin(a));
             }
@@ -250,7 +248,7 @@ void PlayImages::WriteEffects() const {
     Canvas bonus(384, 128);
     cairo_t* cr = bonus.Cr();
     for (int i = 0; i < 24; ++i) {
-        const double a = i * Pi / 12;
+        const double a = i * std::numbers::pi / 12;
         const double len = (i % 2 == 0) ? 1.0 : 0.6;
         cairo_pattern_t* ray = cairo_pattern_create_radial(192, 64, 10, 192, 64, 180 * len);
         cairo_pattern_add_color_stop_rgba(ray, 0.0, Palette::Gold.r, Palette::Gold.g, Palette::Gold.b, 0.6);
@@ -366,19 +364,19 @@ void PlayImages::WriteMeter() const {
 }
 
 void PlayImages::WriteBackground() const {
-    Canvas back(static_cast<int>(ScreenW), static_cast<int>(ScreenH));
+    Canvas back(Art::ScreenWidth, Art::ScreenHeight);
     cairo_t* cr = back.Cr();
     Art::Backdrop(back, Palette::Night, Palette::Navy);
-    const double cx = ScreenW / 2;
-    const double cy = ScreenH / 2;
+    const double cx = Art::ScreenWidth / 2.0;
+    const double cy = Art::ScreenHeight / 2.0;
     Art::Nebula(back, cx, cy, 360, 300, Palette::Violet.WithAlpha(0.55));
     Art::Nebula(back, 120, 380, 220, 140, Palette::Magenta.WithAlpha(0.10));
     Art::Nebula(back, 540, 90, 220, 140, Palette::Cyan.WithAlpha(0.08));
     Rng rng(7);
-    Art::Stars(back, rng, 140, 0, 0, ScreenW, ScreenH, 0.7);
+    Art::Stars(back, rng, 140, 0, 0, Art::ScreenWidth, Art::ScreenHeight, 0.7);
     // Tunnel: rays and rings that lead the eye from the centre to the targets.
     for (int i = 0; i < 32; ++i) {
-        const double a = i * Pi / 16 + Pi / 32;
+        const double a = i * std::numbers::pi / 16 + std::numbers::pi / 32;
         cairo_pattern_t* ray = cairo_pattern_create_radial(cx, cy, 40, cx, cy, 420);
         cairo_pattern_add_color_stop_rgba(ray, 0.0, 0.6, 0.5, 1.0, 0.0);
         cairo_pattern_add_color_stop_rgba(ray, 0.6, 0.6, 0.5, 1.0, 0.10);

@@ -11,19 +11,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
-Art::TextLook Look(const Rgba& top, const Rgba& bottom, const Rgba& glow, int radius = 4) {
-    Art::TextLook look;
-    look.top = top;
-    look.bottom = bottom;
-    look.glow = glow;
-    look.glowRadius = radius;
-    look.glowStrength = 1.5;
-    look.outline = 1.5;
-    return look;
-}
-
 void Panel(const Canvas& canvas, double x, double y, double w, double h, const Rgba& edge) {
     cairo_t* cr = canvas.Cr();
     Art::RoundedRect(cr, x, y, w, h, 14);
@@ -72,7 +59,7 @@ void ResultImages::WriteBackground() const {
     cairo_rectangle(cr, 0, 88, 640, 1.5);
     cairo_fill(cr);
     Art::TextLook watermark =
-        Look(Palette::Ice.WithAlpha(0.9), Palette::Cyan.WithAlpha(0.9), Palette::Cyan, 6);
+        Art::OutlinedLook(Palette::Ice.WithAlpha(0.9), Palette::Cyan.WithAlpha(0.9), Palette::Cyan, 6);
     Art::NeonText(back, "RESULT", 110, 28, 34, watermark);
     // Left panel: the five counts and the clear mark; right: score, rank and record.
     Panel(back, 10, 132, 312, 250, Palette::Cyan.WithAlpha(0.8));
@@ -92,12 +79,12 @@ void ResultImages::WriteBackground() const {
         [](const Canvas& layer) {
             layer.SetColour(Palette::Gold.WithAlpha(0.35));
             cairo_set_line_width(layer.Cr(), 2.0);
-            cairo_arc(layer.Cr(), 480, 278, 86, 0, 2 * Pi);
+            cairo_arc(layer.Cr(), 480, 278, 86, 0, 2 * std::numbers::pi);
             cairo_stroke(layer.Cr());
         },
         4, 1.0);
     back.SetColour(Palette::Ice.WithAlpha(0.08));
-    cairo_arc(cr, 480, 278, 84, 0, 2 * Pi);
+    cairo_arc(cr, 480, 278, 84, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
     back.Save(folder / "backResult.png");
 }
@@ -144,7 +131,7 @@ void ResultImages::WriteRanks() const {
                 cairo_stroke(layer.Cr());
             },
             4, 2.0);
-        Art::TextLook look = Look(ranks[i].light, ranks[i].deep, ranks[i].deep, 6);
+        Art::TextLook look = Art::OutlinedLook(ranks[i].light, ranks[i].deep, ranks[i].deep, 6);
         look.glowStrength = 2.0;
         look.outline = 2.0;
         Art::NeonText(stamp, ranks[i].letter, 48, 62, 64, look);
@@ -178,7 +165,7 @@ void ResultImages::WriteLabels() const {
         const double width = cell.TextWidth(labels[i].text, size);
         // Left-aligned: the counts are printed right-aligned further along the same row.
         Art::NeonText(cell, labels[i].text, 6 + width / 2, 12, size,
-                      Look(labels[i].top, labels[i].bottom, labels[i].glow, 3));
+                      Art::OutlinedLook(labels[i].top, labels[i].bottom, labels[i].glow, 3));
         sheet.PaintAt(cell, 0, i * 24);
     }
     sheet.Save(folder / "judge2.png");
@@ -189,7 +176,7 @@ void ResultImages::WriteDigits() const {
     for (int digit = 0; digit < 10; ++digit) {
         Canvas cell(24, 24);
         Art::NeonText(cell, std::to_string(digit), 12, 12, 19,
-                      Look(Palette::Ice, Rgba::Hex(0xaef6ff), Palette::Cyan, 3));
+                      Art::OutlinedLook(Palette::Ice, Rgba::Hex(0xaef6ff), Palette::Cyan, 3));
         sheet.PaintAt(cell, digit * 24, 0);
     }
     sheet.Save(folder / "num3.png");

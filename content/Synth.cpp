@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // Topology-preserving state-variable filter: stable under fast cutoff changes.
 class StateVariableFilter {
 public:
     void Tune(double cutoff, double q) {
         const double limited = std::clamp(cutoff, 20.0, Synth::Rate * 0.45);
-        g = std::tan(Pi * limited / Synth::Rate);
+        g = std::tan(std::numbers::pi * limited / Synth::Rate);
         k = 1.0 / q;
         a1 = 1.0 / (1.0 + g * (g + k));
     }
@@ -55,7 +53,7 @@ double PolyBlep(double phase, double step) {
 double Oscillator(Wave wave, double phase, double step) {
     switch (wave) {
     case Wave::Sine:
-        return std::sin(2.0 * Pi * phase);
+        return std::sin(2.0 * std::numbers::pi * phase);
     case Wave::Triangle:
         return 1.0 - 4.0 * std::abs(phase - 0.5);
     case Wave::Saw:
@@ -126,7 +124,8 @@ Samples Synth::Glide(const Instrument& instrument, double startFrequency, double
             if (instrument.vibratoCents > 0.0 && t > instrument.vibratoDelay) {
                 const double depth =
                     std::min(1.0, (t - instrument.vibratoDelay) / 0.2) * instrument.vibratoCents;
-                pitch *= std::pow(2.0, depth * std::sin(2.0 * Pi * instrument.vibratoRate * t) / 1200.0);
+                pitch *= std::pow(2.0, depth * std::sin(2.0 * std::numbers::pi * instrument.vibratoRate * t) /
+                                           1200.0);
             }
             const double cutoff =
                 instrument.cutoff + instrument.cutoffBoost * std::exp(-t / instrument.cutoffDecay) * velocity;
@@ -136,7 +135,8 @@ Samples Synth::Glide(const Instrument& instrument, double startFrequency, double
         if (instrument.fmRatio > 0.0) {
             modPhase = std::fmod(modPhase + pitch * instrument.fmRatio / Rate, 1.0);
             const double index = instrument.fmIndex * env;
-            sample = std::sin(2.0 * Pi * phases[0] + index * std::sin(2.0 * Pi * modPhase));
+            sample = std::sin(2.0 * std::numbers::pi * phases[0] +
+                              index * std::sin(2.0 * std::numbers::pi * modPhase));
             phases[0] = std::fmod(phases[0] + pitch / Rate, 1.0);
         } else {
             for (int v = 0; v < voices; ++v) {
@@ -150,7 +150,7 @@ Samples Synth::Glide(const Instrument& instrument, double startFrequency, double
         }
         if (instrument.subLevel > 0.0) {
             subPhase = std::fmod(subPhase + pitch * 0.5 / Rate, 1.0);
-            sample += instrument.subLevel * std::sin(2.0 * Pi * subPhase);
+            sample += instrument.subLevel * std::sin(2.0 * std::numbers::pi * subPhase);
         }
         out[i] = static_cast<float>(filter.Process(sample) * env * velocity * instrument.gain);
     }
@@ -165,7 +165,7 @@ Samples Synth::Kick(double punch) {
         const double t = static_cast<double>(i) / Rate;
         const double pitch = 46.0 + 120.0 * punch * std::exp(-t / 0.028);
         phase += pitch / Rate;
-        const double body = std::sin(2.0 * Pi * phase) * std::exp(-t / 0.26);
+        const double body = std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t / 0.26);
         const double click = Noise() * std::exp(-t / 0.0015) * 0.35;
         out[i] = static_cast<float>(std::tanh(1.6 * (body + click)) * 0.95);
     }
@@ -181,7 +181,7 @@ Samples Synth::Snare() {
     for (int i = 0; i < total; ++i) {
         const double t = static_cast<double>(i) / Rate;
         phase += (180.0 + 60.0 * std::exp(-t / 0.01)) / Rate;
-        const double tone = std::sin(2.0 * Pi * phase) * std::exp(-t / 0.05) * 0.55;
+        const double tone = std::sin(2.0 * std::numbers::pi * phase) * std::exp(-t / 0.05) * 0.55;
         filter.Process(Noise());
         const double hiss = (filter.high + 0.5 * filter.band) * std::exp(-t / 0.11) * 0.7;
         out[i] = static_cast<float>(std::tanh(1.3 * (tone + hiss)));

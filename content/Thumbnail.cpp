@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr int W = 160;
 constexpr int H = 120;
 
@@ -18,7 +17,7 @@ void Harbor(const Canvas& canvas, const ThumbnailLook& look, Rng& rng) {
     canvas.Glow(
         [&](const Canvas& layer) {
             layer.SetColour(look.glow);
-            cairo_arc(layer.Cr(), 112, 34, 15, 0, 2 * Pi);
+            cairo_arc(layer.Cr(), 112, 34, 15, 0, 2 * std::numbers::pi);
             cairo_fill(layer.Cr());
         },
         6, 2.0);
@@ -99,12 +98,12 @@ void Comet(const Canvas& canvas, const ThumbnailLook& look) {
             cairo_fill(lc);
             cairo_pattern_destroy(tail);
             layer.SetColour(Rgba{1, 1, 1, 1});
-            cairo_arc(lc, 119, 32, 6, 0, 2 * Pi);
+            cairo_arc(lc, 119, 32, 6, 0, 2 * std::numbers::pi);
             cairo_fill(lc);
         },
         6, 2.5);
     // A planet's limb in the corner.
-    cairo_arc(cr, 10, 150, 70, 0, 2 * Pi);
+    cairo_arc(cr, 10, 150, 70, 0, 2 * std::numbers::pi);
     canvas.SetColour(Rgba::Hex(0x0c0a2a));
     cairo_fill_preserve(cr);
     canvas.SetColour(look.accent.WithAlpha(0.7));

@@ -44,7 +44,7 @@ std::string Number(long long value) {
     return (value < 0 ? "-" : "") + digits;
 }
 
-std::string Difficulty(int difficulty) {
+std::string DifficultyName(int difficulty) {
     return difficulty >= 0 && difficulty < 4 ? DifficultyNames[difficulty] : "?";
 }
 
@@ -102,7 +102,7 @@ std::string ChartsPage(const std::vector<ChartSummary>& charts) {
     body += "<table id=\"charts\"><tr><th>SONG</th><th>DIFFICULTY</th><th>PLAYERS</th><th>BEST</th></tr>";
     for (const ChartSummary& chart : charts) {
         body += "<tr><td><a href=\"/charts/" + chart.hash + "/" + std::to_string(chart.difficulty) + "\">" +
-                EscapeHtml(chart.title) + "</a></td><td class=\"diff\">" + Difficulty(chart.difficulty) +
+                EscapeHtml(chart.title) + "</a></td><td class=\"diff\">" + DifficultyName(chart.difficulty) +
                 "</td><td class=\"n\">" + Number(chart.players) + "</td><td class=\"n\">" +
                 Number(chart.best) + "</td></tr>";
     }
@@ -111,7 +111,8 @@ std::string ChartsPage(const std::vector<ChartSummary>& charts) {
 
 std::string BoardPage(const ChartRecord& chart, const std::vector<BoardEntry>& board) {
     std::string body = "<h1>" + EscapeHtml(chart.title) + "</h1><p class=\"sub\"><span class=\"diff\">" +
-                       Difficulty(chart.difficulty) + "</span> · chart " + chart.hash.substr(0, 12) + "</p>";
+                       DifficultyName(chart.difficulty) + "</span> · chart " + chart.hash.substr(0, 12) +
+                       "</p>";
     if (board.empty()) {
         return Page(chart.title, body + "<p class=\"empty\">No score yet.</p>");
     }
@@ -138,7 +139,7 @@ std::string PlayerPage(const std::string& key, const std::string& name,
         "<table id=\"scores\"><tr><th>SONG</th><th>DIFFICULTY</th><th>SCORE</th><th>RANK</th><th>#</th></tr>";
     for (const PlayerScore& score : scores) {
         body += "<tr><td><a href=\"/charts/" + score.chart + "/" + std::to_string(score.difficulty) + "\">" +
-                EscapeHtml(score.title) + "</a></td><td class=\"diff\">" + Difficulty(score.difficulty) +
+                EscapeHtml(score.title) + "</a></td><td class=\"diff\">" + DifficultyName(score.difficulty) +
                 "</td><td class=\"n score\">" + Number(score.finalScore) + "</td><td class=\"rank\">" +
                 Rank(score.rank) + "</td><td class=\"n place\">" + std::to_string(score.place) + "</td></tr>";
     }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Feeds a reader of the game's text files (InfoReader, ChartReader) the data file at `path` byte by
-// byte, then 0xFF until the reader has ended; false, with nothing fed, when the file cannot be read.
+// byte, then DataFileEnd until the reader has ended; false, with nothing fed, when the file cannot
+// be read.
 template <typename Reader> bool FeedDataFile(const std::string& path, Reader& reader) {
     std::vector<std::uint8_t> bytes;
     if (!ReadDataFile(path, bytes)) {
@@ -17,7 +18,7 @@ template <typename Reader> bool FeedDataFile(const std::string& path, Reader& re
             return true;
         }
     }
-    while (reader.Feed(0xFF)) {
+    while (reader.Feed(DataFileEnd)) {
     }
     return true;
 }

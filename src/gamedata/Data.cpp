@@ -12,7 +12,6 @@ namespace {
 constexpr std::size_t initialNoteCount = 1024;
 constexpr std::size_t initialSongCount = 32;
 constexpr int soundBuffers = 3; // one sound effect may overlap itself three times
-constexpr int FullVolume = 255;
 
 struct ImageGrid {
     const char* path;

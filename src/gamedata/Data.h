@@ -48,6 +48,12 @@ public:
     std::int32_t imgSphere;
     std::int32_t imgWave;
 
+    // fade.png: cells FadeTile px square, each covering more than the one before.
+    static constexpr int FadeCells = 6;
+    static constexpr int FadeTile = 32;
+    // result.png: a cell for each rank.
+    static constexpr int ResultCells = 6;
+
     std::int32_t imgFonts[256];
     std::int32_t imgNote[4];
     std::int32_t imgJudge[10];
@@ -57,9 +63,9 @@ public:
     std::int32_t imgNum3[10];
     std::int32_t imgDifficulty[8];
     std::int32_t imgLoadCircle[2];
-    std::int32_t imgFade[6];
+    std::int32_t imgFade[FadeCells];
     std::int32_t imgPause[3];
-    std::int32_t imgResult[6];
+    std::int32_t imgResult[ResultCells];
     std::int32_t imgMeter[5];
 
     std::int32_t seChi;

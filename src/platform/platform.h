@@ -115,11 +115,12 @@ int DrawFormattedTextAt(int x, int y, unsigned color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
 // --- sound -----------------------------------------------------------------------------------
+constexpr int FullVolume = 255; // the loudest a sound plays at
 int LoadSound(const char* path, int buffers, int unused);
 int StartSound(int sound, int playType, int fromTop);
 int HaltSound(int sound);
 int IsSoundPlaying(int sound);             // 1 playing, 0 not, -1 bad handle
-int SetSoundVolume(int sound, int volume); // 0..255, 0 or below silent
+int SetSoundVolume(int sound, int volume); // 0..FullVolume, 0 or below silent
 int SoundPositionMs(int sound);            // position heard now; 0 before the first play, -1 bad handle
 int DeleteSound(int sound);
 // A part of a sound (from `fromMs` for `lengthMs` of its own time, -1 to its end) played `rate` times as

@@ -1,23 +1,23 @@
 #include "scenes/SceneCalibration.h"
 
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/MenuFade.h"
+#include "scenes/PlayColours.h"
+#include "scenes/PressedKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr unsigned White = 0xFFFFFF;
-constexpr unsigned Black = 0;
-constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned EarlyColour = 0x33BBFF;
 constexpr unsigned LateColour = 0xFF7733;
 constexpr unsigned SteadyColour = 0x66FF88;
 constexpr unsigned UnsteadyColour = 0xFF5555;
-constexpr int FadeStep = 8;
 constexpr int FlashMs = 150;    // the marker's flash after each click
 constexpr int ScaleLeft = 70;   // -250 ms
 constexpr int ScaleRight = 570; // +250 ms
@@ -25,10 +25,6 @@ constexpr int ScaleY = 410;
 constexpr int PanelTop = 330;
 constexpr unsigned PanelLine = 0x33CCFF;
 constexpr unsigned ScaleColour = 0x9999AA;
-
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
 
 int ScaleX(double offsetMs) {
     const double clamped = std::clamp(offsetMs, -ClickOffsets::FarthestMs, ClickOffsets::FarthestMs);
@@ -132,7 +128,7 @@ int SceneCalibration::GetSceneId() {
 void SceneCalibration::Draw() {
     const Data* data = context->GetData();
     SetFilterMode(FilterBilinear);
-    DrawRectangle(0, 0, 640, 480, BackgroundColour, 1);
+    DrawRectangle(0, 0, 640, 480, PlayfieldColour, 1);
     DrawImage(0, 0, data->imgBackGame, 1);
     DrawImage(0, 0, data->imgHitCircle, 1);
     DrawMarker();
@@ -162,7 +158,7 @@ void SceneCalibration::Draw() {
         DrawVerdict();
     }
     // Fades in from black like the other menus.
-    SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
+    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);

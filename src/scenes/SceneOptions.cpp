@@ -1,20 +1,19 @@
 #include "scenes/SceneOptions.h"
 
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "core/settings/WindowSettings.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/MenuFade.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr unsigned White = 0xFFFFFF;
-constexpr unsigned Black = 0;
 constexpr unsigned ValueColour = 0xFFEE88;
-constexpr int FadeStep = 8;
 constexpr int CoverAlpha = 190;
 constexpr unsigned HintColour = 0xAACCFF;
 constexpr unsigned RefusedColour = 0xFF8888;
@@ -264,7 +263,7 @@ void SceneOptions::Draw() {
     if (!typing) { // X is a letter of the text then, not the way out
         DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
     }
-    SetBlendMode(BlendAlpha, 255 - FadeStep * frameCount);
+    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     SetFilterMode(FilterNearest);

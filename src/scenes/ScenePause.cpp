@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
+#include "scenes/PressedKeys.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ constexpr int ItemResume = 0;
 constexpr int ItemRestart = 1;
 constexpr int ActionDoneAt = 32; // timer value at which a pending action completes
 constexpr int FadeStep = 8;
-
-bool Pressed(int bit) {
-    return Input::GetInstance().GetPadHeld(bit) == 1;
-}
 
 } // namespace
 

@@ -1,18 +1,12 @@
 #include "scenes/TypedLine.h"
 
+#include "core/text/Utf8.h"
+
 #include <algorithm>
-
-namespace {
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-} // namespace
 
 bool TypedLine::Type(const std::string& typed) {
     std::size_t fits = std::min(typed.size(), maxBytes - std::min(maxBytes, text.size()));
-    while (fits > 0 && fits < typed.size() && IsContinuation(static_cast<unsigned char>(typed[fits]))) {
+    while (fits > 0 && fits < typed.size() && IsUtf8Continuation(static_cast<unsigned char>(typed[fits]))) {
         --fits;
     }
     text.append(typed, 0, fits);
@@ -23,7 +17,7 @@ bool TypedLine::Erase() {
     if (text.empty()) {
         return false;
     }
-    while (text.size() > 1 && IsContinuation(static_cast<unsigned char>(text.back()))) {
+    while (text.size() > 1 && IsUtf8Continuation(static_cast<unsigned char>(text.back()))) {
         text.pop_back();
     }
     text.pop_back();

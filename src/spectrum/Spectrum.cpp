@@ -16,7 +16,6 @@ namespace {
 constexpr int PreviewBuffers = 3;
 // The preview loops from its start: what lies beyond is never heard, so it is not decoded.
 constexpr int PreviewSeconds = 60;
-constexpr int FullVolume = 255;
 constexpr double AssumedSampleRate = 44100.0; // when the buffer cannot tell its own rate
 constexpr double PeakFall = 3.5;              // level lost per frame
 constexpr double LevelPerBlock = 5.0;

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
 #include "tools/AutoplayContext.h"
+#include "tools/ParseSpeed.h"
 #include "tools/Tools.h"
 
 #include <algorithm>
@@ -51,12 +52,6 @@ bool ParseDifficulty(const std::string& word, int& difficulty) {
         }
     }
     return false;
-}
-
-bool ParseSpeed(const std::string& word, double& speed) {
-    char* end = nullptr;
-    speed = std::strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0' && std::isfinite(speed) && speed > 0.0;
 }
 
 int Fail(const char* message, const std::string& detail) {

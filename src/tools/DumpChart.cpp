@@ -3,6 +3,7 @@
 #include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/platform.h"
+#include "tools/ParseSpeed.h"
 #include "tools/Tools.h"
 
 #include <charconv>
@@ -20,16 +21,10 @@ int Refuse(const char* message, const std::string& detail) {
     return UsageError;
 }
 
-bool ParseDifficulty(const std::string& text, int& difficulty) {
+bool ParseDifficultyNumber(const std::string& text, int& difficulty) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, difficulty);
     return result.ec == std::errc() && result.ptr == end && difficulty >= 0 && difficulty < DifficultyCount;
-}
-
-bool ParseSpeed(const std::string& text, double& speed) {
-    char* end = nullptr;
-    speed = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(speed) && speed > 0.0;
 }
 } // namespace
 
@@ -38,7 +33,7 @@ int RunDumpChart(const std::vector<std::string>& args) {
         return Refuse("usage: zelvonia --dump-chart TITLE DIFFICULTY [SPEED]", "");
     }
     int difficulty = 0;
-    if (!ParseDifficulty(args[1], difficulty)) {
+    if (!ParseDifficultyNumber(args[1], difficulty)) {
         return Refuse("difficulty must be 0, 1, 2 or 3: ", args[1]);
     }
     double speedFactor = 1.0;

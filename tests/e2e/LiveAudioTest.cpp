@@ -2,6 +2,7 @@
 // on its own thread (the dummy driver counts as none), the window is drawn by our canvas over its rows,
 // pictures are decoded and previews played in the background. ./check runs this under ThreadSanitizer.
 #include "MenuFixture.h"
+#include "SceneFrames.h"
 #include "ScriptedSdl.h"
 #include "TestAssets.h"
 #include "TestGame.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int SelectIntro = 33 + 41;
 
 // The samples the device was given: 32-bit floats, two channels.
 std::vector<float> DeviceSamples(const std::string& path) {
@@ -73,7 +72,7 @@ TEST(LiveAudioTest, TheSelectWheelAndAPlaySoundThroughARealDeviceThread) {
         press(KeyZ);
     }
     ASSERT_EQ(top(), SceneIdSelect);
-    step(SelectIntro + 5);
+    step(SelectIntroFrames + 5);
     for (int key : {KeyDown, KeyDown, KeyDown, KeyUp, KeyDown}) {
         press(key); // each turn loads the song's picture and starts its preview
         step(20);

@@ -1,6 +1,7 @@
 // The whole game driven by key presses only, on the headless platform.
 #include "DrawnCalls.h"
 #include "MenuFixture.h"
+#include "SceneFrames.h"
 #include "TestAssets.h"
 #include "TestGame.h"
 #include "TestKeys.h"
@@ -19,9 +20,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr int LaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK}; // the folder's KEY_0..KEY_3
-constexpr int SelectIntro = 33 + 41;
 
 // Three notes per lane of Bravo's NORMAL chart, hit frames 120 .. 340 at 4 px per frame.
 std::string NormalChart() {
@@ -77,7 +75,7 @@ protected:
             },
             600));
         ASSERT_EQ(game.StackIds(), (std::vector<int>{0, 1}));
-        game.Step(SelectIntro + 2);
+        game.Step(SelectIntroFrames + 2);
     }
     // Z, Z from the wheel: the speed menu, then the play through the loading screen.
     void StartChosenPlay() {
@@ -140,7 +138,7 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
     for (const ChartNote& note : notes) {
         // Spawned and moved once at clock spawnFrame; at the edge after 320 / speed moves.
         const int hit = note.spawnFrame + static_cast<int>(320 / note.speed) - 1;
-        pressesAtClock[hit].push_back(LaneKeys[note.lane]);
+        pressesAtClock[hit].push_back(FolderLaneKeys[note.lane]);
     }
     for (int clock = 1; clock <= pressesAtClock.rbegin()->first; ++clock) {
         const auto found = pressesAtClock.find(clock);
@@ -183,7 +181,7 @@ TEST_F(PlayThroughTest, PerfectPlayIsRankedSavedAndShownAsTheNewBest) {
     ASSERT_TRUE(StepUntilTop(SceneIdLoading, 40));
     EXPECT_EQ(game.StackIds(), (std::vector<int>{0, 1, 3}));
     ASSERT_TRUE(StepUntilTop(SceneIdSelect, 200));
-    game.Step(SelectIntro + 20);
+    game.Step(SelectIntroFrames + 20);
     EXPECT_TRUE(TextShown("HIGH SCORE"));
     EXPECT_TRUE(TextShown("18000"));
     EXPECT_TRUE(TextShown("PERFECT!!"));

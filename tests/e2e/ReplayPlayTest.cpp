@@ -3,6 +3,7 @@
 // can be watched again in the game, and is refused once its chart changes.
 #include "DrawnCalls.h"
 #include "MenuFixture.h"
+#include "SceneFrames.h"
 #include "ScriptedSdl.h"
 #include "TestAssets.h"
 #include "TestGame.h"
@@ -32,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int LaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK};
-constexpr int SelectIntro = 33 + 41;
 constexpr int HoldLane = 3;
 
 // Taps round the four lanes and one long hold, 4 px a frame.
@@ -72,7 +71,7 @@ struct Player {
             Press(KeyZ);
         }
         ASSERT_EQ(Top(), SceneIdSelect);
-        for (int i = 0; i < SelectIntro + 5; ++i) {
+        for (int i = 0; i < SelectIntroFrames + 5; ++i) {
             step();
         }
         Press(KeyZ);
@@ -89,7 +88,7 @@ struct Player {
         for (std::size_t i = 0; i < notes.size(); ++i) {
             const ChartNote& note = notes[i];
             const int edge = note.spawnFrame + static_cast<int>(320 / note.speed) - 1;
-            const int key = LaneKeys[note.lane];
+            const int key = FolderLaneKeys[note.lane];
             if (note.kind == 1) {
                 keys.insert({edge, {key, true}});
                 keys.insert({edge + note.holdLength / 2, {key, false}});
@@ -293,7 +292,7 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         // R on the music select screen watches the best replay; Escape pauses it and X goes on.
         game.Press(KeyZ);
         ASSERT_TRUE(player.StepUntilTop(SceneIdSelect, 400));
-        game.Step(SelectIntro + 5);
+        game.Step(SelectIntroFrames + 5);
         game.Press(KeyR);
         ASSERT_TRUE(player.StepUntilTop(SceneIdGame, 400));
         game.Step(31 + 161 + 100);
@@ -311,7 +310,7 @@ TEST_F(ReplayPlayTest, AnImperfectPlayReJudgesToItsResultAndCanBeWatchedAgain) {
         // Once the chart changes, the select screen says so instead of playing the replay.
         game.Press(KeyZ);
         ASSERT_TRUE(player.StepUntilTop(SceneIdSelect, 400));
-        game.Step(SelectIntro + 5);
+        game.Step(SelectIntroFrames + 5);
         game.Folder().WriteFile("dat/music/Imperfect/Imperfect/score/easy.csv",
                                 ImperfectChart() + "400,0,0,0,4\n");
         const std::size_t boxes = game.Backend().MessageBoxes().size();

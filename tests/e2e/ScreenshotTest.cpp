@@ -1,6 +1,7 @@
 // The menus as a player sees them: the real SDL renderer (offscreen driver) with the generated game
 // data, driven by scripted keys; each screenshot is checked for what must be visible on it.
 #include "MenuFixture.h"
+#include "SceneFrames.h"
 #include "ScriptedSdl.h"
 #include "TestGame.h"
 #include "TestKeys.h"
@@ -26,8 +27,6 @@ public:
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int SelectIntro = 33 + 41;
 
 // A saved screenshot, read back as RGBA pixels.
 class Shot {
@@ -149,7 +148,7 @@ TEST_F(ScreenshotTest, SelectPlayPauseAndResultShowWhatMatters) {
         Press(KeyZ);
     }
     ASSERT_EQ(Top(), SceneIdSelect);
-    Step(SelectIntro - 20);
+    Step(SelectIntroFrames - 20);
     const Shot opening(Save("select-wheel-in.png")); // no preview yet: no bars
     Step(20 + 90);
     ASSERT_TRUE(opening.Loaded());

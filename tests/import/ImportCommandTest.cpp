@@ -89,7 +89,7 @@ std::string SmSong() {
 }
 
 // A 4-key .osu difficulty with `count` notes half a second apart from 1 s on, the third one a hold.
-std::string Osu(const std::string& version, int keys, int count, const std::string& audio) {
+std::string OsuDifficulty(const std::string& version, int keys, int count, const std::string& audio) {
     std::string objects;
     for (int i = 0; i < count; ++i) {
         const int x = 64 + 128 * (i % 4);
@@ -133,10 +133,11 @@ protected:
         const std::pair<const char*, int> charts[] = {{"A", 2}, {"B", 4}, {"C", 6}, {"D", 8}, {"E", 10}};
         for (const auto& [name, count] : charts) {
             entries.push_back({std::string("Keys - Mania Set [") + name + "].osu",
-                               Bytes(Osu(name, 4, count, "audio.ogg")), false});
+                               Bytes(OsuDifficulty(name, 4, count, "audio.ogg")), false});
         }
-        entries.push_back({"Keys - Mania Set [7K].osu", Bytes(Osu("7K", 7, 4, "audio.ogg")), false});
-        entries.push_back({"../escape.osu", Bytes(Osu("Escape", 4, 4, "audio.ogg")), false});
+        entries.push_back(
+            {"Keys - Mania Set [7K].osu", Bytes(OsuDifficulty("7K", 7, 4, "audio.ogg")), false});
+        entries.push_back({"../escape.osu", Bytes(OsuDifficulty("Escape", 4, 4, "audio.ogg")), false});
         ASSERT_TRUE(WriteRawArchive(folder.Path() + "/" + path, entries, nullptr));
         fs::remove(folder.Path() + "/tmp.ogg");
     }
@@ -164,7 +165,7 @@ protected:
 
 TEST_F(ImportCommandTest, PacksSetsAndArchivesBecomeSongsThatCheckCleanAndAutoplayPerfectly) {
     WriteOsz("in/set.osz");
-    folder.WriteFile("in/mp3set/map.osu", Osu("Only", 4, 6, "track.mp3"));
+    folder.WriteFile("in/mp3set/map.osu", OsuDifficulty("Only", 4, 6, "track.mp3"));
     const std::string mp3 = folder.Path() + "/in/mp3set/track.mp3";
     ASSERT_EQ(std::system(("sox -q -n -r 48000 -c 1 '" + mp3 + "' synth 5 sine 500 vol 0.3").c_str()), 0)
         << "needs sox with MP3 support";
@@ -332,7 +333,7 @@ TEST_F(ImportCommandTest, SongsImportedSideBySideAreTheSongsOfOneWorkerAndKeepTh
 }
 
 TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitleTheExtra) {
-    std::string map = Osu("Only", 4, 6, "audio.wav");
+    std::string map = OsuDifficulty("Only", 4, 6, "audio.wav");
     map.replace(map.find("Title:Mania Set\n"), 16,
                 "Title:Hoshi no Uta\nTitleUnicode:\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C\nCreator:Mapper\n");
     folder.WriteFile("in/star/map.osu", map);
@@ -354,9 +355,9 @@ TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitle
 TEST_F(ImportCommandTest, AnOggTheGamePlaysIsCopiedBitForBitUnlessTheNotesOutlastIt) {
     // 10.05 s: not a whole number of tenths, as the Length field counts
     ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/long/audio.ogg", 10050, 48000, 2));
-    folder.WriteFile("in/long/map.osu", Osu("Only", 4, 6, "audio.ogg")); // the last note at 3.5 s
+    folder.WriteFile("in/long/map.osu", OsuDifficulty("Only", 4, 6, "audio.ogg")); // the last note at 3.5 s
     ASSERT_TRUE(WriteTestOgg(folder.Path() + "/in/short/audio.ogg", 2000, 44100, 2));
-    folder.WriteFile("in/short/map.osu", Osu("Only", 4, 6, "audio.ogg"));
+    folder.WriteFile("in/short/map.osu", OsuDifficulty("Only", 4, 6, "audio.ogg"));
     std::string out;
     ASSERT_EQ(Import({"in/long", "in/short"}, out), 0) << out;
     EXPECT_TRUE(folder.ReadFile("dat/bgm/Mania Set.ogg") == folder.ReadFile("in/long/audio.ogg"));

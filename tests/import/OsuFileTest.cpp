@@ -6,8 +6,8 @@
 
 namespace {
 
-std::string Osu(const std::string& version, int mode, int keys, const std::string& objects,
-                const std::string& header = "osu file format v14") {
+std::string OsuFileText(const std::string& version, int mode, int keys, const std::string& objects,
+                        const std::string& header = "osu file format v14") {
     return "\xEF\xBB\xBF" + header +
            "\r\n\r\n[General]\r\nAudioFilename: audio.mp3\r\nPreviewTime: 41000\r\nMode: " +
            std::to_string(mode) +
@@ -25,7 +25,7 @@ TEST(OsuFileTest, ColumnsTimesAndHoldsAreReadAsWritten) {
                                 "320,192,1500,128,0,2750:0:0:0:0:\r\n"
                                 "448,192,2000,5,0,0:0:0:0:\r\n"
                                 "511,192,2100,128,0,2100:0:0:0:0:\r\n"; // a hold that ends where it starts
-    const OsuBeatmap map = ParseOsuFile(Osu("Normal", 3, 4, objects));
+    const OsuBeatmap map = ParseOsuFile(OsuFileText("Normal", 3, 4, objects));
     EXPECT_EQ(map.title, "Unicode");
     EXPECT_EQ(map.artist, "Band");
     EXPECT_EQ(map.picture, "bg.jpg");
@@ -63,13 +63,13 @@ TEST(OsuFileTest, OtherModesKeyCountsAndVersionsAreSkippedWithTheirReason) {
         std::string skip;
     };
     const Case cases[] = {
-        {Osu("7K", 3, 7, note), "7 keys"},
-        {Osu("Std", 0, 4, note), "not osu!mania (mode 0)"},
-        {Osu("Old", 3, 4, note, "osu file format v3"), "file format v3"},
-        {Osu("New", 3, 4, note, "osu file format v15"), "file format v15"},
-        {Osu("Empty", 3, 4, ""), "no notes"},
+        {OsuFileText("7K", 3, 7, note), "7 keys"},
+        {OsuFileText("Std", 0, 4, note), "not osu!mania (mode 0)"},
+        {OsuFileText("Old", 3, 4, note, "osu file format v3"), "file format v3"},
+        {OsuFileText("New", 3, 4, note, "osu file format v15"), "file format v15"},
+        {OsuFileText("Empty", 3, 4, ""), "no notes"},
         {"just text", "not an .osu file"},
-        {Osu("Oldest", 3, 4, note, "osu file format v5"), ""},
+        {OsuFileText("Oldest", 3, 4, note, "osu file format v5"), ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseOsuFile(c.text).chart.skip, c.skip) << c.text.substr(0, 40);

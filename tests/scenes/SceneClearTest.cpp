@@ -24,10 +24,10 @@ public:
 
 namespace {
 
-using P = SceneClearProbe;
+using ClearProbe = SceneClearProbe;
 constexpr int FadeInUpdates = 31;
 
-struct Play {
+struct FinishedPlay {
     int records;
     int counts[5];
     int score;
@@ -55,15 +55,15 @@ protected:
     }
 
     // Initialises the scene for a play and runs it to its first ResultShowing update.
-    void Show(const Play& play) {
+    void Show(const FinishedPlay& play) {
         context->data.notes.assign(play.records, ChartNote{});
         std::copy(play.counts, play.counts + 5, context->game.counts);
         context->game.score = play.score;
         context->data.songs[0].highScore[1] = play.storedBest;
         scene->Initialize();
         Step(FadeInUpdates + 1);
-        ASSERT_EQ(P::Phase(*scene), SceneClear::ResultShowing);
-        ASSERT_EQ(P::Timer(*scene), 1);
+        ASSERT_EQ(ClearProbe::Phase(*scene), SceneClear::ResultShowing);
+        ASSERT_EQ(ClearProbe::Timer(*scene), 1);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
     const struct {
-        Play play;
+        FinishedPlay play;
         int score;
         int rank;
         int clearMark;
@@ -120,9 +120,9 @@ TEST_F(SceneClearTest, BonusRankMarkAndMusicFromThePlay) {
         context->data.LoadImages();
         context->data.LoadSounds();
         Show(row.play);
-        EXPECT_EQ(P::Score(*scene), row.score) << row.play.score;
-        EXPECT_EQ(P::Rank(*scene), row.rank) << row.play.score;
-        EXPECT_EQ(P::ClearMark(*scene), row.clearMark) << row.play.score;
+        EXPECT_EQ(ClearProbe::Score(*scene), row.score) << row.play.score;
+        EXPECT_EQ(ClearProbe::Rank(*scene), row.rank) << row.play.score;
+        EXPECT_EQ(ClearProbe::ClearMark(*scene), row.clearMark) << row.play.score;
         const int music = row.topMusic ? context->data.seSa : context->data.seBcd;
         const int other = row.topMusic ? context->data.seBcd : context->data.seSa;
         EXPECT_EQ(backend->IsSoundPlaying(music), 1) << row.play.score;
@@ -144,7 +144,7 @@ TEST_F(SceneClearTest, NewBestIsSavedAsTwelveBytesAndMarked) {
 TEST_F(SceneClearTest, AChartWithoutNotesEarnsNoMarkAndWritesNoRecord) {
     Show({0, {0, 0, 0, 0, 0}, 0, -1});
     Step(149);
-    EXPECT_EQ(P::ClearMark(*scene), 0);
+    EXPECT_EQ(ClearProbe::ClearMark(*scene), 0);
     EXPECT_FALSE(std::filesystem::exists("dat/point/Song_N.sco"));
     EXPECT_FALSE(DrawnImage(context->data.imgJudge2[5])) << "all-perfect mark";
     EXPECT_FALSE(DrawnImage(context->data.imgJudge2[6])) << "full-combo mark";
@@ -183,7 +183,7 @@ TEST_F(SceneClearTest, EqualScoreIsNotSavedAndShowsNoMark) {
     Show({10, {8, 0, 0, 1, 1}, 5000, 5000});
     EXPECT_FALSE(std::filesystem::exists("dat/point/Song_N.sco"));
     Step(149);
-    EXPECT_EQ(P::Timer(*scene), 150);
+    EXPECT_EQ(ClearProbe::Timer(*scene), 150);
     EXPECT_TRUE(DrawnImage(context->data.imgResult[3]));
     EXPECT_FALSE(DrawnImage(context->data.imgJudge2[8]));
 }
@@ -206,7 +206,7 @@ TEST_F(SceneClearTest, RevealTimelineWithSoundsAndTheRankStamp) {
         {120, context->data.imgJudge2[7]}, {150, context->data.imgResult[0]},
     };
     for (const auto& reveal : reveals) {
-        Step(reveal.timer - 1 - P::Timer(*scene));
+        Step(reveal.timer - 1 - ClearProbe::Timer(*scene));
         EXPECT_FALSE(DrawnImage(reveal.image)) << "before " << reveal.timer;
         Step();
         EXPECT_TRUE(DrawnImage(reveal.image)) << "at " << reveal.timer;
@@ -229,11 +229,11 @@ TEST_F(SceneClearTest, ZCountsOnlyAfterTimer150ThenFadesBackThroughLoading) {
     Step(149); // held from timer 1 to 150: not a fresh press when it becomes acceptable
     backend->SetKeyDown(KeyZ, false);
     Step(5);
-    EXPECT_EQ(P::Phase(*scene), SceneClear::ResultShowing);
+    EXPECT_EQ(ClearProbe::Phase(*scene), SceneClear::ResultShowing);
     backend->SetKeyDown(KeyZ, true);
     Step();
     backend->SetKeyDown(KeyZ, false);
-    ASSERT_EQ(P::Phase(*scene), SceneClear::ResultFadeOut);
+    ASSERT_EQ(ClearProbe::Phase(*scene), SceneClear::ResultFadeOut);
     EXPECT_TRUE(Started(context->data.seCancel));
     Step(10);
     EXPECT_EQ(backend->SoundVolume(context->data.seSa), 255 - 9 * 9);
@@ -242,7 +242,7 @@ TEST_F(SceneClearTest, ZCountsOnlyAfterTimer150ThenFadesBackThroughLoading) {
     Step();
     EXPECT_EQ(context->moves, (std::vector<std::string>{"return 1", "push 3"}));
     EXPECT_EQ(backend->IsSoundPlaying(context->data.seSa), 0);
-    EXPECT_EQ(P::Phase(*scene), SceneClear::ResultFadeIn);
+    EXPECT_EQ(ClearProbe::Phase(*scene), SceneClear::ResultFadeIn);
 }
 
 TEST_F(SceneClearTest, DrawNumberRightAlignsDigits) {

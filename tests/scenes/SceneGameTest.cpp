@@ -1,6 +1,7 @@
 #include "DrawnCalls.h"
 #include "PlayTestContext.h"
 
+#include "core/FrameRate.h"
 #include "rules/notes/Note.h"
 
 #include <gtest/gtest.h>
@@ -412,8 +413,6 @@ TEST_F(SceneGameTest, HeldLaneShowsItsCellAtTheJudgementSquare) {
 
 namespace {
 
-constexpr double FrameMs = 1000.0 / 60.0;
-
 // The play clock follows the music the player hears: the music's position minus the audio offset.
 class SceneGameOffsetTest : public SceneGameTest, public testing::WithParamInterface<int> {};
 
@@ -429,7 +428,7 @@ TEST_P(SceneGameOffsetTest, ClockKeepsWithinAFrameOfTheHeardMusic) {
             continue; // a large offset takes its frames to settle
         }
         const double heardMs = SoundPositionMs(context.bgm) - offset;
-        EXPECT_LE(std::abs(context.game.GetClock() * FrameMs - heardMs), 2 * FrameMs)
+        EXPECT_LE(std::abs(context.game.GetClock() * MsPerFrame - heardMs), 2 * MsPerFrame)
             << "offset " << offset << ", play frame " << frame;
     }
 }
@@ -532,7 +531,7 @@ TEST(SceneGameTimingTest, FastOrSlowShowsUnderEveryJudgementButPerfect) {
             EXPECT_EQ(play.game.GetOutcome().fast, c.fast) << "counted whatever is shown";
             EXPECT_EQ(play.game.GetOutcome().slow, c.slow);
             EXPECT_EQ(play.game.GetOutcome().hits, 1);
-            EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, (4.0 * c.pressMove - 320.0) / 4.0 * FrameMs,
+            EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, (4.0 * c.pressMove - 320.0) / 4.0 * MsPerFrame,
                         1e-9);
         }
     }

@@ -1,9 +1,9 @@
 #include "scenes/SceneOptions.h"
 
 #include "FakeContext.h"
+#include "TestKeys.h"
 #include "core/settings/Settings.h"
 #include "core/settings/WindowSettings.h"
-#include "platform/keys/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int KeyLeft = keys::Left;
-constexpr int KeyRight = keys::Right;
-constexpr int KeyDown = keys::Down;
-constexpr int KeyUp = keys::Up;
 
 class SceneOptionsTest : public ::testing::Test {
 protected:

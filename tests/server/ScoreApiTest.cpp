@@ -1,6 +1,7 @@
 // The score server's API, on SQLite and on PostgreSQL (when the test script has started one and
 // named it in ZELVONIA_TEST_POSTGRES): a real server process re-judging real replays with the game.
 // One table of refusals, each answered with its 4xx and nothing stored; accepted scores ranked.
+#include "ReadBytes.h"
 #include "ServerProcess.h"
 #include "SignedClient.h"
 #include "TestGame.h"
@@ -27,11 +28,6 @@
 namespace {
 
 using nlohmann::json;
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::string ReplayBytes(const Replay& replay) {
     const auto bytes = EncodeReplay(replay);

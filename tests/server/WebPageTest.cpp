@@ -1,5 +1,6 @@
 // The leaderboard page in a real browser (headless Chromium): the names and scores it shows, read
 // from the DOM the browser built, are the API's; a screenshot is kept in the build folder to look at.
+#include "ReadBytes.h"
 #include "ServerProcess.h"
 #include "SignedClient.h"
 #include "TestGame.h"
@@ -11,18 +12,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Runs headless Chromium on `url` with a fresh profile; its standard output.
 std::string Chromium(const std::string& profile, const std::string& what, const std::string& url) {

@@ -7,3 +7,6 @@ constexpr int KeyUp = keys::Up;
 constexpr int KeyLeft = keys::Left;
 constexpr int KeyRight = keys::Right;
 constexpr int KeyDown = keys::Down;
+
+// The lanes' keys in a TempGameFolder's system.ini, KEY_0 to KEY_3.
+constexpr int FolderLaneKeys[4] = {KeyF, KeyJ, KeyD, KeyK};

@@ -2,6 +2,7 @@
 
 #include "core/Lane.h"
 #include "data/NumberText.h"
+#include "platform/files/DataFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,16 @@
 #include <limits>
 
 namespace {
-constexpr int EndOfFile = 0xFF;
 constexpr int FieldSeparator = ',';
 constexpr int LineFeed = '\n';
 constexpr int CommentStart = '/';
-constexpr double HitDistance = 320.0; // pixels a note travels from the centre to its hit position
 } // namespace
 
 bool ChartReader::Feed(int byte) {
     if (ended) {
         return false;
     }
-    if (byte < 0 || byte >= EndOfFile) {
+    if (byte < 0 || byte >= DataFileEnd) {
         EndFile();
         return false;
     }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double HitDistance = 320.0;     // px from the centre to the hit position
 constexpr int SectionLeadFrames = 120;    // the section starts two seconds before its first note
 constexpr double TailOutDistance = 310.0; // px past the edge at which a hold's tail leaves the play
 constexpr int SectionTailFrames = 120;    // two seconds more once the last note of a section has left

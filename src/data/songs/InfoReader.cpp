@@ -1,11 +1,11 @@
 #include "data/songs/InfoReader.h"
 
 #include "data/NumberText.h"
+#include "platform/files/DataFiles.h"
 
 #include <cstring>
 
 namespace {
-constexpr int EndOfFile = 0xFF;
 constexpr int FieldEnd = ';';
 constexpr int LabelEnd = ':';
 constexpr int Tab = '\t';
@@ -21,7 +21,7 @@ bool InfoReader::Feed(int byte) {
     if (ended) {
         return false;
     }
-    if (byte < 0 || byte >= EndOfFile) {
+    if (byte < 0 || byte >= DataFileEnd) {
         ended = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "import/ImportLimits.h"
 #include "import/formats/ImportedChart.h"
+#include "import/formats/Trim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,6 @@ constexpr int ManiaMode = 3;
 constexpr int HoldBit = 128;
 constexpr double PlayfieldWidth = 512.0;
 constexpr double OnBeatMs = 2.0; // times are whole milliseconds: a note this close to a beat is on it
-
-std::string Trim(const std::string& text) {
-    const char* space = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(space);
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;

@@ -3,6 +3,7 @@
 #include "import/ImportLimits.h"
 #include "import/formats/ImportedChart.h"
 #include "import/formats/SmTiming.h"
+#include "import/formats/Trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,12 +27,6 @@ std::string Upper(std::string text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-std::string Trim(const std::string& text) {
-    const char* space = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(space);
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 std::string WithoutComments(const std::string& text) {

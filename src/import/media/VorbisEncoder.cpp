@@ -7,7 +7,7 @@
 
 namespace {
 constexpr float Quality = 0.5f; // about 160 kbit/s for stereo at 44.1 kHz: transparent for music
-constexpr int StreamSerial = 0x5A454C49;
+constexpr int ImportedStreamSerial = 0x5A454C49;
 constexpr double FadeSeconds = 0.5;
 
 } // namespace
@@ -30,7 +30,7 @@ bool EncodeVorbis(const VorbisSettings& settings, long frames, const StereoSourc
 }
 
 VorbisSettings ImportSettings(int rate) {
-    return VorbisSettings{rate, Quality, StreamSerial, "zelvonia importer"};
+    return VorbisSettings{rate, Quality, ImportedStreamSerial, "zelvonia importer"};
 }
 
 bool EncodeVorbis(const Pcm& pcm, std::string& bytes) {

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double QuietestDecibels = -60.0; // volume 1; anything quieter is off
-constexpr int FullVolume = 255;
 constexpr float SampleScale = 1.0f / 32768.0f;
 constexpr double PaceSmoothing = 32.0; // requests averaged over
 constexpr double PaceLimit = 0.1;      // a device is never believed further off its nominal rate

@@ -7,7 +7,6 @@
 namespace {
 constexpr int Channels = 2;
 constexpr std::size_t ChunkFrames = 8192;
-constexpr int ProgressFull = 1000;
 } // namespace
 
 PartFrames FramesOfPart(std::size_t totalFrames, int sampleRate, const StretchPart& part) {
@@ -56,7 +55,7 @@ std::vector<std::int16_t> StretchStereo(const std::vector<std::int16_t>& stereo,
         stretcher.putSamples(chunk.data(), static_cast<unsigned>(frames));
         receive();
         if (progress != nullptr) {
-            progress->store(static_cast<int>((at + frames - first) * (ProgressFull - 1) /
+            progress->store(static_cast<int>((at + frames - first) * (StretchProgressFull - 1) /
                                              std::max<std::size_t>(inFrames, 1)));
         }
     }
@@ -65,7 +64,7 @@ std::vector<std::int16_t> StretchStereo(const std::vector<std::int16_t>& stereo,
     // The stretcher's own rounding is evened out, so the music lasts what the chart was scaled to.
     out.resize(outFrames * Channels, 0);
     if (progress != nullptr) {
-        progress->store(ProgressFull);
+        progress->store(StretchProgressFull);
     }
     return out;
 }

@@ -22,7 +22,11 @@ PartFrames FramesOfPart(std::size_t totalFrames, int sampleRate, const StretchPa
 // How long the stretched part lasts, in frames.
 std::size_t StretchedLength(std::size_t totalFrames, int sampleRate, const StretchPart& part);
 
+// Progress of StretchStereo, in per mille, once it is done.
+constexpr int StretchProgressFull = 1000;
+
 // Interleaved 16-bit stereo at `sampleRate` in and out. The result lasts exactly the part's length
-// divided by the rate (to the frame). `progress`, when given, goes from 0 to 1000 as the work is done.
+// divided by the rate (to the frame). `progress`, when given, goes from 0 to StretchProgressFull as
+// the work is done.
 std::vector<std::int16_t> StretchStereo(const std::vector<std::int16_t>& stereo, int sampleRate,
                                         const StretchPart& part, std::atomic<int>* progress = nullptr);

@@ -1,5 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/FailWithErrno.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,11 +52,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool Fail(std::string& problem, const std::string& what) {
-    problem = what + ": " + std::strerror(errno);
-    return false;
-}
-
 } // namespace
 
 bool IsTemporaryFileName(std::string_view name, std::string_view targetSuffix) {
@@ -84,11 +81,11 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         temporary = path + std::string(TemporaryMark) + UniqueSuffix(random);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileMode);
         if (fd < 0 && errno != EEXIST) {
-            return Fail(problem, temporary + " cannot be created");
+            return FailWithErrno(problem, temporary + " cannot be created");
         }
     }
     if (fd < 0) {
-        return Fail(problem, temporary + " cannot be created");
+        return FailWithErrno(problem, temporary + " cannot be created");
     }
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
@@ -96,12 +93,12 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         if (!written) {
             errno = writeError;
         }
-        const bool failed = Fail(problem, temporary + " cannot be written");
+        const bool failed = FailWithErrno(problem, temporary + " cannot be written");
         ::unlink(temporary.c_str());
         return failed;
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const bool failed = Fail(problem, path + " cannot be replaced");
+        const bool failed = FailWithErrno(problem, path + " cannot be replaced");
         ::unlink(temporary.c_str());
         return failed;
     }

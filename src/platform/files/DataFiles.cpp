@@ -155,7 +155,7 @@ int OpenDataFile(const char* path) {
 int ReadDataByte(int file) {
     const auto found = openFiles.find(file);
     if (found == openFiles.end() || found->second.position >= found->second.contents.size()) {
-        return 0xFF;
+        return DataFileEnd;
     }
     return found->second.contents[found->second.position++];
 }

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// What ReadDataByte gives past the end of a file, and so what the readers of the game's text files
+// take as their end.
+constexpr int DataFileEnd = 0xFF;
+
 // The game writes paths with backslashes; on disk they are '/'.
 std::string ToDiskPath(const char* gamePath);
 

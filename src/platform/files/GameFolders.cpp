@@ -1,6 +1,7 @@
 #include "platform/files/GameFolders.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FailWithErrno.h"
 #include "platform/files/RegularFile.h"
 
 #include <pwd.h>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -22,24 +22,19 @@ std::string shippedFolder;
 constexpr mode_t NewFolderMode = 0700;
 constexpr std::size_t SettingsLimit = 64 * 1024;
 
-bool Fail(std::string& problem, const std::string& what) {
-    problem = what + ": " + std::strerror(errno);
-    return false;
-}
-
 // Every missing folder on the way to `folder` is made with NewFolderMode; existing ones stay as they are.
 bool MakeFolders(const std::string& folder, std::string& problem) {
     fs::path made;
     for (const fs::path& part : fs::path(folder)) {
         made /= part;
         if (::mkdir(made.c_str(), NewFolderMode) != 0 && errno != EEXIST) {
-            return Fail(problem, "cannot make " + made.string());
+            return FailWithErrno(problem, "cannot make " + made.string());
         }
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         errno = ENOTDIR;
-        return Fail(problem, "cannot use " + folder);
+        return FailWithErrno(problem, "cannot use " + folder);
     }
     return true;
 }
@@ -116,14 +111,14 @@ bool EnterGameFolders(const GameFolderPair& folders, const char* settingsFile, s
         return false;
     }
     if (!folders.player.empty() && ::chdir(folders.player.c_str()) != 0) {
-        return Fail(problem, "cannot enter " + folders.player);
+        return FailWithErrno(problem, "cannot enter " + folders.player);
     }
     shippedFolder = folders.shipped;
     if (shippedFolder.empty()) {
         return true;
     }
     if (::mkdir("dat", NewFolderMode) != 0 && errno != EEXIST) {
-        return Fail(problem, "cannot make " + folders.player + "/dat");
+        return FailWithErrno(problem, "cannot make " + folders.player + "/dat");
     }
     return CopyShippedSettings(shippedFolder, settingsFile, problem);
 }

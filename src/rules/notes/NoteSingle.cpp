@@ -3,7 +3,7 @@
 #include "core/Lane.h"
 
 namespace {
-constexpr double OutDistance = 160.0; // px past the edge at which an unjudged tap note is gone
+constexpr double TapOutDistance = 160.0; // px past the edge at which an unjudged tap note is gone
 }
 
 NoteSingle::NoteSingle(int lane, double speed, int kind) : Note(lane, speed), kind(kind) {}
@@ -17,7 +17,7 @@ int NoteSingle::Judge(double distance, LaneAction action) {
 }
 
 int NoteSingle::IsOut() {
-    return IsLane(lane) && PastEdge(x) > OutDistance ? -1 : 0;
+    return IsLane(lane) && PastEdge(x) > TapOutDistance ? -1 : 0;
 }
 
 double NoteSingle::Move() {

@@ -1,5 +1,6 @@
 // The play screen's drawing. Besides painting, it keeps shownCombo and registers the combo pop
 // effects, so those exist only on frames on which the play scene is drawn.
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "core/Lane.h"
 #include "effects/EffectAnim.h"
@@ -7,6 +8,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
+#include "scenes/PlayColours.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/game/NotePainter.h"
 #include "scenes/game/SceneGame.h"
@@ -14,22 +16,16 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned BackgroundColour = 0xCCFFFF;
 constexpr unsigned MeterColour = 0x0E0E0E;
-constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Red = 0xFF0000;
-constexpr unsigned ReplayColour = 0xFF4040;
-constexpr unsigned PracticeColour = 0xFFFF66;
-constexpr int Tile = 32;          // fade.png cells are 32 x 32
-constexpr int DenseTile = 5;      // the last fade.png cell covers the most
 constexpr int MeterSegments = 60; // segments of a full meter
 constexpr int MeterSegmentHeight = 8;
 constexpr int PopFrames = 20;
 constexpr int ComboBigFrom = 100; // from this combo on the large style is used
 constexpr int OnesDigitX = 368;
 constexpr int DigitWidth = 32;
-constexpr double LabelX = 320.0;
-constexpr double LabelY = 140.0;
+constexpr double ComboLabelX = 320.0;
+constexpr double ComboLabelY = 140.0;
 constexpr double DigitY = 172.0;
 constexpr unsigned FastColour = 0x33BBFF;
 constexpr unsigned SlowColour = 0xFF7733;
@@ -50,7 +46,7 @@ int MeterCell(int segment) {
 }
 
 void DrawTileRow(int y, int image) {
-    for (int x = 0; x < ScreenWidth; x += Tile) {
+    for (int x = 0; x < ScreenWidth; x += Data::FadeTile) {
         DrawImage(x, y, image, 1);
     }
 }
@@ -63,7 +59,7 @@ void SceneGame::Draw() {
     Data* data = context->GetData();
     const int combo = play->GetScoring().Combo();
     SetFilterMode(FilterBilinear);
-    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, BackgroundColour, 1);
+    DrawRectangle(0, 0, ScreenWidth, ScreenHeight, PlayfieldColour, 1);
     DrawImage(0, 0, data->imgBackGame, 1);
     DrawNotes();
     DrawImage(0, 0, data->imgHitCircle, 1);
@@ -131,10 +127,10 @@ void SceneGame::DrawCombo() {
     const double digitPopEnd = 1.5;
     const bool changed = combo != shownCombo;
 
-    DrawImageRotated(LabelX, LabelY, scale, 0.0, *label, 1, 0);
+    DrawImageRotated(ComboLabelX, ComboLabelY, scale, 0.0, *label, 1, 0);
     if (changed) {
-        effects->RegisterEffect(
-            new EffectAnim(LabelX, LabelY, PopFrames, label, 1, scale, scale, labelPopEnd, labelPopEnd));
+        effects->RegisterEffect(new EffectAnim(ComboLabelX, ComboLabelY, PopFrames, label, 1, scale, scale,
+                                               labelPopEnd, labelPopEnd));
     }
     // From the ones digit leftwards until the remaining value is 0.
     int x = OnesDigitX;
@@ -212,14 +208,14 @@ void SceneGame::DrawPhaseOverlay() {
     if (phase == Opening) {
         // Uncovers from the bottom: the lowest rows thin out and vanish first.
         int v = 20 - c / 2;
-        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
-            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Data::FadeTile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, Data::FadeCells - 1)]);
         }
     } else if (phase == Closing) {
         // Covers from the top: row 0 always, the densest rows at the top.
         int v = c / 2;
-        for (int y = 0; y < ScreenHeight && v >= 0; y += Tile, --v) {
-            DrawTileRow(y, data->imgFade[std::min(v, DenseTile)]);
+        for (int y = 0; y < ScreenHeight && v >= 0; y += Data::FadeTile, --v) {
+            DrawTileRow(y, data->imgFade[std::min(v, Data::FadeCells - 1)]);
         }
     } else if (phase == Ready) {
         if (c >= 30 && c < 60) {

@@ -26,10 +26,8 @@ constexpr int FadeLast = 30;
 constexpr int RevealStep = 15; // frames between two revealed rows
 constexpr int RankRevealFrame = 150;
 constexpr int MarkRevealFrame = 90;
-constexpr int TileSize = 32;
 constexpr int TileRows = 15;
 constexpr int TileColumns = 20;
-constexpr int FadeCells = 6;
 constexpr int LabelAllPerfect = 5;
 constexpr int LabelFullCombo = 6;
 constexpr int LabelScore = 7;
@@ -37,8 +35,8 @@ constexpr int LabelNewRecord = 8;
 constexpr const char* NotSavedText = "RECORD NOT SAVED";
 constexpr int DetailsRevealStep = 9; // between the score and the rank
 constexpr unsigned DetailColour = 0xFFFFFF;
-constexpr unsigned FastColour = 0x66CCFF;
-constexpr unsigned SlowColour = 0xFFAA66;
+constexpr unsigned FastCountColour = 0x66CCFF;
+constexpr unsigned SlowCountColour = 0xFFAA66;
 
 } // namespace
 
@@ -200,9 +198,9 @@ void SceneClear::Draw() {
 void SceneClear::DrawWipe(int n) {
     const Data* data = context->GetData();
     for (int r = 0; r <= n && r < TileRows; ++r) {
-        const int cell = std::min(n - r, FadeCells - 1);
+        const int cell = std::min(n - r, Data::FadeCells - 1);
         for (int column = 0; column < TileColumns; ++column) {
-            DrawImage(TileSize * column, TileSize * r, data->imgFade[cell], 1);
+            DrawImage(Data::FadeTile * column, Data::FadeTile * r, data->imgFade[cell], 1);
         }
     }
 }
@@ -264,8 +262,8 @@ void SceneClear::DrawDetails() {
     // Two rows under the panels, their middle left free for the prompt.
     DrawFormattedTextAt(20, 388, DetailColour, settings.Text(TextId::ResultMaxCombo), outcome.maxCombo);
     DrawFormattedTextAt(408, 388, DetailColour, settings.Text(TextId::ResultAccuracy), accuracy);
-    DrawFormattedTextAt(20, 412, FastColour, "FAST  %d", outcome.fast);
-    DrawFormattedTextAt(120, 412, SlowColour, "SLOW  %d", outcome.slow);
+    DrawFormattedTextAt(20, 412, FastCountColour, "FAST  %d", outcome.fast);
+    DrawFormattedTextAt(120, 412, SlowCountColour, "SLOW  %d", outcome.slow);
     if (outcome.hits > 0) {
         DrawFormattedTextAt(408, 412, DetailColour, settings.Text(TextId::ResultMean), outcome.meanOffsetMs);
     } else {

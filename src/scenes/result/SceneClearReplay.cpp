@@ -9,6 +9,7 @@
 #include "gamedata/Data.h"
 #include "online/OnlineService.h"
 #include "platform/platform.h"
+#include "scenes/PlayColours.h"
 #include "scenes/PlayReplayHeader.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/result/SceneClear.h"
@@ -19,10 +20,8 @@
 #include <string>
 
 namespace {
-constexpr unsigned PracticeColour = 0xffff66;
 constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
 constexpr unsigned SubmitColour = 0x7DFF8A;
-constexpr unsigned ReplayColour = 0xFF4040;
 } // namespace
 
 // The replay is written after the record, and its failure never touches the record.

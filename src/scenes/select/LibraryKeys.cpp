@@ -4,20 +4,13 @@
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/PlaySe.h"
 #include "scenes/select/SongFinder.h"
 #include "scenes/select/SongWheel.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-void PlaySe(int sound) {
-    StartSound(sound, PlayBackground, 1);
-}
-
-} // namespace
 
 // In pack order the jumps go from pack to pack, in any other from initial to initial.
 std::optional<LibraryKeys::Jump> LibraryKeys::PageJump(const Data& data, const SongWheel& wheel, int song) {

@@ -1,5 +1,6 @@
 #include "scenes/select/OnlineBoard.h"
 
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "data/replay/ChartIdentity.h"
 #include "gamedata/Data.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
 constexpr unsigned OwnColour = 0x7dff8a;
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/PlaySe.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ constexpr int StartingLast = 46;
 constexpr int KeyConfirmFrames = 90; // the "saved" message shows for one more update than this
 constexpr int MusicBuffers = 3;
 constexpr int PrefetchReach = 5; // songs on each side of the centre: the two shown and three ahead
-
-void PlaySe(int sound) {
-    StartSound(sound, PlayBackground, 1);
-}
 
 } // namespace
 

@@ -6,16 +6,13 @@
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
 #include "scenes/select/BestReplay.h"
+#include "scenes/select/PlaySe.h"
 #include "scenes/select/SceneSelect.h"
 #include "spectrum/Spectrum.h"
 
 #include <algorithm>
 
 namespace {
-
-void PlaySe(int sound) {
-    StartSound(sound, PlayBackground, 1);
-}
 
 bool Held(int bit) {
     return Input::GetInstance().GetPadHeld(bit) > 0;

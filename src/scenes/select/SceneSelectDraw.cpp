@@ -1,10 +1,12 @@
 // The drawing half of the music select screen; it only reads what Update advanced.
+#include "core/Colours.h"
 #include "core/Context.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/select/SceneSelect.h"
+#include "scenes/select/SelectCover.h"
 #include "scenes/select/panels/HintLine.h"
 #include "scenes/select/panels/SongPanel.h"
 #include "scenes/select/panels/WheelMarks.h"
@@ -15,11 +17,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
-constexpr int TileSize = 32;
-constexpr int FadeCells = 6;
-constexpr int CoverAlpha = 215; // dimmed screen under the key configuration
 constexpr int SideAlpha = 128;
 // The extras' guide to the newer keys: above the header, right of the wheel, left of the logo.
 constexpr int KeyGuideX = 150;
@@ -162,13 +159,13 @@ void SceneSelect::DrawPhaseCover() {
     case Starting: {
         // Runs down the screen, each row two frames behind the one above it.
         const int v = phaseCount / 2;
-        for (int r = 0; TileSize * r < ScreenHeight; ++r) {
+        for (int r = 0; Data::FadeTile * r < ScreenHeight; ++r) {
             if (v - r < 0) {
                 break;
             }
-            const int cell = std::min(v - r, FadeCells - 1);
-            for (int x = 0; x < ScreenWidth; x += TileSize) {
-                DrawImage(x, TileSize * r, data->imgFade[cell], 1);
+            const int cell = std::min(v - r, Data::FadeCells - 1);
+            for (int x = 0; x < ScreenWidth; x += Data::FadeTile) {
+                DrawImage(x, Data::FadeTile * r, data->imgFade[cell], 1);
             }
         }
         break;
@@ -186,7 +183,7 @@ void SceneSelect::DrawKeyConfig() {
     const auto laneX = [](int lane) { return 320 * (lane % 2); };
     const auto laneY = [](int lane) { return lane < 2 ? -80 : 240; };
 
-    BlackCover(CoverAlpha);
+    BlackCover(SelectCoverAlpha);
     DrawTextAt(5, 5, "-KEY CONFIG-", White, Black);
     DrawImage(0, 0, data->imgHitCircle, 1);
     if (keysCaptured < LaneCount) {

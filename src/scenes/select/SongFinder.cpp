@@ -1,13 +1,11 @@
 #include "scenes/select/SongFinder.h"
 
+#include "core/text/Utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 
 char Folded(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -23,7 +21,7 @@ std::string Initial(const char* title) {
     }
     std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(static_cast<unsigned char>(title[i]))) {
+        if (!IsUtf8Continuation(static_cast<unsigned char>(title[i]))) {
             length = 1;
             break;
         }

@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr int Rate = 44100;
-constexpr double Pi = 3.14159265358979323846;
+constexpr int ToneRate = 44100;
 
 std::vector<std::int16_t> Tone(double hz, double seconds) {
-    const auto frames = static_cast<std::size_t>(seconds * Rate);
+    const auto frames = static_cast<std::size_t>(seconds * ToneRate);
     std::vector<std::int16_t> stereo(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto value = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * Pi * hz * i / Rate));
+        const auto value =
+            static_cast<std::int16_t>(12000.0 * std::sin(2.0 * std::numbers::pi * hz * i / ToneRate));
         stereo[2 * i] = value;
         stereo[2 * i + 1] = value;
     }
@@ -32,7 +33,7 @@ double DominantHz(const std::vector<std::int16_t>& stereo) {
     const std::size_t start = (frames - N) / 2;
     std::vector<double> re(N), im(N, 0.0);
     for (int i = 0; i < N; ++i) {
-        const double window = 0.5 - 0.5 * std::cos(2.0 * Pi * i / (N - 1));
+        const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (N - 1));
         re[i] = stereo[2 * (start + i)] * window;
     }
     fft1(N, re.data(), im.data());
@@ -46,15 +47,16 @@ double DominantHz(const std::vector<std::int16_t>& stereo) {
     const double b = std::log(std::hypot(re[peak], im[peak]));
     const double c = std::log(std::hypot(re[peak + 1], im[peak + 1]));
     const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
-    return (peak + shift) * Rate / N;
+    return (peak + shift) * ToneRate / N;
 }
 
 TEST(TimeStretchTest, LastsTheLengthOverTheRateAndKeepsThePitch) {
     const std::vector<std::int16_t> tone = Tone(440.0, 4.0);
     for (const double rate : {0.5, 0.75, 1.5, 2.0}) {
         std::atomic<int> progress{0};
-        const std::vector<std::int16_t> out = StretchStereo(tone, Rate, StretchPart{rate, 0, -1}, &progress);
-        const double seconds = static_cast<double>(out.size() / 2) / Rate;
+        const std::vector<std::int16_t> out =
+            StretchStereo(tone, ToneRate, StretchPart{rate, 0, -1}, &progress);
+        const double seconds = static_cast<double>(out.size() / 2) / ToneRate;
         EXPECT_NEAR(seconds, 4.0 / rate, 0.010) << "rate " << rate;
         EXPECT_NEAR(DominantHz(out), 440.0, 2.0) << "rate " << rate;
         EXPECT_EQ(progress.load(), 1000) << "the loading screen sees the work end";
@@ -67,8 +69,8 @@ TEST(TimeStretchTest, APartOfTheSoundIsCutBeforeItIsStretched) {
     std::vector<std::int16_t> sound = Tone(440.0, 1.0);
     const std::vector<std::int16_t> high = Tone(660.0, 3.0);
     sound.insert(sound.end(), high.begin(), high.end());
-    const std::vector<std::int16_t> out = StretchStereo(sound, Rate, StretchPart{0.5, 1500, 2000});
-    EXPECT_EQ(out.size() / 2, static_cast<std::size_t>(4 * Rate));
+    const std::vector<std::int16_t> out = StretchStereo(sound, ToneRate, StretchPart{0.5, 1500, 2000});
+    EXPECT_EQ(out.size() / 2, static_cast<std::size_t>(4 * ToneRate));
     EXPECT_NEAR(DominantHz(out), 660.0, 2.0);
 
     struct Case {
@@ -76,13 +78,13 @@ TEST(TimeStretchTest, APartOfTheSoundIsCutBeforeItIsStretched) {
         std::size_t frames;
     };
     const Case cases[] = {
-        {{1.0, 3000, -1}, 1 * Rate},     // to the end
-        {{2.0, 3000, 5000}, Rate / 2},   // a length past the end stops there
-        {{1.0, 9000, 1000}, 0},          // a start past the end is nothing
-        {{1.25, 0, 1000}, Rate * 4 / 5}, // 44100 / 1.25
+        {{1.0, 3000, -1}, 1 * ToneRate},     // to the end
+        {{2.0, 3000, 5000}, ToneRate / 2},   // a length past the end stops there
+        {{1.0, 9000, 1000}, 0},              // a start past the end is nothing
+        {{1.25, 0, 1000}, ToneRate * 4 / 5}, // 44100 / 1.25
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StretchedLength(sound.size() / 2, Rate, c.part), c.frames) << c.part.fromMs;
+        EXPECT_EQ(StretchedLength(sound.size() / 2, ToneRate, c.part), c.frames) << c.part.fromMs;
     }
 }
 

@@ -129,18 +129,18 @@ LoadedGame Collect(TestGame& game) {
     return loaded;
 }
 
-enum class Layout { Loose, PackedOnly, WrongKeyOnly };
+enum class DataLayout { Loose, PackedOnly, WrongKeyOnly };
 
-LoadedGame StartGame(Layout layout) {
+LoadedGame StartGame(DataLayout layout) {
     TestGame game;
     WriteGameData(game.Folder());
-    if (layout == Layout::PackedOnly) {
+    if (layout == DataLayout::PackedOnly) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(RunPack({"dat"}), 0);
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(fs::exists(game.Folder().Path() + "/dat.vrq"));
         RemoveLooseFiles(game.Folder());
-    } else if (layout == Layout::WrongKeyOnly) {
+    } else if (layout == DataLayout::WrongKeyOnly) {
         EXPECT_TRUE(
             WriteRawArchive(game.Folder().Path() + "/dat.vrq", EntriesOf(game.Folder()), "wrongkey0000"));
         RemoveLooseFiles(game.Folder());
@@ -150,14 +150,14 @@ LoadedGame StartGame(Layout layout) {
 }
 
 TEST(ArchiveGame, AnArchiveOnlyDatLoadsTheSameCatalogueImagesAndSounds) {
-    const LoadedGame loose = StartGame(Layout::Loose);
+    const LoadedGame loose = StartGame(DataLayout::Loose);
     ASSERT_EQ(loose.songs.size(), SongTitles.size());
     EXPECT_EQ(std::count(loose.images.begin(), loose.images.end(), "missing"), 0);
     EXPECT_EQ(std::count(loose.sounds.begin(), loose.sounds.end(), false), 0);
     EXPECT_TRUE(loose.messages.empty());
 
     testing::internal::CaptureStderr();
-    const LoadedGame packed = StartGame(Layout::PackedOnly);
+    const LoadedGame packed = StartGame(DataLayout::PackedOnly);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(packed.songs, loose.songs);
     EXPECT_EQ(packed.images, loose.images);
@@ -167,7 +167,7 @@ TEST(ArchiveGame, AnArchiveOnlyDatLoadsTheSameCatalogueImagesAndSounds) {
 
 TEST(ArchiveGame, AnArchiveOfAnotherKeyLeavesTheGameToItsOwnFailurePaths) {
     testing::internal::CaptureStderr();
-    const LoadedGame game = StartGame(Layout::WrongKeyOnly);
+    const LoadedGame game = StartGame(DataLayout::WrongKeyOnly);
     const std::string complaint = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(game.songs.empty());

@@ -1,4 +1,5 @@
 #include "platform/files/NoFollowFile.h"
+#include "FileOfSize.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 namespace {
 
 using Path = std::filesystem::path;
-
-Path Bytes(const Path& path, std::size_t count) {
-    std::ofstream(path, std::ios::binary) << std::string(count, 'x');
-    return path;
-}
 
 struct NoFollowCase {
     const char* name;
@@ -26,15 +21,15 @@ struct NoFollowCase {
     std::size_t bytes; // read on success
 };
 
-const NoFollowCase cases[] = {
-    {"a regular file at the limit", [](const Path& root) { return Bytes(root / "f", 100); },
+const NoFollowCase noFollowCases[] = {
+    {"a regular file at the limit", [](const Path& root) { return FileOfSize(root / "f", 100); },
      NoFollowRead::Read, 100},
-    {"one byte over the limit", [](const Path& root) { return Bytes(root / "f", 101); },
+    {"one byte over the limit", [](const Path& root) { return FileOfSize(root / "f", 101); },
      NoFollowRead::TooLarge, 0},
     {"nothing there", [](const Path& root) { return root / "f"; }, NoFollowRead::Unopenable, 0},
     {"a link to a regular file",
      [](const Path& root) {
-         std::filesystem::create_symlink(Bytes(root / "target", 7), root / "f");
+         std::filesystem::create_symlink(FileOfSize(root / "target", 7), root / "f");
          return root / "f";
      },
      NoFollowRead::Unopenable, 0},
@@ -53,7 +48,7 @@ const NoFollowCase cases[] = {
 };
 
 TEST(NoFollowFile, ReadsOnlyRegularFilesThatAreNoLinks) {
-    for (const NoFollowCase& c : cases) {
+    for (const NoFollowCase& c : noFollowCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const Path path = c.make(folder.Path());

@@ -1,4 +1,5 @@
 #include "platform/files/RegularFile.h"
+#include "FileOfSize.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,20 +23,15 @@ struct RegularFileCase {
     const char* problem; // part of the reason when refused
 };
 
-Path Bytes(const Path& path, std::size_t count) {
-    std::ofstream(path, std::ios::binary) << std::string(count, 'x');
-    return path;
-}
-
-const RegularFileCase cases[] = {
-    {"a regular file", [](const Path& root) { return Bytes(root / "f", 100); }, 100, RegularFileRead::Read,
-     100, ""},
-    {"an empty file", [](const Path& root) { return Bytes(root / "f", 0); }, 100, RegularFileRead::Read, 0,
-     ""},
+const RegularFileCase regularFileCases[] = {
+    {"a regular file", [](const Path& root) { return FileOfSize(root / "f", 100); }, 100,
+     RegularFileRead::Read, 100, ""},
+    {"an empty file", [](const Path& root) { return FileOfSize(root / "f", 0); }, 100, RegularFileRead::Read,
+     0, ""},
     {"nothing there", [](const Path& root) { return root / "f"; }, 100, RegularFileRead::Missing, 0, ""},
-    {"a file where a folder should be", [](const Path& root) { return Bytes(root / "plain", 1) / "f"; }, 100,
-     RegularFileRead::Missing, 0, ""},
-    {"one byte over the limit", [](const Path& root) { return Bytes(root / "f", 101); }, 100,
+    {"a file where a folder should be", [](const Path& root) { return FileOfSize(root / "plain", 1) / "f"; },
+     100, RegularFileRead::Missing, 0, ""},
+    {"one byte over the limit", [](const Path& root) { return FileOfSize(root / "f", 101); }, 100,
      RegularFileRead::Refused, 0, "larger than 100 bytes"},
     {"a folder",
      [](const Path& root) {
@@ -58,14 +53,14 @@ const RegularFileCase cases[] = {
      100, RegularFileRead::Refused, 0, "not a regular file"},
     {"a link to a regular file",
      [](const Path& root) {
-         std::filesystem::create_symlink(Bytes(root / "target", 7), root / "f");
+         std::filesystem::create_symlink(FileOfSize(root / "target", 7), root / "f");
          return root / "f";
      },
      100, RegularFileRead::Read, 7, ""},
 };
 
 TEST(RegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
-    for (const RegularFileCase& c : cases) {
+    for (const RegularFileCase& c : regularFileCases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const Path path = c.make(folder.Path());

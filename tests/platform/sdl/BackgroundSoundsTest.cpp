@@ -1,10 +1,10 @@
 #include "platform/sdl/audio/BackgroundSounds.h"
 
+#include "ToneFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-const std::string Tone = ZELVONIA_FIXTURES "/tone.ogg"; // 0.5 s of 440 Hz, mono, 22050 Hz
 
 std::vector<BackgroundSounds::Ready> AllReady(BackgroundSounds& sounds) {
     sounds.WaitIdle();
@@ -15,13 +15,13 @@ std::vector<BackgroundSounds::Ready> AllReady(BackgroundSounds& sounds) {
 
 TEST(BackgroundSoundsTest, HandlesOfOneFileShareADecodeMadeForTheirDeviceRate) {
     BackgroundSounds sounds;
-    const int forSound = sounds.DecodeFor(Tone, 44100);
+    const int forSound = sounds.DecodeFor(ToneFixture, 44100);
     ASSERT_GT(forSound, 0);
-    EXPECT_EQ(sounds.DecodeFor(Tone, 0), forSound); // a buffer takes any decode of its file
-    EXPECT_EQ(sounds.DecodeFor(Tone, 44100), forSound);
-    const int otherRate = sounds.DecodeFor(Tone, 48000);
+    EXPECT_EQ(sounds.DecodeFor(ToneFixture, 0), forSound); // a buffer takes any decode of its file
+    EXPECT_EQ(sounds.DecodeFor(ToneFixture, 44100), forSound);
+    const int otherRate = sounds.DecodeFor(ToneFixture, 48000);
     EXPECT_NE(otherRate, forSound);
-    EXPECT_EQ(sounds.DecodeFor(Tone + ".missing", 44100), -1);
+    EXPECT_EQ(sounds.DecodeFor(ToneFixture + ".missing", 44100), -1);
     EXPECT_EQ(sounds.Pending(), 2);
     sounds.AddSound(forSound, 11);
     sounds.AddBuffer(forSound, 21);
@@ -39,7 +39,7 @@ TEST(BackgroundSoundsTest, HandlesOfOneFileShareADecodeMadeForTheirDeviceRate) {
     EXPECT_EQ(ready[1].device->size(), 2u * 24000);
 
     // Once delivered, a new load decodes afresh.
-    EXPECT_NE(sounds.DecodeFor(Tone, 0), forSound);
+    EXPECT_NE(sounds.DecodeFor(ToneFixture, 0), forSound);
     ready = AllReady(sounds);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_NE(ready[0].pcm, nullptr);
@@ -52,7 +52,7 @@ TEST(BackgroundSoundsTest, ADecodeNoHandleWaitsOnIsDroppedAndNeverDelivered) {
     BackgroundSounds sounds;
     std::vector<int> decodes;
     for (int i = 0; i < 8; ++i) {
-        const int decode = sounds.DecodeFor(Tone, 44100, i + 1); // eight songs passed in a row
+        const int decode = sounds.DecodeFor(ToneFixture, 44100, i + 1); // eight songs passed in a row
         ASSERT_GT(decode, 0);
         sounds.AddSound(decode, 100 + i);
         sounds.AddBuffer(decode, 200 + i);
@@ -76,11 +76,11 @@ TEST(BackgroundSoundsTest, ADecodeNoHandleWaitsOnIsDroppedAndNeverDelivered) {
 TEST(BackgroundSoundsTest, AStretchedPartIsADecodeOfItsOwnMadeOnTheWorker) {
     BackgroundSounds sounds;
     EXPECT_EQ(sounds.Progress(), 1000) << "nothing pending";
-    const int whole = sounds.DecodeFor(Tone, 44100);
-    const int slowed = sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.5, 100, 200});
+    const int whole = sounds.DecodeFor(ToneFixture, 44100);
+    const int slowed = sounds.DecodeFor(ToneFixture, 44100, 0, StretchPart{0.5, 100, 200});
     EXPECT_NE(slowed, whole);
-    EXPECT_EQ(sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.5, 100, 200}), slowed);
-    EXPECT_NE(sounds.DecodeFor(Tone, 44100, 0, StretchPart{0.75, 100, 200}), slowed);
+    EXPECT_EQ(sounds.DecodeFor(ToneFixture, 44100, 0, StretchPart{0.5, 100, 200}), slowed);
+    EXPECT_NE(sounds.DecodeFor(ToneFixture, 44100, 0, StretchPart{0.75, 100, 200}), slowed);
     EXPECT_LE(sounds.Progress(), 1000);
     sounds.AddSound(whole, 11);
     sounds.AddSound(slowed, 12);

@@ -1,23 +1,18 @@
 #include "platform/sdl/audio/PcmCache.h"
+#include "ToneFixture.h"
 #include "platform/audio/SampleBufferStore.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const std::string Tone = ZELVONIA_FIXTURES "/tone.ogg"; // 0.5 s of 440 Hz, mono, 22050 Hz
-
-} // namespace
-
 TEST(PcmCacheTest, TwoLoadsOfOneFileShareOneDecoding) {
     PcmCache cache;
-    const auto first = cache.Decoded(Tone);
+    const auto first = cache.Decoded(ToneFixture);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(cache.Decoded(Tone), first);
-    EXPECT_EQ(cache.ForDevice(Tone, 48000), cache.ForDevice(Tone, 48000));
-    EXPECT_NE(cache.ForDevice(Tone, 48000), cache.ForDevice(Tone, 44100));
-    EXPECT_EQ(cache.Decoded(Tone + ".missing"), nullptr);
-    EXPECT_EQ(cache.ForDevice(Tone + ".missing", 48000), nullptr);
+    EXPECT_EQ(cache.Decoded(ToneFixture), first);
+    EXPECT_EQ(cache.ForDevice(ToneFixture, 48000), cache.ForDevice(ToneFixture, 48000));
+    EXPECT_NE(cache.ForDevice(ToneFixture, 48000), cache.ForDevice(ToneFixture, 44100));
+    EXPECT_EQ(cache.Decoded(ToneFixture + ".missing"), nullptr);
+    EXPECT_EQ(cache.ForDevice(ToneFixture + ".missing", 48000), nullptr);
 }
 
 TEST(PcmCacheTest, StereoAtTheDeviceRateIsPlayedFromTheDecodedSamples) {
@@ -28,16 +23,16 @@ TEST(PcmCacheTest, StereoAtTheDeviceRateIsPlayedFromTheDecodedSamples) {
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(*converted, stereo.samples); // what the shared copy stands for
     PcmCache cache;
-    const auto decoded = cache.Decoded(Tone);
+    const auto decoded = cache.Decoded(ToneFixture);
     ASSERT_NE(decoded, nullptr);
     // A mono file has to be converted, so it gets buffers of its own.
-    EXPECT_NE(static_cast<const void*>(cache.ForDevice(Tone, 22050)->data()),
+    EXPECT_NE(static_cast<const void*>(cache.ForDevice(ToneFixture, 22050)->data()),
               static_cast<const void*>(decoded->samples.data()));
 }
 
 TEST(PcmCacheTest, ConversionGivesStereoAtTheDeviceRate) {
     PcmCache cache;
-    const auto pcm = cache.Decoded(Tone);
+    const auto pcm = cache.Decoded(ToneFixture);
     ASSERT_NE(pcm, nullptr);
     ASSERT_EQ(pcm->info.sampleRate, 22050);
     ASSERT_EQ(pcm->info.channels, 1);
@@ -56,8 +51,8 @@ TEST(PcmCacheTest, ConversionGivesStereoAtTheDeviceRate) {
 TEST(PcmCacheTest, SampleBuffersReadFramesAtTheFilesOwnRate) {
     PcmCache cache;
     SampleBufferStore store;
-    const int first = store.Add(cache.Decoded(Tone));
-    const int second = store.Add(cache.Decoded(Tone));
+    const int first = store.Add(cache.Decoded(ToneFixture));
+    const int second = store.Add(cache.Decoded(ToneFixture));
     ASSERT_GT(first, 0);
     ASSERT_NE(first, second);
     EXPECT_EQ(store.Rate(first), 22050);
@@ -91,7 +86,7 @@ TEST(PcmCacheTest, APendingSampleBufferReadsEmptyUntilFilled) {
     EXPECT_EQ(store.Read(filled, 0, &untouched, &untouched), -1);
     EXPECT_EQ(untouched, 7);
     EXPECT_EQ(store.Rate(filled), 0); // unknown yet, yet a live handle
-    store.Fill(filled, cache.Decoded(Tone));
+    store.Fill(filled, cache.Decoded(ToneFixture));
     store.Fill(failed, nullptr);
     EXPECT_EQ(store.Rate(filled), 22050);
     EXPECT_EQ(store.Read(filled, 100, &untouched, nullptr), 0);

@@ -1,4 +1,5 @@
 #include "platform/ProcessGuard.h"
+#include "ToneFixture.h"
 #include "platform/platform.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -15,8 +16,6 @@
 #include <thread>
 
 namespace {
-
-const std::string Tone = ZELVONIA_FIXTURES "/tone.ogg";
 
 // The status of `child` once it has ended, or -1 when it is still running after `seconds`.
 int WaitedStatus(pid_t child, int seconds) {
@@ -40,7 +39,7 @@ protected:
         InitPlatform();
         // The worker thread of background loads runs: a forked child has none of it.
         SetAsyncLoading(1);
-        sound = LoadSound(Tone.c_str(), 1, 0);
+        sound = LoadSound(ToneFixture.c_str(), 1, 0);
         SetAsyncLoading(0);
     }
     void TearDown() override { InstallBackend(nullptr); }

@@ -1,3 +1,4 @@
+#include "platform/Screen.h"
 #include "platform/platform.h"
 #include "platform/sdl/video/pictures/ImageStore.h"
 #include "platform/sdl/video/renderers/CanvasRenderer.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
-
 struct Quad {
     const char* name;
     float xs[4];
@@ -31,7 +29,8 @@ class QuadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        renderer = RendererChoice::Open("quad", Width, Height, false, nullptr, RendererChoice::Auto, "");
+        renderer =
+            RendererChoice::Open("quad", ScreenWidth, ScreenHeight, false, nullptr, RendererChoice::Auto, "");
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
         folder = std::filesystem::temp_directory_path() /
                  ("zelvonia-quad-" + std::to_string(SDL_GetPerformanceCounter()));
@@ -48,7 +47,8 @@ protected:
         }
         const std::string path = (folder / "gradient.png").string();
         IMG_SavePNG(surface, path.c_str());
-        reference = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+        reference =
+            SDL_CreateRGBSurfaceWithFormat(0, ScreenWidth, ScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         referenceRenderer = SDL_CreateSoftwareRenderer(reference);
         ASSERT_NE(referenceRenderer, nullptr) << SDL_GetError();
         gradient = SDL_CreateTextureFromSurface(referenceRenderer, surface);
@@ -76,7 +76,7 @@ protected:
         renderer->Clear();
         renderer->SetBlendMode(BlendNone, 0);
         renderer->SetBrightness(255, 255, 255);
-        renderer->DrawRectangle(0, 0, Width, Height, 0x305070, 1);
+        renderer->DrawRectangle(0, 0, ScreenWidth, ScreenHeight, 0x305070, 1);
     }
 
     std::vector<Uint32> Pixels() {
@@ -108,11 +108,11 @@ protected:
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         EXPECT_EQ(SDL_RenderGeometry(referenceRenderer, gradient, vertices, 4, indices, 6), 0);
         SDL_RenderPresent(referenceRenderer);
-        std::vector<Uint32> pixels(static_cast<std::size_t>(Width * Height));
-        for (int y = 0; y < Height; ++y) {
+        std::vector<Uint32> pixels(static_cast<std::size_t>(ScreenWidth * ScreenHeight));
+        for (int y = 0; y < ScreenHeight; ++y) {
             const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(reference->pixels) +
                                                               y * reference->pitch);
-            std::copy(row, row + Width, pixels.begin() + y * Width);
+            std::copy(row, row + ScreenWidth, pixels.begin() + y * ScreenWidth);
         }
         return pixels;
     }
@@ -144,13 +144,15 @@ bool Alike(Uint32 a, Uint32 b) {
 // ways of drawing may pick neighbouring texels of a stretched picture, but nothing further away.
 int Unmatched(const std::vector<Uint32>& drawn, const std::vector<Uint32>& expected, int reach) {
     int unmatched = 0;
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
             bool found = false;
-            for (int ny = std::max(0, y - reach); ny <= std::min(Height - 1, y + reach) && !found; ++ny) {
-                for (int nx = std::max(0, x - reach); nx <= std::min(Width - 1, x + reach) && !found; ++nx) {
-                    found = Alike(drawn[static_cast<std::size_t>(y * Width + x)],
-                                  expected[static_cast<std::size_t>(ny * Width + nx)]);
+            for (int ny = std::max(0, y - reach); ny <= std::min(ScreenHeight - 1, y + reach) && !found;
+                 ++ny) {
+                for (int nx = std::max(0, x - reach); nx <= std::min(ScreenWidth - 1, x + reach) && !found;
+                     ++nx) {
+                    found = Alike(drawn[static_cast<std::size_t>(y * ScreenWidth + x)],
+                                  expected[static_cast<std::size_t>(ny * ScreenWidth + nx)]);
                 }
             }
             unmatched += found ? 0 : 1;
@@ -232,7 +234,7 @@ TEST_F(QuadTest, FlatOrBrokenQuadsDrawNothingAndSlantedOnesStayQuads) {
     const float ys[4] = {180, 240, 300, 240};
     EXPECT_EQ(renderer->DrawImageQuad(cell, xs, ys, true), 0);
     const std::vector<Uint32> after = Pixels();
-    EXPECT_NE(after[240 * Width + 320], before[240 * Width + 320]);
-    EXPECT_EQ(after[185 * Width + 265], before[185 * Width + 265]);
-    EXPECT_EQ(after[295 * Width + 375], before[295 * Width + 375]);
+    EXPECT_NE(after[240 * ScreenWidth + 320], before[240 * ScreenWidth + 320]);
+    EXPECT_EQ(after[185 * ScreenWidth + 265], before[185 * ScreenWidth + 265]);
+    EXPECT_EQ(after[295 * ScreenWidth + 375], before[295 * ScreenWidth + 375]);
 }

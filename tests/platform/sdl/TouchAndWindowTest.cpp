@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "ToneFixture.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/video/WindowIcon.h"
 
@@ -117,17 +118,16 @@ TEST_F(TouchAndWindowTest, WindowServicesAnswerLikeTheOperatingSystem) {
 
 TEST(SdlSoundTest, SoundsLoadPlayAndReleaseThroughTheBackend) {
     SdlBackend backend;
-    const std::string tone = ZELVONIA_FIXTURES "/tone.ogg";
-    EXPECT_EQ(backend.LoadSound(tone.c_str(), 3), -1); // no platform yet
+    EXPECT_EQ(backend.LoadSound(ToneFixture.c_str(), 3), -1); // no platform yet
     ASSERT_EQ(backend.InitPlatform(), 0);
-    const int sound = backend.LoadSound(tone.c_str(), 3);
+    const int sound = backend.LoadSound(ToneFixture.c_str(), 3);
     ASSERT_NE(sound, -1);
-    EXPECT_EQ(backend.LoadSound((tone + "x").c_str(), 3), -1);
+    EXPECT_EQ(backend.LoadSound((ToneFixture + "x").c_str(), 3), -1);
     EXPECT_EQ(backend.SoundPositionMs(sound), 0);
     EXPECT_EQ(backend.IsSoundPlaying(sound), 0);
     ASSERT_EQ(backend.StartSound(sound, PlayLoop, 1), 0);
     EXPECT_EQ(backend.IsSoundPlaying(sound), 1);
-    const int buffer = backend.LoadSampleBuffer(tone.c_str());
+    const int buffer = backend.LoadSampleBuffer(ToneFixture.c_str());
     ASSERT_NE(buffer, -1);
     EXPECT_EQ(backend.SampleRate(buffer), 22050);
     backend.ShutdownPlatform();
@@ -139,15 +139,14 @@ TEST(SdlSoundTest, SoundsLoadPlayAndReleaseThroughTheBackend) {
 
 TEST(SdlSoundTest, BackgroundLoadsHandOutHandlesAtOnceAndFillThemWhenDecoded) {
     SdlBackend backend;
-    const std::string tone = ZELVONIA_FIXTURES "/tone.ogg";
     TempFolder folder;
     const std::string notOgg = folder.Write("notes.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}).string();
     ASSERT_EQ(backend.InitPlatform(), 0);
     ASSERT_EQ(backend.SetAsyncLoading(1), 0);
-    const int sound = backend.LoadSound(tone.c_str(), 3);
-    const int buffer = backend.LoadSampleBuffer(tone.c_str());
+    const int sound = backend.LoadSound(ToneFixture.c_str(), 3);
+    const int buffer = backend.LoadSampleBuffer(ToneFixture.c_str());
     const int broken = backend.LoadSound(notOgg.c_str(), 1);
-    EXPECT_EQ(backend.LoadSound((tone + "x").c_str(), 3), -1); // unreadable: fails at once
+    EXPECT_EQ(backend.LoadSound((ToneFixture + "x").c_str(), 3), -1); // unreadable: fails at once
     ASSERT_GT(sound, 0);
     ASSERT_GT(buffer, 0);
     ASSERT_GT(broken, 0);
@@ -164,7 +163,7 @@ TEST(SdlSoundTest, BackgroundLoadsHandOutHandlesAtOnceAndFillThemWhenDecoded) {
     EXPECT_EQ(backend.ReadSample(buffer, 1000, &left, nullptr), 0);
     EXPECT_EQ(backend.IsSoundPlaying(broken), -1); // gone, as a failed load
     // Off again, loads are ready when they return.
-    const int now = backend.LoadSampleBuffer(tone.c_str());
+    const int now = backend.LoadSampleBuffer(ToneFixture.c_str());
     EXPECT_EQ(backend.SampleRate(now), 22050);
     EXPECT_EQ(backend.PendingAsyncLoads(), 0);
     backend.ShutdownPlatform();

@@ -24,12 +24,12 @@ public:
 
 namespace {
 
-using P = SceneSelectFindProbe;
+using FindProbe = SceneSelectFindProbe;
 using Phase = SceneSelect::SelectPhase;
 
 // In catalogue (folder name) order: the initials are a, a, b, c and c.
-const char* const Titles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
-constexpr int SongCount = 5;
+const char* const FinderTitles[] = {"Alpha", "Apex", "Bravo", "Charlie", "charm"};
+constexpr int FinderSongCount = 5;
 
 TempGameFolder* folder = nullptr;
 
@@ -38,7 +38,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new TempGameFolder();
         WriteStandInAssets(folder->Path());
-        for (const char* title : Titles) {
+        for (const char* title : FinderTitles) {
             menus::SongToWrite song;
             song.title = title;
             song.levels = {1, 4, 7, 10};
@@ -57,7 +57,7 @@ protected:
         context->data.LoadSongList();
         context->data.LoadImages();
         context->data.LoadSounds();
-        ASSERT_EQ(static_cast<int>(Songs().size()), SongCount);
+        ASSERT_EQ(static_cast<int>(Songs().size()), FinderSongCount);
         scene = std::make_unique<SceneSelect>(context.get());
     }
     void TearDown() override { scene.reset(); }
@@ -74,8 +74,8 @@ protected:
         Step();
     }
     void EnterChoosing(int song) {
-        OpenSelectOn<P>(*backend, *scene, song);
-        ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
+        OpenSelectOn<FindProbe>(*backend, *scene, song);
+        ASSERT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
     }
     int SelectSounds() const {
         int count = 0;
@@ -84,7 +84,7 @@ protected:
         }
         return count;
     }
-    std::string Preview() const { return backend->SoundPath(P::SpectrumOf(*scene).previewSound); }
+    std::string Preview() const { return backend->SoundPath(FindProbe::SpectrumOf(*scene).previewSound); }
     std::vector<SongInfo>& Songs() { return context->data.songs; }
 
     // Taps `key` and lets the turn it starts run: exactly one turn of the wheel, its sound once,
@@ -92,15 +92,15 @@ protected:
     void ExpectOneTurnTo(int key, int expected, Phase turn) {
         const int soundsBefore = SelectSounds();
         Tap(key);
-        ASSERT_EQ(P::Phase(*scene), turn);
+        ASSERT_EQ(FindProbe::Phase(*scene), turn);
         Step(SelectTurnFrames - 1);
-        EXPECT_EQ(P::Phase(*scene), turn) << "a turn lasts its 17 updates";
+        EXPECT_EQ(FindProbe::Phase(*scene), turn) << "a turn lasts its 17 updates";
         Step();
-        EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+        EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
         EXPECT_EQ(scene->GetMusicIndex(), expected);
         EXPECT_EQ(SelectSounds() - soundsBefore, 1);
-        EXPECT_EQ(P::PanelY(*scene), turn == Phase::ToNext ? 87 : 53);
-        EXPECT_EQ(Preview(), "dat/intro/" + std::string(Titles[expected]) + ".ogg");
+        EXPECT_EQ(FindProbe::PanelY(*scene), turn == Phase::ToNext ? 87 : 53);
+        EXPECT_EQ(Preview(), "dat/intro/" + std::string(FinderTitles[expected]) + ".ogg");
     }
 
     HeadlessBackend* backend = nullptr;
@@ -122,7 +122,8 @@ TEST_F(SceneSelectFindTest, PageKeysTurnOnceToTheNextOtherInitial) {
         {0, KeyPageUp, 4},   // Alpha -> charm, round the other way
     };
     for (const auto& row : table) {
-        SCOPED_TRACE(std::string(Titles[row.from]) + (row.key == KeyPageDown ? " PageDown" : " PageUp"));
+        SCOPED_TRACE(std::string(FinderTitles[row.from]) +
+                     (row.key == KeyPageDown ? " PageDown" : " PageUp"));
         EnterChoosing(row.from);
         ExpectOneTurnTo(row.key, row.expected, row.key == KeyPageDown ? Phase::ToNext : Phase::ToPrevious);
     }
@@ -131,33 +132,33 @@ TEST_F(SceneSelectFindTest, PageKeysTurnOnceToTheNextOtherInitial) {
 TEST_F(SceneSelectFindTest, TypedTextJumpsToTheFirstTitleContainingItAndEnterKeepsIt) {
     EnterChoosing(0);
     Tap(KeySlash);
-    EXPECT_TRUE(P::Finder(*scene).IsOpen());
+    EXPECT_TRUE(FindProbe::Finder(*scene).IsOpen());
     EXPECT_TRUE(backend->TextInputOn());
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing) << "opening the finder does not turn the wheel";
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing) << "opening the finder does not turn the wheel";
 
     const int soundsBefore = SelectSounds();
     Type("HAR"); // Charlie before charm
-    EXPECT_EQ(P::Phase(*scene), Phase::ToNext);
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::ToNext);
     Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 3);
     EXPECT_EQ(SelectSounds() - soundsBefore, 1);
     EXPECT_EQ(Preview(), "dat/intro/Charlie.ogg");
 
     Type("m"); // "harm": only charm
-    ASSERT_EQ(P::Phase(*scene), Phase::ToNext);
+    ASSERT_EQ(FindProbe::Phase(*scene), Phase::ToNext);
     Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 4);
 
     Type("zz"); // nothing matches: the wheel stays
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
-    EXPECT_EQ(P::Finder(*scene).Text(), "HARmzz");
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(FindProbe::Finder(*scene).Text(), "HARmzz");
 
     Tap(KeyReturn);
-    EXPECT_FALSE(P::Finder(*scene).IsOpen());
+    EXPECT_FALSE(FindProbe::Finder(*scene).IsOpen());
     EXPECT_FALSE(backend->TextInputOn());
     Step(2);
     EXPECT_EQ(scene->GetMusicIndex(), 4);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
 }
 
 TEST_F(SceneSelectFindTest, EscapeTurnsBackToWhereTheWheelWas) {
@@ -168,12 +169,13 @@ TEST_F(SceneSelectFindTest, EscapeTurnsBackToWhereTheWheelWas) {
     ASSERT_EQ(scene->GetMusicIndex(), 2);
     backend->SetKeyDown(KeyEscape, true);
     Step();
-    EXPECT_FALSE(P::Finder(*scene).IsOpen());
-    EXPECT_EQ(P::Phase(*scene), Phase::ToPrevious);
+    EXPECT_FALSE(FindProbe::Finder(*scene).IsOpen());
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::ToPrevious);
     Step(SelectTurnFrames);
     backend->SetKeyDown(KeyEscape, false);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing) << "the Escape that closed the finder opens nothing else";
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing)
+        << "the Escape that closed the finder opens nothing else";
     EXPECT_EQ(Preview(), "dat/intro/Apex.ogg");
 }
 
@@ -184,7 +186,7 @@ TEST_F(SceneSelectFindTest, EscapeDuringAJumpEndsTheTurnWhereTheWheelWas) {
     Type("charm");
     Step(5);
     Tap(KeyEscape);
-    EXPECT_EQ(P::Phase(*scene), Phase::ToNext) << "the running turn goes on";
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::ToNext) << "the running turn goes on";
     Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 0);
     EXPECT_EQ(SelectSounds() - soundsBefore, 1);
@@ -197,10 +199,10 @@ TEST_F(SceneSelectFindTest, KeysThatTypeDoNotActOnTheScreenWhileTheFinderIsOpen)
     Type("z");
     backend->SetKeyDown(KeyZ, false);
     Step();
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
-    EXPECT_EQ(P::Finder(*scene).Text(), "z");
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(FindProbe::Finder(*scene).Text(), "z");
     Tap(KeyBackspace);
-    EXPECT_EQ(P::Finder(*scene).Text(), "");
+    EXPECT_EQ(FindProbe::Finder(*scene).Text(), "");
     Type("apex");
     Step(SelectTurnFrames);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
@@ -211,7 +213,7 @@ TEST_F(SceneSelectFindTest, TextTypedBeforeTheFinderOpensIsNotTaken) {
     backend->TypeText("b"); // with the slash that opens the finder
     Tap(KeySlash);
     Step();
-    EXPECT_EQ(P::Finder(*scene).Text(), "");
+    EXPECT_EQ(FindProbe::Finder(*scene).Text(), "");
     EXPECT_EQ(scene->GetMusicIndex(), 0);
 }
 

@@ -23,7 +23,7 @@ public:
 
 namespace {
 
-using P = SceneSelectLibraryProbe;
+using LibraryProbe = SceneSelectLibraryProbe;
 using Phase = SceneSelect::SelectPhase;
 
 struct Song {
@@ -41,7 +41,7 @@ const Song Songs[] = {
     {"alpha", "Amy", 180, {2, 8, 100, 100}, "Two"},  // 3
     {"charlie", "Mo", 120, {4, 2, 100, 100}, "One"}, // 4
 };
-constexpr int SongCount = 5;
+constexpr int LibrarySongCount = 5;
 
 class SceneSelectLibraryTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ protected:
         context->data.LoadSongList();
         context->data.LoadImages();
         context->data.LoadSounds();
-        ASSERT_EQ(static_cast<int>(context->data.songs.size()), SongCount);
+        ASSERT_EQ(static_cast<int>(context->data.songs.size()), LibrarySongCount);
         scene = std::make_unique<SceneSelect>(context.get());
     }
     void Step(int frames = 1) { RunSceneFrames(*backend, *scene, frames); }
@@ -90,8 +90,8 @@ protected:
         Step();
     }
     void EnterChoosing(int song) {
-        OpenSelectOn<P>(*backend, *scene, song);
-        ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
+        OpenSelectOn<LibraryProbe>(*backend, *scene, song);
+        ASSERT_EQ(LibraryProbe::Phase(*scene), Phase::Choosing);
     }
     // The songs of the five slots as drawn, top to bottom.
     std::vector<std::string> DrawnSlots() const {
@@ -144,15 +144,15 @@ TEST_F(SceneSelectLibraryTest, TheSortKeyCyclesEveryOrderKeepsTheSongAndIsRememb
     for (const auto& row : table) {
         SCOPED_TRACE(row.setting);
         Tap(KeySort);
-        EXPECT_EQ(P::Phase(*scene), Phase::Choosing) << "sorting does not turn the wheel";
+        EXPECT_EQ(LibraryProbe::Phase(*scene), Phase::Choosing) << "sorting does not turn the wheel";
         EXPECT_EQ(scene->GetMusicIndex(), 4) << "the wheel stays on the chosen song";
-        EXPECT_EQ(P::Wheel(*scene).Songs(), row.wheel);
+        EXPECT_EQ(LibraryProbe::Wheel(*scene).Songs(), row.wheel);
         EXPECT_EQ(SortSetting(), row.setting);
         EXPECT_TRUE(DrawsText(row.notice));
-        const int centre = P::Wheel(*scene).PositionOf(4);
+        const int centre = LibraryProbe::Wheel(*scene).PositionOf(4);
         std::vector<std::string> expected;
         for (int k = -2; k <= 2; ++k) {
-            expected.push_back(Songs[P::Wheel(*scene).SongAt(centre + k)].title);
+            expected.push_back(Songs[LibraryProbe::Wheel(*scene).SongAt(centre + k)].title);
         }
         EXPECT_EQ(DrawnSlots(), expected);
     }
@@ -162,7 +162,7 @@ TEST_F(SceneSelectLibraryTest, TheSortKeyCyclesEveryOrderKeepsTheSongAndIsRememb
     Tap(KeySort); // title, then a restart
     Restart();
     EnterChoosing(4);
-    EXPECT_EQ(P::Wheel(*scene).Songs(), (std::vector<int>{3, 0, 4, 1, 2}));
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Songs(), (std::vector<int>{3, 0, 4, 1, 2}));
     backend->SetKeyDown(KeyDown, true);
     Step(SelectTurnFrames + 1);
     backend->SetKeyDown(KeyDown, false);
@@ -176,7 +176,7 @@ TEST_F(SceneSelectLibraryTest, TheLevelOrderFollowsTheChosenDifficulty) {
     Tap(KeySort);
     ASSERT_EQ(SortSetting(), "level");
     Tap(KeyRight); // NORMAL: 2, 4, 5, 6, 8
-    EXPECT_EQ(P::Wheel(*scene).Songs(), (std::vector<int>{4, 1, 2, 0, 3}));
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Songs(), (std::vector<int>{4, 1, 2, 0, 3}));
     EXPECT_EQ(scene->GetMusicIndex(), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EnterChoosing(1);
     Tap(KeyFavouritesOnly);
     EXPECT_TRUE(DrawsText("NO FAVOURITES YET"));
-    EXPECT_EQ(P::Wheel(*scene).Count(), SongCount);
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), LibrarySongCount);
 
     Tap(KeyFavourite);
     EXPECT_TRUE(DrawsText("ADDED TO FAVOURITES"));
@@ -199,7 +199,7 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EnterChoosing(2);
     Tap(KeyFavouritesOnly);
     EXPECT_TRUE(DrawsText("FAVOURITES ONLY"));
-    EXPECT_EQ(P::Wheel(*scene).Songs(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Songs(), (std::vector<int>{1, 3}));
     EXPECT_EQ(scene->GetMusicIndex(), 3) << "the chosen song was hidden: the next one shown";
     EXPECT_EQ(DrawnSlots(), (std::vector<std::string>{"alpha", "Delta", "alpha", "Delta", "alpha"}));
     backend->SetKeyDown(KeyDown, true);
@@ -208,10 +208,10 @@ TEST_F(SceneSelectLibraryTest, FavouritesAreMarkedFilteredAndSurviveARestart) {
     EXPECT_EQ(scene->GetMusicIndex(), 1) << "the wheel turns among the favourites";
 
     Tap(KeyFavourite); // Delta unmarked: it stays until the wheel is built again
-    EXPECT_EQ(P::Wheel(*scene).Count(), 2);
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), 2);
     Tap(KeyFavouritesOnly);
     EXPECT_TRUE(DrawsText("ALL SONGS"));
-    EXPECT_EQ(P::Wheel(*scene).Count(), SongCount);
+    EXPECT_EQ(LibraryProbe::Wheel(*scene).Count(), LibrarySongCount);
     EXPECT_EQ(scene->GetMusicIndex(), 1);
     EXPECT_EQ(folder->ReadFile("dat/favourites.txt"), "alpha\n");
 }

@@ -38,7 +38,7 @@ namespace {
 
 using menus::DrawsOf;
 using menus::FindText;
-using P = SceneSelectProbe;
+using SelectProbe = SceneSelectProbe;
 using Phase = SceneSelect::SelectPhase;
 
 constexpr int IntroFrames = 33 + 41; // FadeIn and WheelIn
@@ -90,7 +90,7 @@ protected:
     void EnterChoosing() {
         scene->Initialize();
         Step(IntroFrames);
-        ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
+        ASSERT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     }
     const std::vector<DrawCall>& Drawn() {
         backend->ClearScreen();
@@ -133,14 +133,14 @@ TEST_F(SceneSelectTest, IntroPhasesLastTheirLengthsAndReloadHighScores) {
     };
     for (const auto& row : table) {
         Step(row.updates);
-        EXPECT_EQ(P::Phase(*scene), row.phase);
-        EXPECT_EQ(P::PhaseCount(*scene), row.phaseCount);
+        EXPECT_EQ(SelectProbe::Phase(*scene), row.phase);
+        EXPECT_EQ(SelectProbe::PhaseCount(*scene), row.phaseCount);
     }
     // Wheel at rest after the intro: slot k+2 at angle k*pi/4 - k*pi/1152 around (-220, 180).
     for (int k = -2; k <= 2; ++k) {
         const double angle = k * PI / 4 - k * PI / 1152;
-        EXPECT_NEAR(P::SlotX(*scene, k + 2), 280 * std::cos(angle) - 220, 1e-9);
-        EXPECT_NEAR(P::SlotY(*scene, k + 2), 280 * std::sin(angle) + 180, 1e-9);
+        EXPECT_NEAR(SelectProbe::SlotX(*scene, k + 2), 280 * std::cos(angle) - 220, 1e-9);
+        EXPECT_NEAR(SelectProbe::SlotY(*scene, k + 2), 280 * std::sin(angle) + 180, 1e-9);
     }
     EXPECT_EQ(scene->GetSceneId(), 1);
 }
@@ -148,7 +148,7 @@ TEST_F(SceneSelectTest, IntroPhasesLastTheirLengthsAndReloadHighScores) {
 TEST_F(SceneSelectTest, ChoosingLoadsAndStartsThePreviewOfTheChosenSong) {
     EnterChoosing();
     Step();
-    const Spectrum& spectrum = P::SpectrumOf(*scene);
+    const Spectrum& spectrum = SelectProbe::SpectrumOf(*scene);
     ASSERT_GT(spectrum.previewSound, 0);
     EXPECT_EQ(backend->SoundPath(spectrum.previewSound), "dat/intro/Alpha.ogg");
     EXPECT_EQ(backend->IsSoundPlaying(spectrum.previewSound), 1);
@@ -163,7 +163,7 @@ TEST_F(SceneSelectTest, DownWinsOverUpAndTheWheelWrapsAtBothEnds) {
         {0, {KeyDown}, 1}, {2, {KeyDown}, 0}, {0, {KeyUp}, 2}, {1, {KeyUp}, 0}, {1, {KeyUp, KeyDown}, 2},
     };
     for (const auto& row : table) {
-        P::SetMusicIndex(*scene, row.start);
+        SelectProbe::SetMusicIndex(*scene, row.start);
         EnterChoosing();
         for (int key : row.keys) {
             backend->SetKeyDown(key, true);
@@ -173,14 +173,14 @@ TEST_F(SceneSelectTest, DownWinsOverUpAndTheWheelWrapsAtBothEnds) {
             backend->SetKeyDown(key, false);
         }
         Step(16);
-        EXPECT_NE(P::Phase(*scene), Phase::Choosing);
+        EXPECT_NE(SelectProbe::Phase(*scene), Phase::Choosing);
         Step();
-        EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+        EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
         EXPECT_EQ(scene->GetMusicIndex(), row.expected) << "from " << row.start;
         // The panel comes back from the side the wheel turned from.
-        EXPECT_EQ(P::PanelY(*scene), row.keys.back() == KeyDown || row.keys.size() == 2 ? 87 : 53);
+        EXPECT_EQ(SelectProbe::PanelY(*scene), row.keys.back() == KeyDown || row.keys.size() == 2 ? 87 : 53);
         const std::string intro = "dat/intro/" + std::string(Songs()[row.expected].title) + ".ogg";
-        EXPECT_EQ(backend->SoundPath(P::SpectrumOf(*scene).previewSound), intro);
+        EXPECT_EQ(backend->SoundPath(SelectProbe::SpectrumOf(*scene).previewSound), intro);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(SceneSelectTest, HoldingDownStepsOneSongEveryEighteenUpdates) {
     Step(18 * 2);
     EXPECT_EQ(scene->GetMusicIndex(), 2);
     EXPECT_EQ(CountStarts(context->data.seSelect) - selectsBefore, 2);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
 }
 
 TEST_F(SceneSelectTest, LeftAndRightSearchForAvailableDifficulties) {
@@ -212,19 +212,19 @@ TEST_F(SceneSelectTest, LeftAndRightSearchForAvailableDifficulties) {
         for (int d = 0; d < 4; ++d) {
             Songs()[0].level[d] = row.levels[d];
         }
-        P::SetDifficulty(*scene, row.start);
+        SelectProbe::SetDifficulty(*scene, row.start);
         EnterChoosing();
         Step(); // the arrival search, nothing to move
         const int selects = CountStarts(context->data.seSelect);
         Tap(row.key);
         EXPECT_EQ(scene->GetDifficulty(), row.expected);
         EXPECT_EQ(CountStarts(context->data.seSelect), selects + 1);
-        EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+        EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     }
 }
 
 TEST_F(SceneSelectTest, LeftAndRightInOneFrameApplyLeftFirst) {
-    P::SetDifficulty(*scene, 1);
+    SelectProbe::SetDifficulty(*scene, 1);
     EnterChoosing();
     backend->SetKeyDown(KeyLeft, true);
     backend->SetKeyDown(KeyRight, true);
@@ -235,7 +235,7 @@ TEST_F(SceneSelectTest, LeftAndRightInOneFrameApplyLeftFirst) {
 TEST_F(SceneSelectTest, UnavailableRememberedDifficultyMovesUpWrappingToEasy) {
     Songs()[0].level[0] = 100;
     Songs()[0].level[3] = 100;
-    P::SetDifficulty(*scene, 3);
+    SelectProbe::SetDifficulty(*scene, 3);
     scene->Initialize();
     Step(IntroFrames + 1);
     EXPECT_EQ(scene->GetDifficulty(), 1); // EXPERT -> EASY -> NORMAL
@@ -249,23 +249,23 @@ TEST_F(SceneSelectTest, SongWithoutAnyDifficultyDoesNotHangTheSearch) {
     Step();
     Tap(KeyLeft);
     Tap(KeyRight);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     EXPECT_GE(scene->GetDifficulty(), 0);
     EXPECT_LE(scene->GetDifficulty(), 3);
 }
 
 TEST_F(SceneSelectTest, SpeedMenuStartsAtOneAndStartsThePlayWithTheChosenFactor) {
     context->leadIn = 42;
-    P::SetDifficulty(*scene, 2);
+    SelectProbe::SetDifficulty(*scene, 2);
     EnterChoosing();
     Tap(KeyZ);
-    EXPECT_EQ(P::Phase(*scene), Phase::SpeedControl);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::SpeedControl);
     Step();
     EXPECT_EQ(scene->GetSpeedIndex(), 1);
     TapTimes(KeyRight, 3);
     EXPECT_EQ(scene->GetSpeedIndex(), 3);
     Tap(KeyX); // back to the wheel
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     Tap(KeyZ);
     Step();
     EXPECT_EQ(scene->GetSpeedIndex(), 1) << "every visit to the speed menu starts at x1";
@@ -275,9 +275,9 @@ TEST_F(SceneSelectTest, SpeedMenuStartsAtOneAndStartsThePlayWithTheChosenFactor)
     EXPECT_EQ(scene->GetSpeedIndex(), 3);
     Step();
     Tap(KeyZ);
-    EXPECT_EQ(P::Phase(*scene), Phase::Starting);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Starting);
 
-    const int preview = P::SpectrumOf(*scene).previewSound;
+    const int preview = SelectProbe::SpectrumOf(*scene).previewSound;
     Step(46);
     EXPECT_TRUE(context->moves.empty());
     EXPECT_EQ(backend->SoundVolume(preview), 0);
@@ -289,10 +289,10 @@ TEST_F(SceneSelectTest, SpeedMenuStartsAtOneAndStartsThePlayWithTheChosenFactor)
     EXPECT_EQ(context->loader.charts[0].speedFactor, 2.0);
     EXPECT_EQ(context->game.leadIn, 42);
     EXPECT_EQ(backend->SoundPath(scene->GetBgmHandle()), "dat/bgm/Alpha.ogg");
-    EXPECT_EQ(P::SpectrumOf(*scene).previewSound, 0);
-    EXPECT_EQ(P::SpectrumOf(*scene).sampleBuffer, 0);
+    EXPECT_EQ(SelectProbe::SpectrumOf(*scene).previewSound, 0);
+    EXPECT_EQ(SelectProbe::SpectrumOf(*scene).sampleBuffer, 0);
     EXPECT_EQ(backend->SoundPath(preview), "") << "the preview is released";
-    EXPECT_EQ(P::Phase(*scene), Phase::FadeIn);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::FadeIn);
     EXPECT_EQ(scene->IsDemoPlay(), 0);
 
     // Back from the play: speed is x1 again, the preview reloads, the old music is released next time.
@@ -300,7 +300,7 @@ TEST_F(SceneSelectTest, SpeedMenuStartsAtOneAndStartsThePlayWithTheChosenFactor)
     scene->Initialize();
     EXPECT_EQ(scene->GetSpeedIndex(), 1);
     Step(IntroFrames + 1);
-    EXPECT_GT(P::SpectrumOf(*scene).previewSound, 0);
+    EXPECT_GT(SelectProbe::SpectrumOf(*scene).previewSound, 0);
     TapTimes(KeyZ, 2);
     Step(47);
     EXPECT_EQ(context->loader.charts.back().speedFactor, 1.0);
@@ -310,7 +310,7 @@ TEST_F(SceneSelectTest, SpeedMenuStartsAtOneAndStartsThePlayWithTheChosenFactor)
 TEST_F(SceneSelectTest, StartingFadesThePreviewBySixPerUpdate) {
     EnterChoosing();
     Step();
-    const int preview = P::SpectrumOf(*scene).previewSound;
+    const int preview = SelectProbe::SpectrumOf(*scene).previewSound;
     TapTimes(KeyZ, 2);
     std::vector<int> volumes;
     for (int c = 0; c < 4; ++c) {
@@ -323,10 +323,10 @@ TEST_F(SceneSelectTest, StartingFadesThePreviewBySixPerUpdate) {
 TEST_F(SceneSelectTest, IdleDemoStartsOnThe1801stChoosingUpdate) {
     EnterChoosing();
     Step(1800);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
-    EXPECT_EQ(P::IdleFrames(*scene), 1800);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::IdleFrames(*scene), 1800);
     Step();
-    EXPECT_EQ(P::Phase(*scene), Phase::Starting);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Starting);
     EXPECT_EQ(scene->IsDemoPlay(), 1);
 }
 
@@ -334,20 +334,20 @@ TEST_F(SceneSelectTest, APressRestartsTheIdleCountAndAHeldKeyDoesNot) {
     EnterChoosing();
     Step(1000);
     Tap(KeyLeft);
-    EXPECT_EQ(P::IdleFrames(*scene), 1);
+    EXPECT_EQ(SelectProbe::IdleFrames(*scene), 1);
     Step();
     backend->SetKeyDown(KeyLeft, true);
     Step(1800); // a held key counts only on its first frame
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     Step();
-    EXPECT_EQ(P::Phase(*scene), Phase::Starting);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Starting);
 }
 
 TEST_F(SceneSelectTest, DemoPlaysARandomSongAtItsHighestDifficultyAtNormalSpeed) {
     Songs()[1].level[3] = 100;
     Songs()[2].level[3] = 100;
     Songs()[0].level[3] = 100;
-    P::SetDifficulty(*scene, 0);
+    SelectProbe::SetDifficulty(*scene, 0);
     EnterChoosing();
     Tap(KeyZ);
     Tap(KeyRight);
@@ -369,14 +369,14 @@ TEST_F(SceneSelectTest, DemoPlaysARandomSongAtItsHighestDifficultyAtNormalSpeed)
 TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
     EnterChoosing();
     Tap(KeyEscape);
-    ASSERT_EQ(P::Phase(*scene), Phase::KeyConfig);
+    ASSERT_EQ(SelectProbe::Phase(*scene), Phase::KeyConfig);
     Step(3); // the Escape that opened it went down earlier and is not captured
-    EXPECT_EQ(P::KeysCaptured(*scene), 0);
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 0);
     for (int key : {KeyF, KeyF, KeyJ, KeyK}) {
         Tap(key);
         Step();
     }
-    EXPECT_EQ(P::KeysCaptured(*scene), 4);
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 4);
     Input& input = Input::GetInstance();
     EXPECT_EQ(input.GetLaneKey(0), KeyF);
     EXPECT_EQ(input.GetLaneKey(1), KeyF);
@@ -393,9 +393,9 @@ TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
     // save worked; the overlay closes once it has shown 91 times.
     const std::string saved = ini();
     Step(89);
-    EXPECT_EQ(P::Phase(*scene), Phase::KeyConfig);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::KeyConfig);
     Step();
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     EXPECT_NE(saved.find("KEY_0=33"), std::string::npos) << saved;
     EXPECT_NE(saved.find("KEY_1=33"), std::string::npos) << saved;
     EXPECT_NE(saved.find("KEY_2=36"), std::string::npos) << saved;
@@ -405,11 +405,11 @@ TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
 TEST_F(SceneSelectTest, LeavingFadesOutReleasesThePreviewAndPops) {
     EnterChoosing();
     Step();
-    const Spectrum& spectrum = P::SpectrumOf(*scene);
+    const Spectrum& spectrum = SelectProbe::SpectrumOf(*scene);
     const int preview = spectrum.previewSound;
     const int cancels = CountStarts(context->data.seCancel);
     Tap(KeyX);
-    EXPECT_EQ(P::Phase(*scene), Phase::Leaving);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Leaving);
     EXPECT_EQ(CountStarts(context->data.seCancel), cancels + 1);
     Step(10);
     EXPECT_EQ(backend->SoundVolume(preview), 255 - 8 * 9);
@@ -430,7 +430,7 @@ TEST_F(SceneSelectTest, EmptyCatalogueShowsTheHintAndOnlyLeaves) {
         Tap(key);
     }
     Step(2000);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing) << "no wheel turn, no speed menu, no demo";
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing) << "no wheel turn, no speed menu, no demo";
     EXPECT_TRUE(context->loader.charts.empty());
     const std::vector<DrawCall>& draws = Drawn();
     EXPECT_NE(FindText(draws, "NO SONGS — add song folders to dat/music"), nullptr);
@@ -459,7 +459,7 @@ TEST(SceneSelectColour, HsvToColorGivesThePastelCircle) {
 
 TEST_F(SceneSelectTest, StartingWipeRunsDownTheScreen) {
     const auto rows = [this](int phaseCount) {
-        P::SetPhase(*scene, Phase::Starting, phaseCount);
+        SelectProbe::SetPhase(*scene, Phase::Starting, phaseCount);
         std::vector<std::pair<int, int>> found; // (y, cell) of each row
         for (const DrawCall& call : Drawn()) {
             for (int cell = 0; cell < 6; ++cell) {
@@ -601,7 +601,7 @@ TEST_F(SceneSelectTest, KeyConfigTellsWhenItsSaveFailed) {
         Step();
         EXPECT_NE(FindText(Drawn(), row.text), nullptr);
         Step(91);
-        ASSERT_EQ(P::Phase(*scene), Phase::Choosing);
+        ASSERT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     }
 }
 
@@ -641,14 +641,14 @@ TEST_F(SceneSelectTest, TabOpensTheOptionsAndCTheCalibrationWithThePreviewSilenc
         context->moves.clear();
         EnterChoosing();
         Step(2);
-        const int preview = P::SpectrumOf(*scene).previewSound;
+        const int preview = SelectProbe::SpectrumOf(*scene).previewSound;
         ASSERT_GT(preview, 0);
         Tap(c.key);
         EXPECT_EQ(context->moves, (std::vector<std::string>{"push " + std::to_string(c.scene)}));
-        EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
-        EXPECT_EQ(P::SpectrumOf(*scene).previewSound, 0) << "released";
+        EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+        EXPECT_EQ(SelectProbe::SpectrumOf(*scene).previewSound, 0) << "released";
         Step(); // back from the screen: the preview comes again
-        EXPECT_GT(P::SpectrumOf(*scene).previewSound, 0);
+        EXPECT_GT(SelectProbe::SpectrumOf(*scene).previewSound, 0);
     }
 }
 
@@ -676,7 +676,7 @@ TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
     context->data.settings.musicVolume = 40;
     EnterChoosing();
     Step(2);
-    EXPECT_EQ(backend->SoundVolume(P::SpectrumOf(*scene).previewSound), 102);
+    EXPECT_EQ(backend->SoundVolume(SelectProbe::SpectrumOf(*scene).previewSound), 102);
 }
 
 // P in the speed menu opens the practice menu; what it chooses is shown on the select screen, stays for
@@ -690,7 +690,7 @@ TEST_F(SceneSelectTest, PracticeMenuChoosesRateSectionAndModifiersForThePlay) {
     EXPECT_NE(FindText(Drawn(), "P: PRACTICE"), nullptr) << "named with EXTRAS";
     context->data.settings.extras = false;
     Tap(KeyP);
-    EXPECT_EQ(P::Phase(*scene), Phase::PracticeMenu);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::PracticeMenu);
     Step();
     TapTimes(KeyLeft, 6); // rate 0.70
     Step();
@@ -704,10 +704,10 @@ TEST_F(SceneSelectTest, PracticeMenuChoosesRateSectionAndModifiersForThePlay) {
     EXPECT_NE(FindText(Drawn(), "-PRACTICE-"), nullptr);
     Step();
     Tap(KeyX);
-    EXPECT_EQ(P::Phase(*scene), Phase::SpeedControl);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::SpeedControl);
     Step();
     Tap(KeyX);
-    EXPECT_EQ(P::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
     EXPECT_NE(FindText(Drawn(), "PRACTICE  RATE 0.70  0:03.0-END  MIRROR"), nullptr);
 
     Step();

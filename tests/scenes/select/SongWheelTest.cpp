@@ -10,17 +10,17 @@
 
 namespace {
 
-const char* const Titles[] = {"Alpha", "Bravo", "Charlie"};
-constexpr int SongCount = 3;
+const char* const WheelTitles[] = {"Alpha", "Bravo", "Charlie"};
+constexpr int WheelSongCount = 3;
 
 using SongWheelTest = SongFolderTest;
 
 TEST_F(SongWheelTest, TheFilterShowsOnlyFavouritesAndGivesWayWhenNoneIsShown) {
-    data.songs.resize(SongCount);
-    for (int i = 0; i < SongCount; ++i) {
-        std::strcpy(data.songs[i].title, Titles[i]);
+    data.songs.resize(WheelSongCount);
+    for (int i = 0; i < WheelSongCount; ++i) {
+        std::strcpy(data.songs[i].title, WheelTitles[i]);
     }
-    data.packs.assign(SongCount, "");
+    data.packs.assign(WheelSongCount, "");
     const struct {
         const char* favourites; // dat/favourites.txt
         bool filter;
@@ -41,7 +41,7 @@ TEST_F(SongWheelTest, TheFilterShowsOnlyFavouritesAndGivesWayWhenNoneIsShown) {
         data.favourites.Load();
         SongWheel wheel;
         wheel.SetFavouritesOnly(row.filter);
-        EXPECT_EQ(wheel.Rebuild(data, SongCount, 0, row.song), row.standsOn) << row.favourites;
+        EXPECT_EQ(wheel.Rebuild(data, WheelSongCount, 0, row.song), row.standsOn) << row.favourites;
         EXPECT_EQ(wheel.Songs(), row.shown) << row.favourites;
         EXPECT_EQ(wheel.FavouritesOnly(), row.filterAfter) << row.favourites;
     }
@@ -52,7 +52,7 @@ TEST_F(SongWheelTest, IsStaleUntilBuiltForTheCatalogueSize) {
     EXPECT_TRUE(wheel.IsStale(0));
     EXPECT_EQ(wheel.Rebuild(data, 0, 0, 5), 5) << "an empty catalogue leaves the song alone";
     EXPECT_FALSE(wheel.IsStale(0));
-    EXPECT_TRUE(wheel.IsStale(SongCount));
+    EXPECT_TRUE(wheel.IsStale(WheelSongCount));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t ReadChunkBytes = 64 * 1024;
+constexpr std::size_t EntryChunkBytes = 64 * 1024;
 // A damaged directory may claim any size; memory is reserved only up to this and grows as data arrives.
 constexpr zip_uint64_t MaxReserveBytes = 64 * 1024 * 1024;
 
@@ -78,7 +78,7 @@ bool ArchiveReader::Read(const std::string& entryName, std::vector<std::uint8_t>
     }
     std::vector<std::uint8_t> data;
     data.reserve(std::min(stat.size, MaxReserveBytes));
-    std::uint8_t chunk[ReadChunkBytes];
+    std::uint8_t chunk[EntryChunkBytes];
     bool ok = true;
     std::string problem;
     for (;;) {

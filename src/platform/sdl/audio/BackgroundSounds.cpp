@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int ProgressFull = 1000;
-} // namespace
-
 int BackgroundSounds::DecodeFor(const std::string& path, int deviceRate, int seconds,
                                 const StretchPart& part) {
     for (const auto& [decode, entry] : waiting) {
@@ -77,7 +73,7 @@ std::vector<BackgroundSounds::Ready> BackgroundSounds::TakeReady() {
 
 int BackgroundSounds::Progress() const {
     if (waiting.empty()) {
-        return ProgressFull;
+        return StretchProgressFull;
     }
     long long done = 0;
     for (const auto& [decode, entry] : waiting) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int EdgePixels = 1;
 constexpr std::size_t SteadySize = 256;
 constexpr long StaleFrames = 60;
 constexpr int EdgeStyleBit = 1;

@@ -20,6 +20,8 @@ class Renderer;
 class TextCache {
 public:
     static constexpr int FontPixels = 16;
+    // How far the edge reaches round the game's letters.
+    static constexpr int EdgePixels = 1;
 
     TextCache() = default;
     ~TextCache();

@@ -1,6 +1,7 @@
 #include "platform/TextPicture.h"
 
 #include "platform/sdl/text/FontLocator.h"
+#include "platform/sdl/text/TextCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -13,7 +14,6 @@ namespace {
 // opening and closing fonts take turns; drawing, each caller with fonts of its own, does not.
 std::mutex fontsMutex;
 
-constexpr int EdgePixels = 1;
 constexpr int BytesPerPixel = 4;
 
 SDL_Surface* RenderRgba(TTF_Font* font, const std::string& utf8, SDL_Color color) {
@@ -35,7 +35,7 @@ bool Render(const std::string& path, int pixels, const std::string& utf8, RgbaPi
         font = TTF_OpenFont(path.c_str(), pixels);
         edgeFont = TTF_OpenFont(path.c_str(), pixels);
         if (edgeFont != nullptr) {
-            TTF_SetFontOutline(edgeFont, EdgePixels);
+            TTF_SetFontOutline(edgeFont, TextCache::EdgePixels);
         }
     }
     bool done = false;
@@ -44,7 +44,7 @@ bool Render(const std::string& path, int pixels, const std::string& utf8, RgbaPi
         SDL_Surface* edge = RenderRgba(edgeFont, utf8, SDL_Color{0, 0, 0, 255});
         if (text != nullptr && edge != nullptr) {
             SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-            SDL_Rect inner{EdgePixels, EdgePixels, text->w, text->h};
+            SDL_Rect inner{TextCache::EdgePixels, TextCache::EdgePixels, text->w, text->h};
             SDL_BlitSurface(text, nullptr, edge, &inner);
             picture.width = edge->w;
             picture.height = edge->h;

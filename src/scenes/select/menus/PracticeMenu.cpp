@@ -1,9 +1,11 @@
 #include "scenes/select/menus/PracticeMenu.h"
 
+#include "core/Colours.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/SelectCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +30,10 @@ constexpr const char* RowNames[RowCount] = {"RATE",   "FROM",   "TO",     "LOOP"
 constexpr int SecondMs = 1000;
 constexpr int TenthsOfSong = 10;
 constexpr int MinimumStepMs = 100; // a tenth of a very short song
-constexpr unsigned White = 0xffffff;
-constexpr unsigned Black = 0;
 constexpr unsigned Highlight = 0xffff66;
 constexpr int MenuX = 200;
 constexpr int MenuY = 110;
-constexpr int RowHeight = 26;
+constexpr int MenuRowHeight = 26;
 
 } // namespace
 
@@ -106,7 +106,7 @@ void PracticeMenu::ChangeRow(int step, bool tenth, const SongInfo& song) {
 }
 
 void PracticeMenu::Draw(const SongInfo& song) const {
-    SetBlendMode(BlendAlpha, 215);
+    SetBlendMode(BlendAlpha, SelectCoverAlpha);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(MenuX, MenuY - 40, "-PRACTICE-", White, Black);
@@ -138,14 +138,14 @@ void PracticeMenu::Draw(const SongInfo& song) const {
             break;
         }
         const unsigned colour = shown == row ? Highlight : White;
-        const int y = MenuY + RowHeight * shown;
+        const int y = MenuY + MenuRowHeight * shown;
         DrawTextAt(MenuX, y, RowNames[shown], colour, Black);
         DrawTextAt(MenuX + 110, y, value.c_str(), colour, Black);
     }
-    DrawTextAt(60, MenuY + RowHeight * RowCount + 20,
+    DrawTextAt(60, MenuY + MenuRowHeight * RowCount + 20,
                "UP/DOWN: ROW  LEFT/RIGHT: CHANGE  PGUP/PGDN: 1/10 SONG  Z: PLAY  X: BACK", White, Black);
-    DrawTextAt(60, MenuY + RowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN", White,
-               Black);
+    DrawTextAt(60, MenuY + MenuRowHeight * RowCount + 44, "IN PLAY: BACKSPACE STARTS THE SECTION AGAIN",
+               White, Black);
 }
 
 void PracticeMenu::DrawLine() const {

@@ -1,22 +1,18 @@
 #include "scenes/select/menus/SpeedMenu.h"
 
+#include "core/Colours.h"
 #include "input/Input.h"
 #include "platform/Screen.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/select/PlaySe.h"
+#include "scenes/select/SelectCover.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr double Factors[SpeedMenu::Count] = {0.75, 1.0, 1.5, 2.0};
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
-constexpr int CoverAlpha = 215; // the screen dimmed under the menu
-
-void PlaySe(int sound) {
-    StartSound(sound, PlayBackground, 1);
-}
 
 } // namespace
 
@@ -50,7 +46,7 @@ SpeedMenu::Choice SpeedMenu::Update(bool opening, int seSelect, int seEnter, int
 void SpeedMenu::Draw(bool extras) const {
     static constexpr const char* Labels[Count] = {"×0.75", "×1", "×1.5", "×2"};
     static constexpr int LabelX[Count] = {110, 215, 320, 425};
-    SetBlendMode(BlendAlpha, CoverAlpha);
+    SetBlendMode(BlendAlpha, SelectCoverAlpha);
     DrawRectangle(0, 0, ScreenWidth, ScreenHeight, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(200, 200, "-SPEED CONTROL-", White, Black);

@@ -1,19 +1,17 @@
 #include "scenes/select/panels/HintLine.h"
 
+#include "core/Colours.h"
 #include "core/settings/Settings.h"
 #include "platform/platform.h"
 #include "scenes/select/LibraryKeys.h"
+#include "scenes/select/SelectCover.h"
 #include "scenes/select/SongFinder.h"
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
-constexpr int CoverAlpha = 215;
-
 // The dark band that lines drawn over the hint stand on.
 void HintBox() {
-    SetBlendMode(BlendAlpha, CoverAlpha);
+    SetBlendMode(BlendAlpha, SelectCoverAlpha);
     DrawRectangle(170, 456, 530, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
 }

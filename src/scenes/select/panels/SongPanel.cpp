@@ -1,15 +1,8 @@
 #include "scenes/select/panels/SongPanel.h"
 
+#include "core/Colours.h"
 #include "gamedata/Data.h"
 #include "platform/platform.h"
-
-namespace {
-
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
-constexpr int ResultCells = 6;
-
-} // namespace
 
 void SongPanel::DrawInfo(const Data& data, const SongInfo& song, int difficulty, int x, int y) {
     DrawTextAt(x + 70, y + 30, "TITLE", White, Black);
@@ -27,7 +20,7 @@ void SongPanel::DrawInfo(const Data& data, const SongInfo& song, int difficulty,
         DrawFormattedTextAt(x + 90, y + 265, White, "%d", song.highScore[difficulty]);
         const int rank = song.rank[difficulty];
         // A damaged score file may hold any rank; only real cells are drawn.
-        if (rank >= 0 && rank < ResultCells) {
+        if (rank >= 0 && rank < Data::ResultCells) {
             DrawImageRotated(x + 240, y + 270, 0.5, 0.0, data.imgResult[rank], 1, 0);
         }
         if (song.clearMark[difficulty] == 1) {

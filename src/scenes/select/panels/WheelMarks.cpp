@@ -1,5 +1,6 @@
 #include "scenes/select/panels/WheelMarks.h"
 
+#include "core/Colours.h"
 #include "data/songs/SongOrder.h"
 #include "gamedata/Data.h"
 #include "platform/platform.h"
@@ -8,9 +9,6 @@
 
 namespace {
 
-constexpr unsigned Black = 0;
-constexpr unsigned White = 0xffffff;
-constexpr int ResultCells = 6;
 constexpr double RankScale = 0.25;
 constexpr unsigned FullComboColor = 0xffff11;
 constexpr unsigned PerfectColor = 0xff1111;
@@ -28,7 +26,7 @@ void WheelMarks::Draw(const Data& data, const SongOrder& wheel, int song, int di
     SetBlendMode(BlendAlpha, alpha);
     if (info.highScore[difficulty] > 0) {
         const int rank = info.rank[difficulty];
-        if (rank >= 0 && rank < ResultCells) {
+        if (rank >= 0 && rank < Data::ResultCells) {
             DrawImageRotated(right - 14, bottom - 18, RankScale, 0.0, data.imgResult[rank], 1, 0);
         }
         if (info.clearMark[difficulty] == 1) {
