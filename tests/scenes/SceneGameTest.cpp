@@ -447,7 +447,7 @@ TEST_P(SceneGameOffsetTest, AfterAStallTheClockIsBackWithTheHeardMusicWithinASec
     for (int frame = 0; frame < 120; ++frame) {
         context.Frame();
         const double heardMs = SoundPositionMs(context.bgm) - offset;
-        EXPECT_LE(std::abs(context.game.GetClock() * FrameMs - heardMs), FrameMs)
+        EXPECT_LE(std::abs(context.game.GetClock() * MsPerFrame - heardMs), MsPerFrame)
             << "offset " << offset << ", frame " << frame << " after the catch-up";
     }
 }

@@ -1,8 +1,6 @@
 // The result screen's replays and online scores: the play just made kept as a replay and handed to
 // the score server, what became of both, and the play watched again.
 #include "core/Context.h"
-#include "core/SceneSelectAccesser.h"
-#include "data/replay/ChartIdentity.h"
 #include "data/replay/ReplayCodec.h"
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
@@ -13,10 +11,8 @@
 #include "scenes/PlayReplayHeader.h"
 #include "scenes/ReplayHints.h"
 #include "scenes/result/SceneClear.h"
-#include "scenes/select/SceneSelect.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace {
