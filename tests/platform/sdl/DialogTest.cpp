@@ -154,7 +154,9 @@ protected:
         // Video is started here so that the scripted events can be queued before the dialog opens.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     }
+    // What a dialog left unread (a close box's quit, a key after the end) is not the next test's.
     void TearDown() override {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         InstallBackend(nullptr);
     }
@@ -179,7 +181,6 @@ TEST_F(DialogWindowTest, KeysAndClicksReachTheProcedureUntilItEndsTheDialog) {
         EXPECT_EQ(messages[i].wParam, expected[i].second) << i;
     }
     EXPECT_EQ(checkedWhenEnded, 3);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST_F(DialogWindowTest, TheCloseBoxSendsWmClose) {
