@@ -77,10 +77,12 @@ void SdlBackend::WaitForFrame(int milliseconds) {
         Sleep(milliseconds);
         return;
     }
+    // A plain millisecond's sleep: the tick-aligned Sleep spins out whatever its phase has drifted,
+    // which costs nothing once a frame but most of the wait once a millisecond.
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
     for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
         SDL_PumpEvents();
-        Sleep(1);
+        SDL_Delay(1);
     }
 }
 
