@@ -29,6 +29,15 @@ void Practise(PlayTestContext& context, const Practice& practice) {
     context.StartPlay(context.data.practicePlan.leadIn);
 }
 
+// 2.0 to 4.0 s, looped.
+Practice LoopedSection() {
+    Practice practice;
+    practice.fromMs = 2000;
+    practice.toMs = 4000;
+    practice.loop = true;
+    return practice;
+}
+
 void RunToClock(PlayTestContext& context, int clock) {
     for (int guard = 0; context.game.GetClock() < clock && guard < 100000; ++guard) {
         context.Frame();
@@ -38,11 +47,7 @@ void RunToClock(PlayTestContext& context, int clock) {
 
 TEST(SceneGamePracticeTest, ALoopedSectionStartsAgainWithFreshCountsAndNoResult) {
     PlayTestContext context;
-    Practice practice;
-    practice.fromMs = 2000;
-    practice.toMs = 4000;
-    practice.loop = true;
-    Practise(context, practice);
+    Practise(context, LoopedSection());
     const int end = context.data.practicePlan.endFrame;
     ASSERT_EQ(context.data.notes.size(), 4U) << "hits at 2.0, 2.5, 3.0 and 3.5 s";
     // The notes leave unjudged: four misses in the first pass.
@@ -72,11 +77,7 @@ public:
 TEST(SceneGamePracticeTest, EachFinishedLoopPassIsKeptAsAReplayOfItsOwn) {
     TempGameFolder folder;
     RecordingPlayContext context;
-    Practice practice;
-    practice.fromMs = 2000;
-    practice.toMs = 4000;
-    practice.loop = true;
-    Practise(context, practice);
+    Practise(context, LoopedSection());
     std::strcpy(context.data.songs[0].title, "Looped");
     const int end = context.data.practicePlan.endFrame;
     for (int pass = 0; pass < 2; ++pass) {

@@ -414,14 +414,19 @@ TEST_F(SceneGameTest, HeldLaneShowsItsCellAtTheJudgementSquare) {
 namespace {
 
 // The play clock follows the music the player hears: the music's position minus the audio offset.
-class SceneGameOffsetTest : public SceneGameTest, public testing::WithParamInterface<int> {};
+class SceneGameOffsetTest : public SceneGameTest, public testing::WithParamInterface<int> {
+protected:
+    void StartWithMusic(int offset) {
+        context.data.settings.audioOffsetMs = offset;
+        context.AddSong(10.0);
+        context.bgm = context.LoadMusic();
+        context.StartPlay(0);
+    }
+};
 
 TEST_P(SceneGameOffsetTest, ClockKeepsWithinAFrameOfTheHeardMusic) {
     const int offset = GetParam();
-    context.data.settings.audioOffsetMs = offset;
-    context.AddSong(10.0);
-    context.bgm = context.LoadMusic();
-    context.StartPlay(0);
+    StartWithMusic(offset);
     for (int frame = 0; frame < 240; ++frame) {
         context.Frame();
         if (frame < 40) {
@@ -437,10 +442,7 @@ TEST_P(SceneGameOffsetTest, ClockKeepsWithinAFrameOfTheHeardMusic) {
 // ahead of the music. Within a second the clock is back within a frame of what is heard.
 TEST_P(SceneGameOffsetTest, AfterAStallTheClockIsBackWithTheHeardMusicWithinASecond) {
     const int offset = GetParam();
-    context.data.settings.audioOffsetMs = offset;
-    context.AddSong(10.0);
-    context.bgm = context.LoadMusic();
-    context.StartPlay(0);
+    StartWithMusic(offset);
     context.Frames(120);
     context.Backend().StallMs(150);
     context.Frames(60);
