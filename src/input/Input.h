@@ -49,6 +49,7 @@ constexpr int KeySlash = keys::Slash;
 constexpr int KeySort = keys::S;           // the order of the select wheel
 constexpr int KeyFavourite = keys::M;      // mark a favourite
 constexpr int KeyFavouritesOnly = keys::V; // only the favourites on the wheel
+constexpr int KeyUseOffset = keys::O;      // the result's AUDIO_OFFSET suggestion taken
 
 // The lanes' keys until the player chooses others: F, J, D, K.
 constexpr int DefaultLaneKeys[LaneCount] = {KeyF, KeyJ, KeyD, KeyK};

@@ -92,6 +92,7 @@ int JudgeReplayFile(const std::string& path) {
     setup.endFrame = Play::EndFrameOf(song.lengthSeconds, plan.endFrame);
     setup.practising = !header.practice.IsNormal();
     setup.loop = header.practice.loop;
+    setup.keyTiming = header.keyTiming;
     const JournalVerdict verdict = JudgeJournal(replay, std::move(setup));
     const PlayOutcome& result = verdict.outcome;
     std::printf("%s\n", result.Json(song.title, header.difficulty, header.speed, header.practice).c_str());

@@ -61,6 +61,7 @@ bool JournalVerdict::Matches(const Replay& replay) const {
 
 JournalVerdict JudgeJournal(const Replay& replay, PlaySetup setup) {
     setup.source = PlaySource::Journal;
+    setup.presses = replay.presses;
     NoMusic music;
     Play play(std::move(setup), music);
     const std::vector<ReplayFrame>& journal = replay.frames;

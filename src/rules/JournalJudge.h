@@ -17,7 +17,8 @@ struct JournalVerdict {
     bool Matches(const Replay& replay) const;
 };
 
-// `setup` names the chart as the replay's header loads it; its source is taken to be the journal.
+// `setup` names the chart as the replay's header loads it; its source is taken to be the journal, and its
+// presses the replay's.
 JournalVerdict JudgeJournal(const Replay& replay, PlaySetup setup);
 
 // The most updates a play of this chart can take: its phases, the lead-in and the song (`songFrames`),

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 constexpr int OpeningLast = 30; // clock value of the last Opening update (31 updates)
@@ -56,6 +57,9 @@ bool Play::Paused(const PlayInput& input) const {
 
 void Play::Update(const PlayInput& input) {
     events.clear();
+    presses.clear();
+    pressAgeMs.fill(0);
+    thisUpdate = updatesRun++;
     songUpdate = false;
     if (setup.source == PlaySource::Journal) {
         journal = input.frame;
@@ -145,6 +149,7 @@ void Play::UpdatePlaying(const PlayInput& input) {
         }
         journal = demo.WithLanes(journal);
     }
+    TakePresses(r, input);
     JudgeCandidates(candidates, distances);
     scoring.EndUpdate();
     if (setup.source == PlaySource::Demo) {
@@ -254,6 +259,35 @@ void Play::CountMisses() {
     }
 }
 
+// When each lane that went down on this update was pressed, on the song's time: a player's from the
+// keys' stamps, a replay's from its record (so that it is judged again at the same time), the demo's at
+// the update itself.
+void Play::TakePresses(int r, const PlayInput& input) {
+    const auto songMs = static_cast<std::int64_t>(std::lround(r * PlayClockStepMs));
+    const std::vector<ReplayPress>& recorded = setup.presses;
+    while (nextPress < recorded.size() && recorded[nextPress].frame < thisUpdate) {
+        ++nextPress;
+    }
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        if (HeldOfLaneState(LaneStateIn(journal, lane)) != 1) {
+            continue;
+        }
+        std::int64_t age = 0;
+        if (setup.source == PlaySource::Player) {
+            age = input.pressAgeMs[lane];
+        } else if (setup.source == PlaySource::Journal) {
+            for (std::size_t i = nextPress; i < recorded.size() && recorded[i].frame == thisUpdate; ++i) {
+                if (recorded[i].lane == lane) {
+                    age = songMs - recorded[i].songMs;
+                }
+            }
+        }
+        presses.push_back(
+            {thisUpdate, static_cast<std::uint8_t>(lane), static_cast<std::int32_t>(songMs - age)});
+        pressAgeMs[lane] = static_cast<int>(std::clamp<std::int64_t>(age, 0, LatestPressAgeMs));
+    }
+}
+
 // The nearest live note of each lane is the one a press judges.
 void Play::FindCandidates(int candidates[], double distances[]) {
     for (std::size_t slot = 0; slot < notes.size(); ++slot) {
@@ -277,14 +311,19 @@ void Play::JudgeCandidates(const int candidates[], const double distances[]) {
         }
         std::unique_ptr<Note>& note = notes[candidates[lane]];
         const bool wasHeld = note->IsHeld();
-        const int grade = note->Judge(distances[lane], Lane(lane));
+        // A fresh press is timed by its key: judged where the note was then only with key timing on,
+        // but its hit error is always the key's own.
+        const int age = Lane(lane).held == 1 && !wasHeld ? pressAgeMs[lane] : 0;
+        const double distance =
+            setup.keyTiming && age > 0 ? std::abs(note->EdgeOffsetBefore(age)) : distances[lane];
+        const int grade = note->Judge(distance, Lane(lane));
         if (!wasHeld && note->IsHeld()) {
             Emit(PlayEventKind::HoldStarted, lane);
         }
         if (!IsGrade(grade)) {
             continue; // NoJudge changes nothing
         }
-        const double errorMs = note->HitErrorMs();
+        const double errorMs = note->HitErrorMs() - age;
         note.reset();
         const bool bonus = scoring.Add(grade);
         hitStats.Add(grade, errorMs);

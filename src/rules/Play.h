@@ -2,6 +2,7 @@
 // One play by its rules: the opening wipe, the ready display, the song on a play clock that follows
 // the music, and the closing wipe. Each update takes what the lanes did (from the keys, a replay's
 // journal or the demo player) and gives this update's journal entry and what it judged.
+#include "core/Lane.h"
 #include "data/chart/ChartNote.h"
 #include "data/replay/Replay.h"
 #include "rules/DemoPlayer.h"
@@ -11,6 +12,8 @@
 #include "rules/Scoring.h"
 #include "rules/notes/Note.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,13 +42,17 @@ struct PlaySetup {
     bool practising = false; // a practice play, whose section may start again
     bool loop = false;       // ... on its own whenever it ends
     int audioOffsetMs = 0;   // how late the player hears the music
+    bool keyTiming = false;  // a press is judged where its note was at the key's own time, not the update's
+    std::vector<ReplayPress> presses; // a replay's: when its keys went down, on the song's time
 };
 
-// One update's input. A player's: the lanes, PausedFrame when the pause key went down, and whether the
-// restart key did. A replay's: its journal entry.
+// One update's input. A player's: the lanes, PausedFrame when the pause key went down, whether the
+// restart key did, and how long before this update each lane's key went down. A replay's: its journal
+// entry (its presses are in the setup).
 struct PlayInput {
     ReplayFrame frame = 0;
     bool restartKey = false;
+    std::array<int, LaneCount> pressAgeMs{};
 };
 
 class Play {
@@ -57,6 +64,8 @@ public:
 
     // Updates from the song's end to the hand-over: the one that ends it and the closing wipe.
     static constexpr int EndingUpdates = 32;
+    // A key stamped longer ago than this before its update is judged as if pressed at the update before.
+    static constexpr int LatestPressAgeMs = 34;
 
     // The play-clock value at which a song of this length ends, or a practice chart (whose own length is
     // not negative) does.
@@ -69,6 +78,8 @@ public:
     // This update's journal entry: the lanes as judged, the pause, the clock's step and the restart.
     ReplayFrame Journal() const { return journal; }
     const std::vector<PlayEvent>& Events() const { return events; }
+    // The lanes that went down on this update, with the key's own time, numbered by update from the first.
+    const std::vector<ReplayPress>& Presses() const { return presses; }
     // What a lane did on the last update; the demo's lanes as they are after it.
     LaneAction Lane(int lane) const;
     // The update ran the song: the play clock's value from the music's start before its step.
@@ -100,6 +111,7 @@ private:
     void SpawnNote(const ChartNote& record);
     void CorrectClock(int r, Spawns spawns, const PlayInput& input);
     void CountMisses();
+    void TakePresses(int r, const PlayInput& input);
     void FindCandidates(int candidates[], double distances[]);
     void JudgeCandidates(const int candidates[], const double distances[]);
     void Emit(PlayEventKind kind, int lane = -1, int grade = 0, double errorMs = 0.0,
@@ -118,6 +130,11 @@ private:
     PlayOutcome finishedPass;
     ReplayFrame journal = 0;
     std::vector<PlayEvent> events;
+    std::uint32_t updatesRun = 0;
+    std::uint32_t thisUpdate = 0; // numbered from the first
+    std::size_t nextPress = 0;    // the first of the setup's presses not yet reached
+    std::vector<ReplayPress> presses;
+    std::array<int, LaneCount> pressAgeMs{}; // how long before this update each lane's key went down
     bool songUpdate = false;
     int songFrame = 0;
 };

@@ -17,6 +17,7 @@ ReplayHeader PlayReplayHeader(Context& context, int musicIndex, int difficulty) 
     header.difficulty = difficulty;
     header.speed = SceneSelect::SpeedFactor(context.GetSceneSelectAccesser()->GetSpeedIndex());
     header.audioOffsetMs = data->settings.audioOffsetMs;
+    header.keyTiming = data->settings.keyTiming;
     header.date = static_cast<std::int64_t>(std::time(nullptr));
     header.practice = data->practice;
     return header;

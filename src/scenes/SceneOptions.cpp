@@ -202,6 +202,9 @@ void SceneOptions::Change(int step) {
         settings.seVolume = std::clamp(settings.seVolume + step * VolumeStep, 0, Settings::FullPercent);
         data->ApplyEffectVolume(); // the select sound below already plays at the new level
         break;
+    case ItemKeyTiming:
+        settings.keyTiming = !settings.keyTiming;
+        break;
     case ItemFastSlow:
         settings.fastSlow = !settings.fastSlow;
         break;
@@ -252,7 +255,8 @@ void SceneOptions::Draw() {
     static constexpr TextId Hints[ItemCount] = {
         TextId::HintCalibration, TextId::HintAudioOffset, TextId::HintMusicVolume, TextId::HintEffectVolume,
         TextId::HintFastSlow,    TextId::HintFrameRate,   TextId::HintExtras,      TextId::HintLanguage,
-        TextId::HintWindow,      TextId::HintOnline,      TextId::HintServer,      TextId::HintPlayerName};
+        TextId::HintWindow,      TextId::HintOnline,      TextId::HintServer,      TextId::HintPlayerName,
+        TextId::HintKeyTiming};
     const TextId hint = !refused               ? Hints[cursor]
                         : cursor == ItemServer ? TextId::OptionBadServer
                                                : TextId::OptionBadPlayerName;
@@ -274,7 +278,8 @@ void SceneOptions::DrawItem(int item, int y) {
         TextId::OptionCalibration,  TextId::OptionAudioOffset, TextId::OptionMusicVolume,
         TextId::OptionEffectVolume, TextId::OptionFastSlow,    TextId::OptionFrameRate,
         TextId::OptionExtras,       TextId::OptionLanguage,    TextId::OptionWindow,
-        TextId::OptionOnline,       TextId::OptionServer,      TextId::OptionPlayerName};
+        TextId::OptionOnline,       TextId::OptionServer,      TextId::OptionPlayerName,
+        TextId::OptionKeyTiming};
     const Settings& settings = context->GetData()->settings;
     const bool chosen = item == cursor;
     if (chosen) {
@@ -297,6 +302,9 @@ void SceneOptions::DrawItem(int item, int y) {
         break;
     case ItemEffectVolume:
         DrawFormattedTextAt(ValueX, y, ValueColour, "< %d %% >", settings.seVolume);
+        break;
+    case ItemKeyTiming:
+        DrawTextAt(ValueX, y, OnOff(settings, settings.keyTiming), ValueColour, Black);
         break;
     case ItemFastSlow:
         DrawTextAt(ValueX, y, OnOff(settings, settings.fastSlow), ValueColour, Black);

@@ -26,6 +26,7 @@ public:
         ItemOnline,
         ItemServer,
         ItemPlayerName,
+        ItemKeyTiming,
         ItemCount,
     };
 

@@ -39,6 +39,7 @@ TEST(SystemIniTest, EveryWriterKeepsTheFileAndReadsBack) {
     settings.online = true;
     settings.server = "http://127.0.0.1:8080";
     settings.playerName = "Mika";
+    settings.keyTiming = true;
     SaveSettings(settings);
     SaveSongSort(SongSort::Bpm);
 
@@ -59,6 +60,7 @@ TEST(SystemIniTest, EveryWriterKeepsTheFileAndReadsBack) {
                                                     "ONLINE=1\n"
                                                     "SERVER=http://127.0.0.1:8080\n"
                                                     "PLAYER_NAME=Mika\n"
+                                                    "KEY_TIMING=1\n"
                                                     "SORT=bpm\n");
 
     windowStyle = 0;

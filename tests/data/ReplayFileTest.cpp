@@ -126,7 +126,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
     std::vector<std::uint8_t> flipped = good;
     flipped[good.size() / 2] ^= 0x5A;
     std::vector<std::uint8_t> otherVersion = good;
-    otherVersion[4] = 3;
+    otherVersion[4] = 4;
     const std::vector<std::uint8_t> body = BodyOf(good);
     std::vector<std::uint8_t> trailing = body;
     trailing.push_back(0);
@@ -143,7 +143,7 @@ TEST(ReplayFile, HostileFilesEndInClearErrors) {
         {"empty", {}, ReplayStatus::Truncated, "first bytes"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0}, ReplayStatus::NotAReplay, "not a replay"},
         {"magic only", {'Z', 'L', 'V', 'R', 1}, ReplayStatus::Truncated, "first bytes"},
-        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 3"},
+        {"other version", otherVersion, ReplayStatus::OtherVersion, "version 4"},
         {"cut in the middle",
          {good.begin(), good.begin() + static_cast<long>(good.size() / 2)},
          ReplayStatus::Truncated,
@@ -282,4 +282,42 @@ TEST(ReplayFile, PracticeIsKeptInVersionTwoAndANormalPlayStaysVersionOne) {
         EXPECT_EQ(DecodeReplay(file.data(), file.size(), read, why), ReplayStatus::Corrupt) << c.name;
         EXPECT_NE(why.find(c.problem), std::string::npos) << c.name << ": " << why;
     }
+}
+
+// A play judged at its keys' times is version 3, with or without a practice; an unknown judging flag is
+// refused.
+TEST(ReplayFile, KeyTimingIsKeptInVersionThree) {
+    for (const bool practice : {false, true}) {
+        Replay replay = practice ? PracticeSample() : Sample();
+        replay.header.keyTiming = true;
+        const std::vector<std::uint8_t> bytes = EncodeReplay(replay);
+        EXPECT_EQ(VersionOf(bytes), 3U);
+        Replay back;
+        std::string problem;
+        ASSERT_EQ(DecodeReplay(bytes.data(), bytes.size(), back, problem), ReplayStatus::Read) << problem;
+        EXPECT_TRUE(back.header.keyTiming);
+        EXPECT_EQ(back.header.practice, replay.header.practice);
+        EXPECT_EQ(back.frames, replay.frames);
+        EXPECT_EQ(back.presses, replay.presses);
+        EXPECT_EQ(back.header.result, replay.header.result);
+    }
+    Replay replay = Sample();
+    replay.header.keyTiming = true;
+    std::vector<std::uint8_t> body = BodyOf(EncodeReplay(replay));
+    std::vector<std::uint8_t> file = FileOf(body);
+    file[4] = 3;
+    std::string problem;
+    ASSERT_EQ(Decode(file, problem), ReplayStatus::Read) << problem;
+    // The flags follow the result's last value, the rank (3), which is one byte.
+    const std::vector<std::uint8_t> header = BodyOf(EncodeReplay(Sample()));
+    std::size_t at = 0;
+    while (at < header.size() && header[at] == body[at]) {
+        ++at;
+    }
+    ASSERT_LT(at, body.size());
+    body[at] = 4;
+    file = FileOf(body);
+    file[4] = 3;
+    EXPECT_EQ(Decode(file, problem), ReplayStatus::Corrupt);
+    EXPECT_NE(problem.find("judging"), std::string::npos) << problem;
 }

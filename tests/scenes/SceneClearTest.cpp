@@ -2,7 +2,9 @@
 
 #include "FakeContext.h"
 #include "StandInFolderTest.h"
+#include "core/settings/SystemIni.h"
 #include "data/scores/HighScoreFile.h"
+#include "input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -336,9 +338,9 @@ TEST_F(SceneClearTest, SuggestsAnOffsetOnlyForAClearLeaning) {
         int currentOffset;
         const char* suggestion; // nullptr: none
     } table[] = {
-        {50, 23.4, 0, "Your hits are 23 ms late on average: try AUDIO_OFFSET 23 (now 0)"},
-        {50, -15.0, 40, "Your hits are 15 ms early on average: try AUDIO_OFFSET 25 (now 40)"},
-        {200, 30.0, 490, "Your hits are 30 ms late on average: try AUDIO_OFFSET 500 (now 490)"},
+        {50, 23.4, 0, "Hits are 23 ms late on average: try AUDIO_OFFSET 23 (now 0)  O: USE IT"},
+        {50, -15.0, 40, "Hits are 15 ms early on average: try AUDIO_OFFSET 25 (now 40)  O: USE IT"},
+        {200, 30.0, 490, "Hits are 30 ms late on average: try AUDIO_OFFSET 500 (now 490)  O: USE IT"},
         {49, 80.0, 0, nullptr},
         {300, 10.0, 0, nullptr},
     };
@@ -356,12 +358,36 @@ TEST_F(SceneClearTest, SuggestsAnOffsetOnlyForAClearLeaning) {
         bool suggested = false;
         for (const DrawCall& call : backend->Draws()) {
             suggested =
-                suggested || (call.kind == DrawCall::Kind::Text && call.text.rfind("Your hits", 0) == 0);
+                suggested || (call.kind == DrawCall::Kind::Text && call.text.rfind("Hits are", 0) == 0);
         }
         EXPECT_EQ(suggested, row.suggestion != nullptr) << row.hits << " hits, mean " << row.meanMs;
         if (row.suggestion != nullptr) {
             EXPECT_TRUE(TextShown(*backend, row.suggestion)) << row.suggestion;
         }
+    }
+}
+
+// O takes the suggestion: saved at once with the other settings, and said so; never without EXTRAS.
+TEST_F(SceneClearTest, OTakesTheSuggestedOffsetOnlyWithExtras) {
+    context->data.settings.language = Language::English;
+    for (const bool extras : {true, false}) {
+        backend = &menus::InstallHeadless();
+        context->data.LoadImages();
+        context->data.LoadSounds();
+        std::filesystem::remove(SystemIni::Path());
+        context->data.settings.extras = extras;
+        context->data.settings.audioOffsetMs = 10;
+        context->game.hits = 60;
+        context->game.meanMs = -32.6;
+        Show({80, {80, 0, 0, 0, 0}, 80000, -1});
+        Step(150);
+        backend->SetKeyDown(KeyUseOffset, true);
+        Step();
+        backend->SetKeyDown(KeyUseOffset, false);
+        Step();
+        EXPECT_EQ(context->data.settings.audioOffsetMs, extras ? -23 : 10) << extras;
+        EXPECT_EQ(SystemIni::ReadInt(SystemIni::AudioOffset, 999), extras ? -23 : 999) << extras;
+        EXPECT_EQ(TextShown(*backend, "Hits were 33 ms off: AUDIO_OFFSET is now -23 (was 10)"), extras);
     }
 }
 
@@ -383,7 +409,7 @@ TEST_F(SceneClearTest, DetailsShowOnlyWithExtrasAndInTheChosenLanguage) {
     EXPECT_TRUE(TextShown(*backend, "最大コンボ  57"));
     EXPECT_TRUE(TextShown(*backend, "精度  82.00%"));
     EXPECT_TRUE(TextShown(*backend, "平均  +23.4 ms"));
-    EXPECT_TRUE(TextShown(*backend, "平均23ms遅れています：AUDIO_OFFSETを23に（今は0）"));
+    EXPECT_TRUE(TextShown(*backend, "平均23ms遅れています：AUDIO_OFFSETを23に（今は0）　O：適用"));
 }
 
 TEST_F(SceneClearTest, ResultMusicFollowsTheMusicVolume) {

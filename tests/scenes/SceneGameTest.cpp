@@ -2,6 +2,7 @@
 #include "PlayTestContext.h"
 
 #include "core/FrameRate.h"
+#include "data/replay/ReplayDesk.h"
 #include "rules/notes/Note.h"
 
 #include <gtest/gtest.h>
@@ -536,6 +537,50 @@ TEST(SceneGameTimingTest, FastOrSlowShowsUnderEveryJudgementButPerfect) {
             EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, (4.0 * c.pressMove - 320.0) / 4.0 * MsPerFrame,
                         1e-9);
         }
+    }
+}
+
+// The play host with the desk on which the play scene records its replay.
+class DeskPlayContext : public PlayTestContext {
+public:
+    ReplayDesk* GetReplayDesk() override { return &desk; }
+    ReplayDesk desk;
+};
+
+// A key that went down 10 ms before the update that sees it: its hit error is the key's own in both
+// modes, its grade only with KEY_TIMING, and the recorded press carries that time; the watched replay
+// judges the same.
+TEST(SceneGameTimingTest, KeyTimingJudgesAPressWhereItsNoteWasWhenTheKeyWentDown) {
+    for (const bool keyTiming : {false, true}) {
+        DeskPlayContext play;
+        play.data.settings.keyTiming = keyTiming;
+        play.AddSong(10.0);
+        play.AddNote(0, 0, TapRed, 0, 8.0);
+        play.StartPlay(0);
+        // Speed 8: 43 moves are 24 px past the edge (Great); 10 ms earlier it was 19.2 px (Perfect).
+        play.Frames(43 - 1);
+        play.Backend().SetKeyDown(LaneKeys[0], true);
+        play.Backend().AdvanceMs(10);
+        play.Frame();
+        play.Backend().SetKeyDown(LaneKeys[0], false);
+        const PlayOutcome outcome = play.game.GetOutcome();
+        EXPECT_EQ(outcome.counts[keyTiming ? PerfectIndex : GreatIndex], 1) << keyTiming;
+        EXPECT_NEAR(outcome.meanOffsetMs, 3 * MsPerFrame - 10.0, 1e-6) << keyTiming;
+        const Replay& recorded = play.desk.Recording();
+        ASSERT_EQ(recorded.presses.size(), 1U);
+        EXPECT_EQ(recorded.presses[0].songMs, std::lround(42 * PlayClockStepMs) - 10);
+
+        DeskPlayContext watch;
+        watch.data.settings.keyTiming = !keyTiming; // the replay's own mode holds
+        watch.AddSong(10.0);
+        watch.AddNote(0, 0, TapRed, 0, 8.0);
+        Replay replay = recorded;
+        replay.header.keyTiming = keyTiming;
+        watch.desk.Watch(replay);
+        watch.StartPlay(0);
+        watch.Frames(43);
+        EXPECT_EQ(watch.game.GetOutcome().counts[keyTiming ? PerfectIndex : GreatIndex], 1) << keyTiming;
+        EXPECT_NEAR(watch.game.GetOutcome().meanOffsetMs, outcome.meanOffsetMs, 1e-9);
     }
 }
 

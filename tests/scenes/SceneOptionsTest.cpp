@@ -82,6 +82,9 @@ TEST_F(SceneOptionsTest, EveryChangeAppliesAtOnceAndXSavesThemAll) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "SetWindowed 1");
     EXPECT_EQ(calls.back(), "SetWindowScale 1.5 -1");
+    Down(SceneOptions::ItemKeyTiming - SceneOptions::ItemWindow);
+    Press(KeyRight);
+    EXPECT_TRUE(context.data.settings.keyTiming);
     EXPECT_TRUE(context.moves.empty()) << "nothing is saved before X";
     EXPECT_EQ(LoadSettings().audioOffsetMs, 0);
 
@@ -95,6 +98,7 @@ TEST_F(SceneOptionsTest, EveryChangeAppliesAtOnceAndXSavesThemAll) {
     EXPECT_FALSE(saved.showFps);
     EXPECT_TRUE(saved.extras);
     EXPECT_EQ(saved.language, Language::English);
+    EXPECT_TRUE(saved.keyTiming);
     windowStyle = 0;
     LoadWindowSettings();
     EXPECT_EQ(windowStyle, 4);
@@ -147,11 +151,11 @@ TEST_F(SceneOptionsTest, NineRowsShowAndTheListScrollsWithTheCursor) {
     Down();
     EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemOnline);
     EXPECT_EQ(scene->GetFirstRow(), 1);
-    Down(3);
+    Down(SceneOptions::ItemCount - SceneOptions::ItemOnline);
     EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemCalibration);
     EXPECT_EQ(scene->GetFirstRow(), 0);
     Press(KeyUp);
-    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemPlayerName);
+    EXPECT_EQ(scene->GetCursor(), SceneOptions::ItemCount - 1);
     EXPECT_EQ(scene->GetFirstRow(), SceneOptions::ItemCount - SceneOptions::VisibleRows);
 }
 

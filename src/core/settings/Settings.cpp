@@ -71,6 +71,7 @@ Settings LoadSettings() {
                                         Settings::MaxAudioOffsetMs, defaults.audioOffsetMs);
     settings.musicVolume = ReadRanged(SystemIni::MusicVolume, 0, Settings::FullPercent, defaults.musicVolume);
     settings.seVolume = ReadRanged(SystemIni::SeVolume, 0, Settings::FullPercent, defaults.seVolume);
+    settings.keyTiming = ReadRanged(SystemIni::KeyTiming, 0, 1, defaults.keyTiming ? 1 : 0) == 1;
     settings.fastSlow = ReadRanged(SystemIni::FastSlow, 0, 1, defaults.fastSlow ? 1 : 0) == 1;
     settings.showFps = ReadRanged(SystemIni::ShowFps, 0, 1, defaults.showFps ? 1 : 0) == 1;
     settings.extras = ReadRanged(SystemIni::Extras, 0, 1, defaults.extras ? 1 : 0) == 1;
@@ -105,6 +106,7 @@ void SaveSettings(const Settings& settings) {
     SystemIni::Write(SystemIni::Online, settings.online ? "1" : "0");
     SystemIni::Write(SystemIni::Server, settings.server);
     SystemIni::Write(SystemIni::PlayerName, settings.playerName);
+    SystemIni::Write(SystemIni::KeyTiming, settings.keyTiming ? "1" : "0");
 }
 
 void SaveSongSort(SongSort sort) {

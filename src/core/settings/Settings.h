@@ -14,6 +14,7 @@ struct Settings {
     static constexpr std::size_t MaxServerBytes = 200;
 
     int audioOffsetMs = 0;                  // AUDIO_OFFSET: how late the player hears the music, -500..500
+    bool keyTiming = false;                 // KEY_TIMING: presses judged at their keys' own times
     int musicVolume = 100;                  // MUSIC_VOLUME: % of the music's level, 0..100
     int seVolume = 100;                     // SE_VOLUME: % of the sound effects' level, 0..100
     bool fastSlow = true;                   // FAST_SLOW: FAST or SLOW under every judgement but Perfect

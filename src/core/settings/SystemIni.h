@@ -17,6 +17,7 @@ public:
     static constexpr const char* LaneKeys[LaneCount] = {"KEY_0", "KEY_1", "KEY_2", "KEY_3"};
     // The player's settings.
     static constexpr const char* AudioOffset = "AUDIO_OFFSET";
+    static constexpr const char* KeyTiming = "KEY_TIMING";
     static constexpr const char* MusicVolume = "MUSIC_VOLUME";
     static constexpr const char* SeVolume = "SE_VOLUME";
     static constexpr const char* FastSlow = "FAST_SLOW";

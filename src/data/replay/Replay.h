@@ -13,6 +13,9 @@ constexpr std::uint32_t ReplayVersion = 1;
 // Version 2 adds the practice (rate, section, modifiers) and the restart of a section; a normal play
 // is still written as version 1, so games that read only that keep reading it.
 constexpr std::uint32_t PracticeReplayVersion = 2;
+// Version 3 judges presses at their keys' own times, so its presses are part of the journal; the
+// practice follows as in version 2 when the play is one.
+constexpr std::uint32_t KeyTimingReplayVersion = 3;
 constexpr int ReplayGradeCount = 5;
 
 // What the result screen showed, clear bonus and rank included.
@@ -37,7 +40,8 @@ struct ReplayHeader {
     std::int32_t audioOffsetMs = 0;
     std::int64_t date = 0; // seconds since 1970 (UTC)
     ReplayResult result;
-    Practice practice; // the normal play unless the file is of version 2
+    Practice practice;      // the normal play unless the file is of version 2 or 3
+    bool keyTiming = false; // presses judged at their keys' times (version 3)
 };
 
 // One update of the play scene, packed in 16 bits: per lane (3 bits each, lane 0 lowest) the held

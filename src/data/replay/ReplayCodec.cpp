@@ -14,6 +14,17 @@ constexpr int GradeCodes = 10;
 // Deflate never makes data more than about 1032 times smaller.
 constexpr std::size_t DeflateMostRatio = 1032;
 constexpr std::size_t DeflateSlack = 64;
+// What follows the result in version 3.
+constexpr unsigned KeyTimingFlag = 1;
+constexpr unsigned PracticeFlag = 2;
+
+// The oldest version that holds the play, so that games reading only older versions keep reading it.
+std::uint32_t VersionOf(const ReplayHeader& header) {
+    if (header.keyTiming) {
+        return KeyTimingReplayVersion;
+    }
+    return header.practice.IsNormal() ? ReplayVersion : PracticeReplayVersion;
+}
 
 void PutVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -131,6 +142,9 @@ void EncodeBody(const Replay& replay, std::vector<std::uint8_t>& body) {
          {result.score, result.maxCombo, result.clearMark, result.finalScore, result.rank}) {
         PutVarint(body, ZigZag(value));
     }
+    if (header.keyTiming) {
+        PutVarint(body, KeyTimingFlag | (header.practice.IsNormal() ? 0U : PracticeFlag));
+    }
     if (!header.practice.IsNormal()) {
         const Practice& practice = header.practice;
         PutVarint(body, static_cast<std::uint64_t>(practice.ratePercent));
@@ -228,7 +242,13 @@ bool DecodeHeader(BodyReader& in, ReplayHeader& header) {
          {&result.score, &result.maxCombo, &result.clearMark, &result.finalScore, &result.rank}) {
         *value = static_cast<std::int32_t>(in.Signed("the result", INT32_MIN, INT32_MAX));
     }
-    if (header.version == PracticeReplayVersion) {
+    bool practice = header.version == PracticeReplayVersion;
+    if (header.version == KeyTimingReplayVersion) {
+        const auto flags = static_cast<unsigned>(in.Bounded("the judging", KeyTimingFlag | PracticeFlag));
+        header.keyTiming = (flags & KeyTimingFlag) != 0;
+        practice = (flags & PracticeFlag) != 0;
+    }
+    if (practice) {
         DecodePractice(in, header.practice);
     }
     return in.Ok();
@@ -241,8 +261,7 @@ bool DecodeJournal(BodyReader& in, Replay& replay) {
     replay.frames.reserve(in.Ok() ? frameCount : 0);
     for (std::size_t run = 0; run < runCount && in.Ok(); ++run) {
         const auto frame = static_cast<ReplayFrame>(
-            in.Bounded("an update",
-                       replay.header.version == PracticeReplayVersion ? PracticeFrameMask : ReplayFrameMask));
+            in.Bounded("an update", replay.header.practice.IsNormal() ? ReplayFrameMask : PracticeFrameMask));
         const std::size_t length = in.Bounded("a run", frameCount - replay.frames.size());
         for (int lane = 0; lane < 4; ++lane) {
             if (HeldOfLaneState(LaneStateIn(frame, lane)) == 3) {
@@ -335,7 +354,7 @@ std::vector<std::uint8_t> EncodeReplay(const Replay& replay) {
     EncodeBody(replay, body);
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::vector<std::uint8_t> out(Magic, Magic + sizeof Magic);
-    PutLittle(out, replay.header.practice.IsNormal() ? ReplayVersion : PracticeReplayVersion, 2);
+    PutLittle(out, VersionOf(replay.header), 2);
     PutLittle(out, body.size(), 4);
     const std::size_t prefix = out.size();
     out.resize(prefix + packedSize);
@@ -356,9 +375,9 @@ ReplayStatus DecodeReplay(const std::uint8_t* bytes, std::size_t size, Replay& r
         return ReplayStatus::Truncated;
     }
     const std::uint32_t version = bytes[4] | bytes[5] << 8;
-    if (version != ReplayVersion && version != PracticeReplayVersion) {
+    if (version != ReplayVersion && version != PracticeReplayVersion && version != KeyTimingReplayVersion) {
         problem = "replay format version " + std::to_string(version) + " (this game reads versions " +
-                  std::to_string(ReplayVersion) + " and " + std::to_string(PracticeReplayVersion) + ")";
+                  std::to_string(ReplayVersion) + " to " + std::to_string(KeyTimingReplayVersion) + ")";
         return ReplayStatus::OtherVersion;
     }
     const std::uint32_t bodySize =

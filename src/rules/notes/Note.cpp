@@ -30,6 +30,10 @@ double Note::HeadDistance() const {
     return IsLeftLane(lane) ? std::abs(x) : std::abs(ScreenWidth - x);
 }
 
+double Note::EdgeOffsetBefore(double ms) const {
+    return EdgeOffset() - speed * ms / MsPerFrame;
+}
+
 double Note::HitErrorMs() const {
     // A note that does not move never arrives: no time can be told from its distance.
     return speed > 0.0 ? EdgeOffset() / speed * MsPerFrame : 0.0;

@@ -41,6 +41,8 @@ public:
     // How far (px) what a judgement measures has gone past the edge: negative while it is still on
     // its way. The head of a tap or of a hold not yet held, the tail of a hold being held.
     virtual double EdgeOffset() const = 0;
+    // EdgeOffset as it was `ms` before this frame (the note moves at an even pace between frames).
+    double EdgeOffsetBefore(double ms) const;
     // The signed hit error of a judgement made now, in ms: negative early, positive late.
     double HitErrorMs() const;
     // How far a point on the x axis has gone past the lane's edge (negative before it).

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "rules/PassReplay.h"
 #include "rules/Scoring.h"
+#include "scenes/ChartPlaySetup.h"
 #include "scenes/PlayReplayHeader.h"
 
 #include <algorithm>
@@ -80,16 +81,18 @@ void SceneGame::Initialize() {
     if (desk != nullptr) {
         desk->Judged().clear();
     }
-    PlaySetup setup;
-    setup.chart = data->notes;
+    const int index = select == nullptr ? -1
+                      : isDemo != 0     ? select->GetDemoMusicIndex()
+                                        : select->GetMusicIndex();
+    PlaySetup setup = ChartPlaySetup(*context, index);
     setup.leadIn = leadIn;
-    setup.endFrame = EndFrame();
     setup.source = watched != nullptr ? PlaySource::Journal
                    : isDemo != 0      ? PlaySource::Demo
                                       : PlaySource::Player;
-    setup.practising = !data->practice.IsNormal();
-    setup.loop = data->practice.loop;
-    setup.audioOffsetMs = data->settings.audioOffsetMs;
+    if (watched != nullptr) {
+        setup.keyTiming = watched->header.keyTiming;
+        setup.presses = watched->presses;
+    }
     play = std::make_unique<Play>(std::move(setup), music);
 }
 
@@ -105,23 +108,6 @@ void SceneGame::Finalize() {
         desk->StopWatching();
         watched = nullptr;
     }
-}
-
-int SceneGame::EndFrame() const {
-    SceneSelectAccesser* select = context->GetSceneSelectAccesser();
-    const Data* data = context->GetData();
-    const int practiceEnd = data->practicePlan.endFrame;
-    if (practiceEnd >= 0) {
-        return practiceEnd; // a practice chart has its own length
-    }
-    if (select == nullptr) {
-        return 0;
-    }
-    const int index = isDemo != 0 ? select->GetDemoMusicIndex() : select->GetMusicIndex();
-    if (index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) {
-        return 0;
-    }
-    return Play::EndFrameOf(data->songs[index].lengthSeconds, practiceEnd);
 }
 
 void SceneGame::Update() {
@@ -151,6 +137,13 @@ PlayInput SceneGame::ReadInput() const {
         read.frame |= PausedFrame;
     }
     read.restartKey = input.GetKeyHeld(KeyBackspace) == 1;
+    // How long before this update each key went down, from the machine's stamp of it.
+    const int now = NowMilliseconds();
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        const int stamped = KeyPressTimeMs(input.GetLaneKey(lane));
+        const int age = now - stamped;
+        read.pressAgeMs[lane] = stamped >= 0 && age >= 0 && age <= LatestPressLagMs ? age : 0;
+    }
     return read;
 }
 
@@ -192,7 +185,7 @@ bool SceneGame::StepUpdate() {
     }
     ShowEvents();
     if (play->SongUpdate()) {
-        RecordPresses(play->SongFrame());
+        RecordPresses();
         EndShownUpdate();
         if (isDemo != 0 && LeaveDemo()) {
             return true;
@@ -297,22 +290,12 @@ bool SceneGame::LeaveDemo() {
     return true;
 }
 
-// When each press was made on the song's time, from the machine's stamp of its key, for analysis.
-void SceneGame::RecordPresses(int r) {
-    if (!recording) {
-        return;
-    }
-    Input& input = Input::GetInstance();
-    const int now = NowMilliseconds();
-    for (int lane = 0; lane < LaneCount; ++lane) {
-        if (HeldOfLaneState(LaneStateIn(play->Journal(), lane)) != 1) {
-            continue;
-        }
-        const int stamped = isDemo != 0 ? -1 : KeyPressTimeMs(input.GetLaneKey(lane));
-        const int lag =
-            stamped >= 0 && now - stamped >= 0 && now - stamped <= LatestPressLagMs ? now - stamped : 0;
-        const auto songMs = static_cast<std::int32_t>(std::lround(r * PlayClockStepMs)) - lag;
-        desk->Recording().presses.push_back({journalFrame, static_cast<std::uint8_t>(lane), songMs});
+// When each press was made on the song's time, as the play took it: part of what re-judges a play whose
+// presses are judged at their keys' times.
+void SceneGame::RecordPresses() {
+    if (recording) {
+        const std::vector<ReplayPress>& presses = play->Presses();
+        desk->Recording().presses.insert(desk->Recording().presses.end(), presses.begin(), presses.end());
     }
 }
 

@@ -60,7 +60,6 @@ private:
     // journal does not count.
     bool StepUpdate();
     PlayInput ReadInput() const;
-    int EndFrame() const; // play-clock value at which the song ends
     void ShowEvents();
     void ShowJudgement(const PlayEvent& event);
     void ShowHoldStart(int lane);
@@ -70,7 +69,7 @@ private:
     bool LeaveDemo();
     void LeaveReplay();
     // Replays: the journal entry, the presses and the judgements of this update.
-    void RecordPresses(int r);
+    void RecordPresses();
     void KeepPassReplay();
     void NoteJudgement(const PlayEvent& event, bool out);
 

@@ -62,6 +62,10 @@ void SceneClear::Initialize() {
     replayNotSaved = false;
     submitTicket = -1;
     showingPlot = false;
+    playOffsetMs =
+        replayed ? desk->Watched()->header.audioOffsetMs : context->GetData()->settings.audioOffsetMs;
+    offsetTaken = false;
+    atSuggested.reset();
 }
 
 void SceneClear::Finalize() {}
@@ -130,6 +134,9 @@ void SceneClear::Update() {
         Input& input = Input::GetInstance();
         if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyTab) == 1) {
             showingPlot = !showingPlot;
+        }
+        if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyUseOffset) == 1) {
+            UseSuggestedOffset();
         }
         if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyR) == 1) {
             WatchReplay();
@@ -270,14 +277,35 @@ void SceneClear::DrawDetails() {
         DrawTextAt(408, 412, settings.Text(TextId::ResultNoMean), DetailColour, 0);
     }
     const double mean = outcome.meanOffsetMs;
-    if (HitStats::SuggestsOffset(outcome.hits, mean)) {
-        const int current = settings.audioOffsetMs;
-        const int suggested = std::clamp(current + static_cast<int>(std::lround(mean)),
-                                         -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
+    if (const std::optional<int> suggested = SuggestedOffset()) {
         DrawFormattedTextAt(20, 440, HintColour,
-                            settings.Text(mean > 0 ? TextId::ResultSuggestLate : TextId::ResultSuggestEarly),
-                            static_cast<int>(std::lround(std::abs(mean))), suggested, current);
+                            settings.Text(offsetTaken ? TextId::ResultOffsetTaken
+                                          : mean > 0  ? TextId::ResultSuggestLate
+                                                      : TextId::ResultSuggestEarly),
+                            static_cast<int>(std::lround(std::abs(mean))), *suggested, playOffsetMs);
     }
+}
+
+std::optional<int> SceneClear::SuggestedOffset() const {
+    if (!context->GetData()->settings.extras ||
+        !HitStats::SuggestsOffset(outcome.hits, outcome.meanOffsetMs)) {
+        return std::nullopt;
+    }
+    return std::clamp(playOffsetMs + static_cast<int>(std::lround(outcome.meanOffsetMs)),
+                      -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
+}
+
+// Kept with the other settings at once: the next play is the one it is for.
+void SceneClear::UseSuggestedOffset() {
+    const std::optional<int> suggested = SuggestedOffset();
+    if (!suggested || offsetTaken) {
+        return;
+    }
+    Data* data = context->GetData();
+    data->settings.audioOffsetMs = *suggested;
+    SaveSettings(data->settings);
+    offsetTaken = true;
+    StartSound(data->seEnter, PlayBackground, 1);
 }
 
 void SceneClear::DrawNumber(int x, int y, int value) {

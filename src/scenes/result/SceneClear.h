@@ -3,6 +3,7 @@
 #include "rules/PlayOutcome.h"
 
 #include <cstdint>
+#include <optional>
 
 class Context;
 
@@ -45,6 +46,10 @@ private:
     void DrawReplayState();
     void DrawSubmitState();
     void DrawOffsetPlot();
+    // With EXTRAS: the AUDIO_OFFSET this play's timing suggests, O taking it, and the play judged at it.
+    std::optional<int> SuggestedOffset() const;
+    void UseSuggestedOffset();
+    void DrawAtSuggestedOffset();
 
     Context* context;
     std::int32_t sceneId;
@@ -63,4 +68,7 @@ private:
     bool replayNotSaved;
     int submitTicket = -1; // the play's submission to the score server, -1 when none
     bool showingPlot;      // the page of hit errors instead of the results
+    int playOffsetMs = 0;  // the AUDIO_OFFSET the play was played with
+    bool offsetTaken = false;
+    std::optional<PlayOutcome> atSuggested; // judged once the plot page shows it
 };

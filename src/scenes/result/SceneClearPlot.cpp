@@ -6,6 +6,8 @@
 #include "gamedata/Data.h"
 #include "platform/platform.h"
 #include "rules/Grades.h"
+#include "rules/OffsetJudge.h"
+#include "scenes/ChartPlaySetup.h"
 #include "scenes/result/SceneClear.h"
 
 #include <algorithm>
@@ -107,4 +109,23 @@ void SceneClear::DrawOffsetPlot() {
                         lengthFrames / FramesPerSecond);
     DrawFormattedTextAt(Left, 420, MeanColour, settings.Text(TextId::PlotMean), mean, hits, misses);
     DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", offset);
+    DrawAtSuggestedOffset();
+}
+
+// The same presses against the notes as they would have come at the suggested offset.
+void SceneClear::DrawAtSuggestedOffset() {
+    const std::optional<int> suggested = SuggestedOffset();
+    ReplayDesk* desk = context->GetReplayDesk();
+    if (!suggested || desk == nullptr) {
+        return;
+    }
+    const Replay& replay = desk->Watched() != nullptr ? *desk->Watched() : desk->Recording();
+    if (replay.frames.empty()) {
+        return; // nothing was recorded to judge again
+    }
+    if (!atSuggested) {
+        atSuggested = JudgeAtOffset(replay, ChartPlaySetup(*context, musicIndex), *suggested - playOffsetMs);
+    }
+    DrawFormattedTextAt(240, 444, OffsetColour, context->GetData()->settings.Text(TextId::PlotAtOffset),
+                        *suggested, atSuggested->finalScore, atSuggested->counts[PerfectIndex]);
 }
