@@ -1,3 +1,4 @@
+#include "RecordUpdate.h"
 #include "core/FrameRate.h"
 #include "rules/JournalJudge.h"
 #include "rules/OffsetJudge.h"
@@ -57,17 +58,7 @@ Replay PlayLate(Play& play, const PlaySetup& setup, double lateMs) {
             }
         }
         play.Update(input);
-        replay.frames.push_back(play.Journal());
-        replay.presses.insert(replay.presses.end(), play.Presses().begin(), play.Presses().end());
-        bool finished = false;
-        for (const PlayEvent& event : play.Events()) {
-            if (event.kind == PlayEventKind::Judged || event.kind == PlayEventKind::LeftOut) {
-                replay.judgements.push_back(
-                    {update, static_cast<std::uint8_t>(event.lane), static_cast<std::uint8_t>(event.grade)});
-            }
-            finished = finished || event.kind == PlayEventKind::Finished;
-        }
-        if (finished) {
+        if (RecordUpdate(play, update, replay)) {
             break;
         }
     }

@@ -1,4 +1,5 @@
 #include "rules/Play.h"
+#include "RecordUpdate.h"
 #include "data/chart/ChartLeadIn.h"
 #include "data/chart/ChartReader.h"
 #include "rules/JournalJudge.h"
@@ -44,21 +45,12 @@ PlaySetup SetupOf(PlaySource source) {
     return setup;
 }
 
-// Runs a play until it hands over, keeping its journal and judgements as a replay.
+// Runs a play until it hands over, keeping it as a replay.
 Replay Record(Play& play) {
     Replay replay;
     for (std::uint32_t update = 0; update < 5000; ++update) {
         play.Update({});
-        replay.frames.push_back(play.Journal());
-        bool finished = false;
-        for (const PlayEvent& event : play.Events()) {
-            if (event.kind == PlayEventKind::Judged || event.kind == PlayEventKind::LeftOut) {
-                replay.judgements.push_back(
-                    {update, static_cast<std::uint8_t>(event.lane), static_cast<std::uint8_t>(event.grade)});
-            }
-            finished = finished || event.kind == PlayEventKind::Finished;
-        }
-        if (finished) {
+        if (RecordUpdate(play, update, replay)) {
             break;
         }
     }
