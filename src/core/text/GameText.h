@@ -110,6 +110,7 @@ enum class TextId {
     FavouritesNotSaved,
     SelectLibraryKeys,
     SelectLibraryOnlineKeys,
+    NoWindow,
     Count,
 };
 
