@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -402,6 +403,90 @@ TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
     EXPECT_NE(saved.find("KEY_3=37"), std::string::npos) << saved;
 }
 
+// A song imported while the game runs joins the wheel when the screen is entered again; entering it
+// with the music folder as it was scans nothing.
+TEST_F(SceneSelectTest, EnteringTheScreenFindsSongsAddedSinceWithoutLeavingTheChosenOne) {
+    EnterChoosing();
+    SelectProbe::SetMusicIndex(*scene, 1);
+    Songs()[1].bpm = 999; // a scan would read it from its info.txt again
+    scene->Initialize();
+    EXPECT_EQ(Songs().size(), 3u);
+    EXPECT_EQ(Songs()[1].bpm, 999) << "nothing changed: no scan";
+
+    menus::SongToWrite song;
+    song.title = "Abacus"; // listed first: every index after it moves
+    menus::WriteSong(song);
+    scene->Initialize();
+    std::filesystem::remove_all(SongTitleFolder("Abacus"));
+    ASSERT_EQ(Songs().size(), 4u);
+    EXPECT_EQ(std::string(Songs()[0].title), "Abacus");
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Bravo") << "the wheel stays on its song";
+    EXPECT_NE(Songs()[2].bpm, 999);
+    Step(IntroFrames);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+    Tap(KeyUp);
+    Step(17);
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Alpha") << "the wheel holds the new list";
+    Step();
+    Tap(KeyUp);
+    Step(17);
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Abacus");
+}
+
+// A play keeps its song, difficulty and speed in dat/lastplay.txt; with EXTRAS the next start begins
+// there, and the speed menu opens on the speed last played.
+TEST_F(SceneSelectTest, WithExtrasTheGameStartsOnTheLastPlaysSongDifficultyAndSpeed) {
+    EnterChoosing();
+    SelectProbe::SetMusicIndex(*scene, 2);
+    SelectProbe::SetDifficulty(*scene, 2);
+    Tap(KeyZ);
+    Step();
+    Tap(KeyRight); // x1.5
+    Step();
+    Tap(KeyZ);
+    Step(47);
+    ASSERT_EQ(context->moves, (std::vector<std::string>{"push 2", "push 3"}));
+    std::ifstream file("dat/lastplay.txt");
+    const std::string kept{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, "Charlie\n2\n2\n");
+
+    struct Start {
+        bool extras;
+        int song;
+        int difficulty;
+        double speed;
+    };
+    for (const Start start : {Start{true, 2, 2, 1.5}, Start{false, 0, 0, 1.0}}) {
+        context->data.settings.extras = start.extras;
+        context->loader.charts.clear();
+        scene = std::make_unique<SceneSelect>(context.get()); // the game started again
+        EnterChoosing();
+        EXPECT_EQ(scene->GetMusicIndex(), start.song) << start.extras;
+        EXPECT_EQ(scene->GetDifficulty(), start.difficulty) << start.extras;
+        Tap(KeyZ);
+        Step();
+        Tap(KeyZ);
+        Step(47);
+        ASSERT_EQ(context->loader.charts.size(), 1u);
+        EXPECT_EQ(context->loader.charts[0].speedFactor, start.speed) << start.extras;
+    }
+    std::filesystem::remove("dat/lastplay.txt");
+}
+
+TEST_F(SceneSelectTest, EscapeInKeyConfigBindsNoLane) {
+    EnterChoosing();
+    Tap(KeyEscape);
+    ASSERT_EQ(SelectProbe::Phase(*scene), Phase::KeyConfig);
+    Step();
+    Tap(KeyEscape);
+    Step();
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 0) << "Escape pauses a play, so it is never a lane";
+    EXPECT_EQ(Input::GetInstance().GetLaneKey(0), KeyF);
+    Tap(KeyD);
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 1);
+    EXPECT_EQ(Input::GetInstance().GetLaneKey(0), KeyD);
+}
+
 TEST_F(SceneSelectTest, LeavingFadesOutReleasesThePreviewAndPops) {
     EnterChoosing();
     Step();
@@ -677,6 +762,36 @@ TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
     EnterChoosing();
     Step(2);
     EXPECT_EQ(backend->SoundVolume(SelectProbe::SpectrumOf(*scene).previewSound), 102);
+}
+
+TEST_F(SceneSelectTest, PracticeResetAsksBeforeItThrowsTheSetUpAway) {
+    EnterChoosing();
+    Tap(KeyZ);
+    Step();
+    Tap(KeyP);
+    ASSERT_EQ(SelectProbe::Phase(*scene), Phase::PracticeMenu);
+    Step();
+    Tap(KeyLeft); // rate 0.95
+    Step();
+    Tap(KeyUp); // round to RESET
+    Step();
+    struct Answer {
+        int key;
+        bool resets;
+    };
+    for (const Answer answer : {Answer{KeyX, false}, Answer{KeyDown, false}, Answer{KeyZ, true}}) {
+        Tap(KeyRight);
+        Step();
+        EXPECT_EQ(scene->ChosenPractice().ratePercent, 95) << "only asked";
+        EXPECT_NE(FindText(Drawn(), "Z: RESET ALL  X: KEEP"), nullptr);
+        Tap(answer.key);
+        Step();
+        EXPECT_EQ(SelectProbe::Phase(*scene), Phase::PracticeMenu) << answer.key << " answers, nothing more";
+        EXPECT_EQ(scene->ChosenPractice().ratePercent, answer.resets ? Practice::NormalRate : 95)
+            << answer.key;
+        EXPECT_EQ(FindText(Drawn(), "Z: RESET ALL  X: KEEP"), nullptr) << answer.key;
+    }
+    EXPECT_EQ(context->moves, std::vector<std::string>{}) << "no play started";
 }
 
 // P in the speed menu opens the practice menu; what it chooses is shown on the select screen, stays for
