@@ -92,6 +92,8 @@ public:
     Settings settings; // read from system.ini at start-up, changed by the options screen
 
 private:
+    void ScanSongs(bool again);
+
     std::string songFolderStamp;          // of the music folder at the last scan
     std::vector<std::string> skippedTold; // the lines of the message about songs left out, told once
 };

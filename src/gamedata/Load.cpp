@@ -18,15 +18,27 @@ static_assert(SongFolderScan::LongestSongSeconds == LongestSoundSeconds,
               "a song may last as long as the mixer plays a sound, and no longer");
 
 void Data::LoadSongList() {
+    ScanSongs(false);
+}
+
+bool Data::RefreshSongList() {
+    if (FolderStamp(SongMusicFolder) == songFolderStamp) {
+        return false;
+    }
+    ScanSongs(true);
+    return true;
+}
+
+// A scan again tells only what the scan before did not: a song left out stays out quietly.
+void Data::ScanSongs(bool again) {
     // Taken before the scan: a song moved in during it is found by the next one.
     songFolderStamp = FolderStamp(SongMusicFolder);
     SongCatalogue catalogue = LoadSongCatalogue(settings.language);
     songs = std::move(catalogue.songs);
     packs = std::move(catalogue.packs);
-    // A scan again tells only what it has not told yet.
     std::string message;
     for (const std::string& line : catalogue.skipped) {
-        if (std::find(skippedTold.begin(), skippedTold.end(), line) == skippedTold.end()) {
+        if (!again || std::find(skippedTold.begin(), skippedTold.end(), line) == skippedTold.end()) {
             message += (message.empty() ? "" : "\n") + line;
         }
     }
@@ -36,14 +48,6 @@ void Data::LoadSongList() {
     }
     favourites.Load();
     playHistory.Load();
-}
-
-bool Data::RefreshSongList() {
-    if (FolderStamp(SongMusicFolder) == songFolderStamp) {
-        return false;
-    }
-    LoadSongList();
-    return true;
 }
 
 void Data::LoadChart(int songIndex, int difficulty, double speedFactor) {

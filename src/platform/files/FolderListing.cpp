@@ -42,8 +42,11 @@ std::string GameFolderStamp(const char* path) {
     for (const std::string& root : GameFolderRoots(diskPath)) {
         struct stat info {};
         if (stat(InGameFolder(root, diskPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            // The time alone can miss a change in the clock tick of the last one; the count of
+            // sub-folders (the links of a folder on most file systems) and the size catch most of those.
             stamp += std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-                     std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ";";
+                     std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+                     std::to_string(info.st_nlink) + ":" + std::to_string(info.st_size) + ";";
         }
     }
     return stamp;

@@ -473,6 +473,61 @@ TEST_F(SceneSelectTest, WithExtrasTheGameStartsOnTheLastPlaysSongDifficultyAndSp
     std::filesystem::remove("dat/lastplay.txt");
 }
 
+// With EXTRAS the key guide, the header and the practice line each keep a place of their own, in
+// either language: no two lines of text share any pixel (a Latin letter 8 px wide, any other 16, a
+// line 16 px high).
+TEST_F(SceneSelectTest, WithExtrasTheTopLinesOfTextNeverOverlap) {
+    const auto widthOf = [](const std::string& text) {
+        int width = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            width += byte < 0x80 ? 8 : (byte & 0xC0) == 0xC0 ? 16 : 0;
+        }
+        return width;
+    };
+    for (const Language language : {Language::Japanese, Language::English}) {
+        context->data.settings.extras = true;
+        context->data.settings.language = language;
+        scene = std::make_unique<SceneSelect>(context.get());
+        EnterChoosing();
+        Tap(KeyZ);
+        Step();
+        Tap(KeyP);
+        Step();
+        TapTimes(KeyLeft, 2); // rate 0.90
+        Step();
+        Tap(KeyUp); // RANDOM, HIDDEN, SUDDEN, MIRROR: the longest line there is
+        for (int row = 0; row < 4; ++row) {
+            Step();
+            Tap(KeyUp);
+            Step();
+            Tap(KeyRight);
+        }
+        Step();
+        Tap(KeyX);
+        Step();
+        Tap(KeyX);
+        Step();
+        ASSERT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+        std::vector<DrawCall> texts = DrawsOf(Drawn(), DrawCall::Kind::Text);
+        texts.erase(std::remove_if(texts.begin(), texts.end(), [](const DrawCall& t) { return t.y > 100; }),
+                    texts.end());
+        ASSERT_GE(texts.size(), 4u) << "two guide lines, the header and the practice line";
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < texts.size(); ++b) {
+                const bool apartX = texts[a].x + widthOf(texts[a].text) <= texts[b].x ||
+                                    texts[b].x + widthOf(texts[b].text) <= texts[a].x;
+                const bool apartY = texts[a].y + 16 <= texts[b].y || texts[b].y + 16 <= texts[a].y;
+                EXPECT_TRUE(apartX || apartY)
+                    << "\"" << texts[a].text << "\" and \"" << texts[b].text << "\"";
+            }
+        }
+        for (const DrawCall& text : texts) {
+            EXPECT_LE(text.x + widthOf(text.text), 640) << text.text;
+        }
+    }
+}
+
 TEST_F(SceneSelectTest, EscapeInKeyConfigBindsNoLane) {
     EnterChoosing();
     Tap(KeyEscape);

@@ -162,8 +162,13 @@ void PracticeMenu::Draw(const SongInfo& song) const {
                White, Black);
 }
 
-void PracticeMenu::DrawLine() const {
-    if (!practice.IsNormal()) {
-        DrawFormattedTextAt(10, 6, Highlight, "PRACTICE  %s", practice.Describe().c_str());
+void PracticeMenu::DrawLine(int x, int y, int mostChars) const {
+    if (practice.IsNormal()) {
+        return;
     }
+    std::string line = "PRACTICE  " + practice.Describe();
+    if (mostChars > 0 && static_cast<int>(line.size()) > mostChars) {
+        line = line.substr(0, static_cast<std::size_t>(mostChars) - 2) + ".."; // the menu shows it whole
+    }
+    DrawTextAt(x, y, line.c_str(), Highlight, Black);
 }

@@ -14,8 +14,9 @@ public:
     // On RESET they ask first, and Z then resets, X keeps.
     Choice Update(const Data& data, const SongInfo& song);
     void Draw(const SongInfo& song) const;
-    // While anything is chosen, the select screen says so along its top.
-    void DrawLine() const;
+    // While anything is chosen, the select screen says so along its top, at (x, y); the line is cut
+    // to `mostChars` characters when that is above 0.
+    void DrawLine(int x, int y, int mostChars) const;
 
     // The practice chosen for the next plays; the normal play until the player changes it.
     const Practice& Chosen() const { return practice; }
