@@ -1,5 +1,6 @@
 // Screenshots of the title, the select screen, the speed menu, a play with every judgement, the pause
-// menu, the result, the options and the calibration, taken with the real SDL backend on a clock that advances
+// menu, the result, the options and the calibration, then a practice set-up, the online board and a
+// practice's result, taken with the real SDL backend on a clock that advances
 // 1000/60 ms per frame, so that two runs (two builds, two renderers) draw the same frames and can be compared
 // pixel by pixel. Run it in a game folder:
 //   cd game && ../build-check/bench/bench_screens OUTDIR
@@ -27,6 +28,12 @@ constexpr int KeyZ = keys::Z;
 constexpr int KeyX = keys::X;
 constexpr int KeyC = keys::C;
 constexpr int KeyDown = keys::Down;
+constexpr int KeyUp = keys::Up;
+constexpr int KeyLeft = keys::Left;
+constexpr int KeyRight = keys::Right;
+constexpr int KeyPageDown = keys::PageDown;
+constexpr int KeyP = keys::P;
+constexpr int KeyL = keys::L;
 constexpr int LaneKeys[] = {0x21, 0x24, 0x20, 0x25}; // F J D K
 constexpr int TapEvery = 9; // frames between scripted lane taps: a fixed mix of early, late and missed
 
@@ -166,8 +173,43 @@ int main(int argc, char** argv) {
     }
     script.Step(10);
     script.Save("calibration.png");
+    // What the extras add over one another: a practice set-up along the select screen's top, the
+    // online board (with ONLINE=1) and the practice's result with its keys.
+    script.Press(KeyX);
+    script.StepUntilTop(SceneIdSelect, 600);
+    script.Step(100);
+    script.Press(KeyZ);
+    script.Press(KeyP);
+    script.Press(KeyLeft); // rate 0.95
+    script.Press(KeyDown);
+    for (int tenth = 0; tenth < 8; ++tenth) {
+        script.Press(KeyPageDown); // from eight tenths of the song on
+    }
+    for (int row = 0; row < 3; ++row) {
+        script.Press(KeyDown);
+    }
+    script.Press(KeyRight); // MIRROR
+    script.Step(10);
+    script.Save("practice.png");
+    script.Press(KeyX);
+    script.Press(KeyX);
+    script.Step(40);
+    script.Save("select-practice.png");
+    script.Press(KeyL);
+    script.Step(60);
+    script.Save("select-board.png");
+    script.Press(KeyL);
+    script.Step(20);
+    script.Press(KeyZ);
+    script.Press(KeyZ);
+    const bool practised = script.StepUntilTop(SceneIdGame, 600);
+    for (int i = 0; i < 30000 && script.Top() == SceneIdGame; i += 100) {
+        script.Tap(100, TapEvery);
+    }
+    script.Step(300);
+    script.Save("result-practice.png");
     app->ClearScenes();
     ShutdownPlatform();
     SafeDelete<AppMain>::GetInstance()(app);
-    return playing ? 0 : 1;
+    return playing && practised ? 0 : 1;
 }

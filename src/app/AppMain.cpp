@@ -96,7 +96,11 @@ int AppMain::Startup(int) {
     SetLogEnabled(0);
     SetWindowIcon(IDI_ICON);
     SetRenderer(RendererSetting().c_str());
-    InitPlatform();
+    // A game running on without its window could be neither seen nor closed.
+    if (InitPlatform() != 0) {
+        ShowMessageBox(data->settings.Text(TextId::NoWindow), "caution"); // also on stderr
+        ExitProgram(1);
+    }
     SelectBackBuffer(BackBuffer);
     SetRunInBackground(1);
     UseArchives(1);

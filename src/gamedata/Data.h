@@ -21,6 +21,9 @@ public:
     void LoadImages() override;
     void LoadSounds() override;
     void LoadSongList() override;
+    // Scans the songs again when an entry of the music folder was added, removed or renamed since the
+    // last scan (a song imported while the game runs); true when it did.
+    bool RefreshSongList();
     void LoadChart(int songIndex, int difficulty, double speedFactor) override;
     void ClearChart() override;
     // Turns the chart just loaded into the practice's (a normal practice changes nothing).
@@ -87,4 +90,10 @@ public:
     Favourites favourites;
     PlayHistory playHistory;
     Settings settings; // read from system.ini at start-up, changed by the options screen
+
+private:
+    void ScanSongs(bool again);
+
+    std::string songFolderStamp;          // of the music folder at the last scan
+    std::vector<std::string> skippedTold; // the lines of the message about songs left out, told once
 };

@@ -56,6 +56,11 @@ std::string ImportTurn::ChooseTitle(int song) {
     return title;
 }
 
+bool ImportTurn::Taken(const std::string& title) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return taken.count(title) != 0;
+}
+
 void ImportTurn::Finished(int song) {
     {
         const std::lock_guard<std::mutex> lock(mutex);

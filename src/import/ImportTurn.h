@@ -17,6 +17,8 @@ public:
     // Blocks until no song before `song` may still take one of the titles `song` could get, then gives
     // it the first free title from its base on that no song of this import has taken.
     std::string ChooseTitle(int song);
+    // A song of this import has chosen `title`.
+    bool Taken(const std::string& title);
     // `song` has finished, imported or skipped.
     void Finished(int song);
 

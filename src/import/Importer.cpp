@@ -8,6 +8,7 @@
 #include "import/formats/SmFile.h"
 #include "import/sources/FolderFiles.h"
 #include "import/sources/ZipFiles.h"
+#include "import/writer/KnownSong.h"
 #include "import/writer/SongFolderBuilder.h"
 #include "import/writer/SongWriter.h"
 #include "platform/Terminal.h"
@@ -180,7 +181,7 @@ void Importer::Run(int workers, ImportProgress* progress) {
                 result.lines = work[i].source + ": skipped: out of memory\n";
                 result.skipped = true;
             } else {
-                Importer song(stream);
+                Importer song(stream, again);
                 song.turn = &titles;
                 song.jobIndex = static_cast<int>(i);
                 song.RunJob(work[i]);
@@ -347,7 +348,18 @@ void Importer::Finish(SourceSong& song, const SourceFiles& files, const std::str
     const auto chooseTitle = [this, &base] {
         return turn != nullptr ? turn->ChooseTitle(jobIndex) : FreeTitle(base);
     };
-    if (WriteImportedSong(song, files, chooseTitle, title, problem)) {
+    // Only songs the game had before this import count: which of two songs imported side by side is
+    // in place first depends on the workers, and the lines must not.
+    std::vector<std::string> known;
+    if (!again) {
+        for (const std::string& candidate : SongsTitled(base)) {
+            if (turn == nullptr || !turn->Taken(candidate)) {
+                known.push_back(candidate);
+            }
+        }
+    }
+    switch (WriteImportedSong(song, files, known, chooseTitle, title, problem)) {
+    case ImportOutcome::Written: {
         std::string filled;
         for (int slot = 0; slot < 4; ++slot) {
             for (const SourceChart& chart : song.charts) {
@@ -358,8 +370,14 @@ void Importer::Finish(SourceSong& song, const SourceFiles& files, const std::str
             }
         }
         std::fprintf(out, "%s: imported as \"%s\" (%s)\n", source.c_str(), title.c_str(), filled.c_str());
-    } else {
+        break;
+    }
+    case ImportOutcome::Known:
+        std::fprintf(out, "%s: already imported as \"%s\"\n", source.c_str(), title.c_str());
+        return;
+    case ImportOutcome::Failed:
         Skip(source, problem);
+        break;
     }
     for (const SourceChart& chart : song.charts) {
         if (!chart.skip.empty()) {
@@ -372,15 +390,25 @@ int RunImport(const std::vector<std::string>& args) {
     std::vector<std::string> paths = args;
     // One worker per core unless --jobs says otherwise.
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (paths.size() >= 2 && paths[0] == "--jobs") {
-        const int asked = std::atoi(paths[1].c_str());
-        workers = asked >= 1 && asked <= MostWorkers ? asked : 0;
-        paths.erase(paths.begin(), paths.begin() + 2);
+    bool again = false;
+    for (bool option = true; option;) {
+        option = false;
+        if (paths.size() >= 2 && paths[0] == "--jobs") {
+            const int asked = std::atoi(paths[1].c_str());
+            workers = asked >= 1 && asked <= MostWorkers ? asked : 0;
+            paths.erase(paths.begin(), paths.begin() + 2);
+            option = true;
+        } else if (!paths.empty() && paths[0] == "--again") {
+            again = true;
+            paths.erase(paths.begin());
+            option = true;
+        }
     }
     const bool option =
         std::any_of(paths.begin(), paths.end(), [](const std::string& a) { return a.rfind("--", 0) == 0; });
     if (paths.empty() || option || workers == 0) {
-        std::fprintf(stderr, "usage: zelvonia --import [--jobs N] PATH...   (run in the game folder)\n");
+        std::fprintf(stderr,
+                     "usage: zelvonia --import [--jobs N] [--again] PATH...   (run in the game folder)\n");
         return 2;
     }
     std::error_code error;
@@ -390,7 +418,7 @@ int RunImport(const std::vector<std::string>& args) {
     }
     ImportInterrupts::Install();
     RemoveStaleImportFolders();
-    Importer importer(stdout);
+    Importer importer(stdout, again);
     for (const std::string& path : paths) {
         importer.Add(path);
     }

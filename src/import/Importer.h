@@ -15,7 +15,9 @@ struct SourceSong;
 
 class Importer {
 public:
-    explicit Importer(std::FILE* out) : out(out) {}
+    // `again`: a song the game already has (the same charts and music) is imported once more, under
+    // " (2)"; otherwise it is reported as already imported and nothing is written.
+    explicit Importer(std::FILE* out, bool again = false) : out(out), again(again) {}
 
     // Finds the songs under `path` and adds them to the list; a path that holds none is reported at once.
     void Add(const std::string& path);
@@ -50,6 +52,7 @@ private:
     void Skip(const std::string& source, const std::string& reason);
 
     std::FILE* out;
+    bool again;
     bool skippedAny = false;
     std::vector<Job> jobs;
     ImportTurn* turn = nullptr; // while a worker imports song `jobIndex`

@@ -55,16 +55,44 @@ void Input::Update() {
     for (int code = 0; code < KeyCodeCount; ++code) {
         Count(keyState[code] != 0 || touched[code], keyHeld[code], keyReleased[code]);
     }
+
+    IgnoreEarlyPresses();
+}
+
+void Input::IgnorePressesBefore(int ms) {
+    ignoreBeforeMs = ms;
+}
+
+void Input::IgnoreEarlyPresses() {
+    bool earlyKey = false;
+    bool laterKey = false;
+    for (int code = 0; code < KeyCodeCount; ++code) {
+        if (keyHeld[code] == 1 && ignoreBeforeMs >= 0) {
+            const int pressedMs = KeyPressTimeMs(code);
+            const bool early = pressedMs >= 0 && pressedMs < ignoreBeforeMs;
+            keyIgnored[code] = early;
+            earlyKey = earlyKey || early;
+            laterKey = laterKey || !early;
+        }
+        keyIgnored[code] = keyIgnored[code] && keyHeld[code] > 0;
+    }
+    // A pad bit does not tell which key set it: when every key that went down went down early, so did
+    // the bits that went down with them.
+    for (int bit = 0; bit < PadBitCount; ++bit) {
+        padIgnored[bit] =
+            padHeld[bit] > 0 && (padIgnored[bit] || (padHeld[bit] == 1 && earlyKey && !laterKey));
+    }
+    ignoreBeforeMs = -1;
 }
 
 std::int32_t Input::GetKeyHeld(int code) {
-    return IsKeyCode(code) ? keyHeld[code] : 0;
+    return IsKeyCode(code) && !keyIgnored[code] ? keyHeld[code] : 0;
 }
 std::int32_t Input::GetKeyReleased(int code) {
     return IsKeyCode(code) ? keyReleased[code] : 0;
 }
 std::int32_t Input::GetPadHeld(int bit) {
-    return bit >= 0 && bit < PadBitCount ? padHeld[bit] : 0;
+    return bit >= 0 && bit < PadBitCount && !padIgnored[bit] ? padHeld[bit] : 0;
 }
 std::int32_t Input::GetPadReleased(int bit) {
     return bit >= 0 && bit < PadBitCount ? padReleased[bit] : 0;
@@ -127,13 +155,14 @@ int Input::CaptureLaneKey(int lane) {
     if (!IsLane(lane)) {
         return 0;
     }
-    // The full-screen keys work on every screen, so they never become a lane: F11, Enter while Alt is
-    // down, and Alt itself, which comes down first.
+    // Keys that act on every screen never become a lane: Escape pauses a play (a lane on it could
+    // not be played), and the full-screen keys F11, Enter while Alt is down, and Alt itself, which
+    // comes down first.
     const bool alt = keyHeld[KeyLeftAlt] > 0 || keyHeld[KeyRightAlt] > 0;
     for (int code = 0; code < KeyCodeCount; ++code) {
-        const bool fullScreenKey =
-            code == KeyF11 || code == KeyLeftAlt || code == KeyRightAlt || (alt && code == KeyReturn);
-        if (keyHeld[code] == 1 && !fullScreenKey) {
+        const bool reservedKey = code == KeyEscape || code == KeyF11 || code == KeyLeftAlt ||
+                                 code == KeyRightAlt || (alt && code == KeyReturn);
+        if (keyHeld[code] == 1 && !reservedKey) {
             laneKey[lane] = code;
             return 1;
         }

@@ -75,11 +75,18 @@ public:
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
     int CaptureLaneKey(int lane);
+    // A screen became ready at `ms` (NowMilliseconds): a key the next Update finds newly down that went
+    // down before then (typed while the screen was still coming in, or while a long frame kept the
+    // game busy) is not its key, so it reads as up until it is let go; so do the pad bits that went
+    // down with such keys alone.
+    void IgnorePressesBefore(int ms);
     void LoadKeyConfig();
     bool SaveKeyConfig(); // false when system.ini could not be written
     int OnTouch(int pointCount, std::intptr_t touchHandle);
 
 private:
+    void IgnoreEarlyPresses(); // the end of Update
+
     std::int32_t padCount;
     unsigned char keyState[KeyCodeCount];
     std::int32_t keyHeld[KeyCodeCount];
@@ -88,6 +95,9 @@ private:
     std::int32_t padHeld[PadBitCount];
     std::int32_t padReleased[PadBitCount];
     std::int32_t lanePadBit[LaneCount];
+    int ignoreBeforeMs = -1;            // for the next Update; -1 none
+    bool keyIgnored[KeyCodeCount] = {}; // went down before the screen was ready, not let go since
+    bool padIgnored[PadBitCount] = {};
 
     // Touch: which lane each finger on the screen is in, and the lanes touched since the last
     // Update (so that a tap shorter than a frame still counts once). Update folds both into the

@@ -282,6 +282,9 @@ std::string GetCurrentDirectoryPath() {
 bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries) {
     return ListGameFolder(path, entries);
 }
+std::string FolderStamp(const char* path) {
+    return GameFolderStamp(path);
+}
 
 void ShowMessageBox(const char* text, const char* caption) {
     Current().System().ShowMessageBox(text, caption);

@@ -166,6 +166,9 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
 std::string GetCurrentDirectoryPath();
 // Entries of a folder (not "." and ".."), sorted by name; empty when it cannot be listed.
 bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries);
+// Changes whenever an entry is added to the folder, removed from it or renamed in it; "" when there is
+// no such folder.
+std::string FolderStamp(const char* path);
 void ShowMessageBox(const char* text, const char* caption); // warning box without owner window
 void Sleep(int milliseconds);
 // Sleep for the frame's pacing: the keys pressed meanwhile are stamped when they arrive.

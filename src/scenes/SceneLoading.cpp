@@ -13,6 +13,7 @@ constexpr int FadeOutAfter = 130;
 constexpr int PopAfter = 160;
 constexpr int AlphaStep = 16;
 constexpr int ProgressFull = 1000; // per mille
+constexpr int FullAlpha = 255;
 
 } // namespace
 
@@ -50,7 +51,9 @@ void SceneLoading::Update() {
 void SceneLoading::Draw() {
     const Data* data = context->GetData();
     SetFilterMode(FilterBilinear);
-    SetBlendMode(BlendAlpha, alpha);
+    // The screen reads no keys: with EXTRAS it says it is loading from its first frame on, rather
+    // than after half a second of black.
+    SetBlendMode(BlendAlpha, data->settings.extras && elapsed <= FadeInTo ? FullAlpha : alpha);
     DrawImageRotated(40, 450, 0.8, angleA, data->imgLoadCircle[0], 1, 0);
     DrawImageRotated(40, 450, 0.8, angleB, data->imgLoadCircle[1], 1, 0);
     DrawImage(75, 435, data->imgLoading, 1);

@@ -108,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(Styles, StartupInvalidStyleTest,
                                            InvalidCase{"missingFile", nullptr}),
                          [](const ::testing::TestParamInfo<InvalidCase>& info) { return info.param.name; });
 
+// Without its window the game could be neither seen nor closed: it says so and stops.
+TEST(StartupTest, WithoutAWindowItWarnsAndExits) {
+    TestGame game;
+    game.Folder().WriteFile("system.ini", SystemIni("WIN_STYLE=3\n", 0));
+    game.Backend().FailWindow();
+    try {
+        game.Start();
+        FAIL() << "start-up went on";
+    } catch (const HeadlessExit& exit) {
+        EXPECT_NE(exit.code, 0);
+    }
+    ASSERT_EQ(game.Backend().MessageBoxes().size(), 1u);
+    EXPECT_EQ(game.Backend().MessageBoxes()[0].text, "ゲームのウィンドウを開けませんでした。");
+    const std::vector<std::string>& calls = game.Backend().SetupCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "InitPlatform");
+    EXPECT_EQ(calls.back(), "ExitProgram 1");
+}
+
 TEST(StartupTest, MultiTouchDigitizerRegistersTheWindowAndTheHook) {
     TestGame game;
     game.Backend().SetDigitizer(0x40 | 0x01);

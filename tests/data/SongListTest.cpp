@@ -97,6 +97,29 @@ TEST_F(SongList, AllFailuresShareOneBoxOfAtMostTenLines) {
     }
 }
 
+// Entering the select screen scans again only when an entry of the music folder changed, and tells
+// only the songs left out that the scan before did not.
+TEST_F(SongList, ARefreshScansOnlyAChangedFolderAndTellsOnlyWhatIsNew) {
+    AddInfo("bad0", Info("bad0", "0"));
+    AddInfo("zz", Info("zz"));
+    data.LoadSongList();
+    ASSERT_EQ(backend->MessageBoxes().size(), 1u);
+    EXPECT_FALSE(data.RefreshSongList()) << "nothing changed";
+
+    AddInfo("aa", Info("aa"));
+    AddInfo("bad1", Info("bad1", "0"));
+    EXPECT_TRUE(data.RefreshSongList());
+    EXPECT_EQ(Titles(data), (std::vector<std::string>{"aa", "zz"}));
+    ASSERT_EQ(backend->MessageBoxes().size(), 2u);
+    EXPECT_EQ(backend->MessageBoxes()[1].text, "曲の長さが正しくありません。From:Load [bad1]");
+    EXPECT_FALSE(data.RefreshSongList());
+
+    std::filesystem::remove_all("dat/music/aa");
+    EXPECT_TRUE(data.RefreshSongList()) << "a song taken away";
+    EXPECT_EQ(Titles(data), std::vector<std::string>{"zz"});
+    EXPECT_EQ(backend->MessageBoxes().size(), 2u) << "the songs left out were told before";
+}
+
 TEST_F(SongList, MessagesInEnglishKeepTheirTagAndFolder) {
     folder.WriteFile("dat/music/B/info.txt", Info("B"));
     data.settings.language = Language::English;

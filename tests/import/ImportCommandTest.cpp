@@ -276,6 +276,9 @@ TEST_F(ImportCommandTest, UsageErrorsAndMissingSources) {
 std::map<std::string, std::string> ImportedFiles(const std::string& game) {
     std::map<std::string, std::string> files;
     for (const char* folder : {"dat/music", "dat/bgm", "dat/intro"}) {
+        if (!fs::exists(game + "/" + folder)) {
+            continue;
+        }
         for (const auto& entry : fs::recursive_directory_iterator(game + "/" + folder)) {
             if (entry.is_regular_file()) {
                 std::ifstream file(entry.path(), std::ios::binary);
@@ -332,7 +335,54 @@ TEST_F(ImportCommandTest, SongsImportedSideBySideAreTheSongsOfOneWorkerAndKeepTh
         << "a loose set without source or creator has no pack";
 }
 
-TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitleTheExtra) {
+TEST_F(ImportCommandTest, ASongTheGameHasIsNotImportedAgainUnlessAsked) {
+    std::string changedChart = SmSong();
+    changedChart.replace(changedChart.find("#OFFSET:-0.25;"), 14, "#OFFSET:-0.5;");
+    struct Step {
+        const char* name;
+        std::string chart;   // the source's .sm
+        double musicSeconds; // of its music
+        std::vector<std::string> args;
+        int code;
+        std::string out; // its first line, up to the levels
+        bool writes;
+    };
+    const std::string corner = "in/pack/Corner";
+    const Step steps[] = {
+        {"first import", SmSong(), 15.0, {corner}, 1, "imported as \"Corner - Song\"", true},
+        {"the same song", SmSong(), 15.0, {corner}, 0, "already imported as \"Corner - Song\"", false},
+        {"asked again", SmSong(), 15.0, {"--again", corner}, 1, "imported as \"Corner - Song (2)\"", true},
+        {"the same, with a copy",
+         SmSong(),
+         15.0,
+         {"--jobs", "2", corner},
+         0,
+         "already imported as \"Corner - Song\"",
+         false},
+        {"a changed chart", changedChart, 15.0, {corner}, 1, "imported as \"Corner - Song (3)\"", true},
+        {"that one again",
+         changedChart,
+         15.0,
+         {corner},
+         0,
+         "already imported as \"Corner - Song (3)\"",
+         false},
+        {"other music", SmSong(), 14.0, {corner}, 1, "imported as \"Corner - Song (4)\"", true},
+    };
+    for (const Step& step : steps) {
+        folder.WriteFile(corner + "/song.sm", step.chart);
+        folder.WriteFile(corner + "/Music.wav", Wav(step.musicSeconds, 22050));
+        const std::map<std::string, std::string> before = ImportedFiles(folder.Path());
+        std::string out;
+        EXPECT_EQ(Import(step.args, out), step.code) << step.name;
+        const std::string line = out.substr(0, out.find('\n'));
+        EXPECT_EQ(line.substr(0, line.find(" (EASY")), corner + ": " + step.out) << step.name;
+        EXPECT_EQ(ImportedFiles(folder.Path()) != before, step.writes) << step.name;
+        EXPECT_FALSE(LeftoversInDat()) << step.name;
+    }
+}
+
+TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsOwnScriptTitleTheExtra) {
     std::string map = OsuDifficulty("Only", 4, 6, "audio.wav");
     map.replace(map.find("Title:Mania Set\n"), 16,
                 "Title:Hoshi no Uta\nTitleUnicode:\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C\nCreator:Mapper\n");
@@ -344,9 +394,10 @@ TEST_F(ImportCommandTest, AnOsuSetsPackIsItsSourceElseItsCreatorAndItsLatinTitle
     folder.WriteFile("in/sourced/audio.wav", Wav(6.0, 22050));
     std::string out;
     ASSERT_EQ(Import({"in/star", "in/sourced"}, out), 0) << out;
-    const std::string star = "\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C";
+    const std::string star = "Hoshi no Uta";
     const std::string second = star + " (2)";
-    EXPECT_NE(folder.ReadFile("dat/music/" + star + "/" + star + "/info.txt").find("Extra:Hoshi no Uta;"),
+    EXPECT_NE(folder.ReadFile("dat/music/" + star + "/" + star + "/info.txt")
+                  .find("Title:Hoshi no Uta;\nExtra:\xE6\x98\x9F\xE3\x81\xAE\xE6\xAD\x8C;"),
               std::string::npos);
     EXPECT_EQ(folder.ReadFile("dat/music/" + star + "/" + star + "/pack.txt"), "Mapper\n");
     EXPECT_EQ(folder.ReadFile("dat/music/" + second + "/" + second + "/pack.txt"), "Some Game\n");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,7 +28,8 @@ TEST(OsuFileTest, ColumnsTimesAndHoldsAreReadAsWritten) {
                                 "448,192,2000,5,0,0:0:0:0:\r\n"
                                 "511,192,2100,128,0,2100:0:0:0:0:\r\n"; // a hold that ends where it starts
     const OsuBeatmap map = ParseOsuFile(OsuFileText("Normal", 3, 4, objects));
-    EXPECT_EQ(map.title, "Unicode");
+    EXPECT_EQ(map.title, "Romaji") << "the Latin title goes on the wheel";
+    EXPECT_EQ(map.extra, "Unicode");
     EXPECT_EQ(map.artist, "Band");
     EXPECT_EQ(map.picture, "bg.jpg");
     EXPECT_DOUBLE_EQ(map.previewStart, 41.0);
@@ -98,6 +101,57 @@ TEST(OsuFileTest, ASetFillsTheDifficultiesByNoteCountKeepingEndsAndEvenSteps) {
             EXPECT_EQ(charts[i].skip, c.slots[i] < 0 ? "more than four difficulties" : "") << i;
         }
     }
+}
+
+TEST(OsuFileTest, VersionNamesSayTheirDifficultyByTheirUsualWords) {
+    const std::pair<const char*, int> cases[] = {
+        {"Easy", 0},        {"BEGINNER", 0},     {"Kite's Normal", 1}, {"4K Hard", 2},
+        {"hard (7.2*)", 2}, {"Light Insane", 3}, {"Expert+", 3},       {"[EZ]", 0},
+        {"Another", 3},     {"Hardcore", -1},    {"Easygoing", -1},    {"Lv.12", -1},
+        {"", -1},           {"Normal-Hard", 1},
+    };
+    for (const auto& [version, slot] : cases) {
+        EXPECT_EQ(NamedSlot(version), slot) << version;
+    }
+}
+
+TEST(OsuFileTest, ASetWhoseNamesSayTheirDifficultiesFillsThoseByName) {
+    struct Chart {
+        const char* name;
+        int notes;
+        int slot; // -1 skipped
+    };
+    struct Case {
+        const char* what;
+        std::vector<Chart> charts;
+    };
+    const Case cases[] = {
+        {"a Hard with fewer notes than its Normal", {{"Hard", 30, 2}, {"Normal", 40, 1}}},
+        {"gaps stay empty", {{"Hard", 30, 2}, {"Insane", 50, 3}}},
+        {"five usual names",
+         {{"Easy", 10, 0}, {"Normal", 20, 1}, {"Hard", 30, 2}, {"Insane", 40, -1}, {"Expert", 50, 3}}},
+        {"Easy over Beginner", {{"Beginner", 5, -1}, {"Easy", 10, 0}}},
+        {"one name unknown: by note count", {{"Hard", 30, 0}, {"Normal", 40, 1}, {"Mapper's", 50, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SourceChart> charts(c.charts.size());
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            charts[i].name = c.charts[i].name;
+            charts[i].notes.resize(static_cast<std::size_t>(c.charts[i].notes));
+        }
+        AssignOsuSlots(charts);
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            EXPECT_EQ(charts[i].slot, c.charts[i].slot) << c.what << ": " << c.charts[i].name;
+            EXPECT_EQ(charts[i].skip.empty(), c.charts[i].slot >= 0) << c.what << ": " << c.charts[i].name;
+        }
+    }
+    std::vector<SourceChart> clash(2);
+    clash[0].name = "Insane";
+    clash[0].notes.resize(40);
+    clash[1].name = "Expert";
+    clash[1].notes.resize(50);
+    AssignOsuSlots(clash);
+    EXPECT_EQ(clash[0].skip, "its difficulty goes to [Expert]");
 }
 
 TEST(OsuFileTest, LevelsGrowWithNoteDensity) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,61 @@ TEST_F(InputTest, KeyCountersRiseWhileHeldAndResetOnRelease) {
     Frame();
     EXPECT_EQ(input.GetKeyReleased(KeyZ), 2);
     EXPECT_EQ(input.GetKeyReleased(KeyX), 5) << "a key never pressed counts every update as released";
+}
+
+// A screen that became ready at 100 ms: what the next Update finds newly down is judged by when it
+// went down, and keys and their pad bits pressed before then read as up until they are let go.
+TEST_F(InputTest, PressesBeforeAScreenWasReadyReadAsUpUntilLetGo) {
+    struct Press {
+        int key;
+        int atMs; // from the start; the mark is at 100
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<int> ignored; // keys read as up
+        bool padIgnored;          // Z's pad bit, PadButton1
+    };
+    const Case cases[] = {
+        {"Z and R before", {{KeyZ, 40}, {KeyR, 90}}, {KeyZ, KeyR}, true},
+        {"Z after", {{KeyZ, 100}}, {}, false},
+        {"R before, Z after", {{KeyR, 60}, {KeyZ, 120}}, {KeyR}, false},
+        {"Z before, another key after: the bit cannot tell", {{KeyZ, 60}, {KeyR, 120}}, {KeyZ}, false},
+    };
+    for (const Case& c : cases) {
+        Input& input = Fresh();
+        Frame();
+        const int start = NowMilliseconds();
+        for (const Press& press : c.presses) {
+            backend->AdvanceMs(start + press.atMs - NowMilliseconds());
+            backend->SetKeyDown(press.key, true);
+        }
+        input.IgnorePressesBefore(start + 100);
+        backend->AdvanceMs(30);
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame();
+            for (const Press& press : c.presses) {
+                const bool ignored =
+                    std::find(c.ignored.begin(), c.ignored.end(), press.key) != c.ignored.end();
+                EXPECT_EQ(input.GetKeyHeld(press.key), ignored ? 0 : frame + 1) << c.name << " " << press.key;
+            }
+            EXPECT_EQ(input.GetPadHeld(PadButton1), c.padIgnored ? 0 : frame + 1) << c.name;
+        }
+        for (const Press& press : c.presses) {
+            backend->SetKeyDown(press.key, false);
+        }
+        Frame();
+        for (const Press& press : c.presses) {
+            backend->SetKeyDown(press.key, true);
+        }
+        Frame();
+        for (const Press& press : c.presses) {
+            EXPECT_EQ(input.GetKeyHeld(press.key), 1) << c.name << ": pressed again, it counts";
+            backend->SetKeyDown(press.key, false);
+        }
+        EXPECT_EQ(input.GetPadHeld(PadButton1), 1) << c.name;
+        Frame();
+    }
 }
 
 struct PadKeyCase {
@@ -186,13 +242,14 @@ TEST_F(InputTest, CaptureTakesTheLowestNewlyPressedKey) {
     EXPECT_EQ(input.GetLaneHeld(0), input.GetLaneHeld(1));
 }
 
-TEST_F(InputTest, FullScreenKeysAreNeverCaptured) {
+TEST_F(InputTest, PauseAndFullScreenKeysAreNeverCaptured) {
     Input& input = Fresh();
     struct Case {
         const char* name;
         std::vector<int> keys; // pressed in this order, one frame each, all kept down
     };
-    const Case cases[] = {{"F11", {KeyF11}},
+    const Case cases[] = {{"Escape", {KeyEscape}},
+                          {"F11", {KeyF11}},
                           {"left Alt, then Enter", {KeyLeftAlt, KeyReturn}},
                           {"right Alt, then Enter", {KeyRightAlt, KeyReturn}}};
     for (const Case& c : cases) {

@@ -236,6 +236,31 @@ TEST_F(SceneGameTest, MusicResumesWhereItStoppedAfterAPause) {
     EXPECT_EQ(resumed.fromTop, 0);
 }
 
+// With EXTRAS the retry key held half a second starts a normal play afresh, with no scene in between.
+TEST(SceneGameRetryTest, HoldingTheRetryKeyHalfASecondStartsTheSongAgainWithExtras) {
+    for (const bool extras : {false, true}) {
+        PlayTestContext play;
+        play.data.settings.extras = extras;
+        play.AddSong(10.0);
+        play.bgm = play.LoadMusic();
+        play.StartPlay(0);
+        play.Frames(100);
+        const int clock = play.game.GetClock();
+        ASSERT_GT(clock, 60);
+        play.Backend().SetKeyDown(KeyBackspace, true);
+        play.Frames(29);
+        EXPECT_EQ(play.game.GetClock(), clock + 29) << extras << ": not yet half a second";
+        play.Frame();
+        play.Backend().SetKeyDown(KeyBackspace, false);
+        EXPECT_EQ(play.game.GetClock(), extras ? 0 : clock + 30) << extras;
+        EXPECT_EQ(play.game.GetPhase(), extras ? Opening : Playing) << extras;
+        EXPECT_TRUE(play.moves.empty()) << extras << ": no pause menu, no loading screen";
+        EXPECT_EQ(play.Backend().SoundEvents().back().kind == SoundEvent::Kind::Halt, extras) << extras;
+        play.Frames(200);
+        EXPECT_EQ(play.Starts(play.bgm), extras ? 2 : 1) << extras << ": the music from its start again";
+    }
+}
+
 TEST_F(SceneGameTest, DemoPlaysEveryTapAndHoldPerfectly) {
     context.demo = 1;
     context.AddSong(20.0);

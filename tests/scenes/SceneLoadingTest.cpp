@@ -64,6 +64,19 @@ TEST_F(SceneLoadingTest, FadesInHoldsFadesOutAndPopsOnThe162ndUpdate) {
     EXPECT_EQ(expected(161), -240);
 }
 
+TEST_F(SceneLoadingTest, WithExtrasItSaysItIsLoadingFromItsFirstFrame) {
+    context.data.settings.extras = true;
+    for (int t = 0; t <= 161; ++t) {
+        const int shown = StepAndDrawnAlpha();
+        if (t <= 130) {
+            EXPECT_EQ(shown, 255) << "frame " << t;
+        } else {
+            EXPECT_EQ(shown, std::clamp(256 - 16 * (t - 130), 0, 255)) << "the same fade-out, frame " << t;
+        }
+        EXPECT_EQ(context.moves.empty(), t < 161) << "as long as without, frame " << t;
+    }
+}
+
 TEST_F(SceneLoadingTest, FirstFrameIsInvisibleAndCirclesTurnApart) {
     backend->ClearScreen();
     scene.Draw();

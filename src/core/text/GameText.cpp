@@ -126,6 +126,7 @@ constexpr TextPair Texts[] = {
     {"お気に入りを保存できませんでした", "FAVOURITES NOT SAVED"},
     {"S:順番 M:お気に入り V:絞込", "S:ORDER M:MARK V:FAVOURITES"},
     {"S:順番 M:お気に入り V:絞込 L:順位表", "S:ORDER M:MARK V:FAVOURITES L:TOP 10"},
+    {"ゲームのウィンドウを開けませんでした。", "The game window could not be opened."},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

@@ -114,6 +114,7 @@ enum class TextId {
     FavouritesNotSaved,
     SelectLibraryKeys,
     SelectLibraryOnlineKeys,
+    NoWindow,
     Count,
 };
 

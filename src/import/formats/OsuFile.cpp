@@ -5,6 +5,7 @@
 #include "import/formats/Trim.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -147,11 +148,12 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
         }
     }
     map.pack = source.empty() ? creator : source;
-    if (!titleUnicode.empty()) {
-        if (titleUnicode != map.title) {
-            map.extra = map.title;
-        }
+    // The Latin title goes on the wheel, where the finder's letters and the jumps by first letter reach
+    // it; the title in its own script stays as the extra text, which the finder searches too.
+    if (map.title.empty()) {
         map.title = titleUnicode;
+    } else if (titleUnicode != map.title) {
+        map.extra = titleUnicode;
     }
     if (!artistUnicode.empty()) {
         map.artist = artistUnicode;
@@ -221,6 +223,34 @@ OsuBeatmap ParseOsuFile(const std::string& text) {
     return map;
 }
 
+int NamedSlot(const std::string& version) {
+    struct Name {
+        const char* word;
+        int slot;
+    };
+    static constexpr Name Names[] = {
+        {"beginner", 0}, {"easy", 0},  {"basic", 0},   {"ez", 0},      {"normal", 1},    {"medium", 1},
+        {"advanced", 1}, {"nm", 1},    {"hard", 2},    {"hyper", 2},   {"hd", 2},        {"insane", 3},
+        {"expert", 3},   {"extra", 3}, {"extreme", 3}, {"another", 3}, {"challenge", 3}, {"master", 3},
+        {"lunatic", 3},  {"mx", 3},    {"sc", 3},
+    };
+    std::string word;
+    for (std::size_t i = 0; i <= version.size(); ++i) {
+        const unsigned char c = i < version.size() ? static_cast<unsigned char>(version[i]) : ' ';
+        if (std::isalpha(c) != 0) {
+            word += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        for (const Name& name : Names) {
+            if (word == name.word) {
+                return name.slot;
+            }
+        }
+        word.clear();
+    }
+    return -1;
+}
+
 void AssignOsuSlots(std::vector<SourceChart>& charts) {
     std::vector<std::size_t> usable;
     for (std::size_t i = 0; i < charts.size(); ++i) {
@@ -231,6 +261,25 @@ void AssignOsuSlots(std::vector<SourceChart>& charts) {
     std::stable_sort(usable.begin(), usable.end(), [&](std::size_t a, std::size_t b) {
         return charts[a].notes.size() < charts[b].notes.size();
     });
+    const bool named = !usable.empty() && std::all_of(usable.begin(), usable.end(), [&](std::size_t i) {
+        return NamedSlot(charts[i].name) >= 0;
+    });
+    if (named) {
+        // Of two charts named for one difficulty the one with more notes keeps it (Easy over Beginner,
+        // Expert over Insane).
+        for (auto it = usable.rbegin(); it != usable.rend(); ++it) {
+            SourceChart& chart = charts[*it];
+            const int slot = NamedSlot(chart.name);
+            const auto holder =
+                std::find_if(usable.rbegin(), it, [&](std::size_t i) { return charts[i].slot == slot; });
+            if (holder == it) {
+                chart.slot = slot;
+            } else {
+                chart.skip = "its difficulty goes to [" + charts[*holder].name + "]";
+            }
+        }
+        return;
+    }
     const std::size_t n = usable.size();
     std::vector<std::size_t> kept;
     if (n <= 4) {

@@ -30,7 +30,7 @@ struct SourceChart {
 struct SourceSong {
     std::string title;
     std::string artist;
-    std::string extra;          // a subtitle, or the title in Latin letters when `title` is in another script
+    std::string extra;          // a subtitle, or the title in its own script when `title` is its Latin form
     std::string pack;           // the pack or set it came in; "" for none
     std::string sourceFile;     // the chart file's name, for the song's message
     std::string music;          // file name inside the source

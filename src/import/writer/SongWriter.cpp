@@ -11,6 +11,7 @@
 #include "import/media/Thumbnail.h"
 #include "import/media/VorbisEncoder.h"
 #include "import/media/VorbisStream.h"
+#include "import/writer/KnownSong.h"
 #include "import/writer/SongFolderBuilder.h"
 #include "platform/audio/OggFile.h"
 
@@ -257,9 +258,10 @@ std::string WantedTitle(const SourceSong& song, const std::string& fallbackTitle
     return base.empty() ? "Imported song" : base;
 }
 
-bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
-                       const std::function<std::string()>& chooseTitle, std::string& title,
-                       std::string& problem) {
+ImportOutcome WriteImportedSong(const SourceSong& song, const SourceFiles& files,
+                                const std::vector<std::string>& known,
+                                const std::function<std::string()>& chooseTitle, std::string& title,
+                                std::string& problem) {
     std::vector<std::vector<ChartLine>> charts(4);
     int levels[4] = {NoLevel, NoLevel, NoLevel, NoLevel};
     const SourceChart* tempoChart = nullptr;
@@ -274,19 +276,31 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
     }
     if (tempoChart == nullptr) {
         problem = song.charts.empty() ? "no chart" : "no chart to import";
-        return false;
+        return ImportOutcome::Failed;
     }
     // Known before any music is decoded: the notes alone may need a song the game would leave out.
     if (const double needed = SongLength(charts, 0.0); needed > ImportLongestSongSeconds) {
         problem = LengthProblem(needed);
-        return false;
+        return ImportOutcome::Failed;
     }
+    ChartTexts chartTexts;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (levels[slot] < NoLevel) {
+            chartTexts[static_cast<std::size_t>(slot)] =
+                ChartText(charts[static_cast<std::size_t>(slot)], SafeText(song.sourceFile, FieldLimit));
+        }
+    }
+    // The charts are cheap to compare; the music, made the same way every time, only when they match.
+    const std::vector<std::string> sameCharts = SongsWithCharts(known, chartTexts);
     double musicSeconds = 0.0;
     std::string musicBytes;
     std::string previewBytes;
     double length = 0.0;
     if (!EncodeMusic(song, files, charts, musicSeconds, musicBytes, previewBytes, length, problem)) {
-        return false;
+        return ImportOutcome::Failed;
+    }
+    if (title = SongWithMusic(sameCharts, musicBytes); !title.empty()) {
+        return ImportOutcome::Known;
     }
 
     title = chooseTitle();
@@ -295,25 +309,25 @@ bool WriteImportedSong(const SourceSong& song, const SourceFiles& files,
     SongFolderBuilder builder;
     if (!builder.Begin(title, problem) ||
         !builder.WriteSongFile(SongInfoFileName, InfoText(title, song, bpm, length, levels), problem)) {
-        return false;
+        return ImportOutcome::Failed;
     }
     // Beside info.txt, where only a game that knows packs looks.
     if (const std::string pack = CleanPackName(SafeText(song.pack, PackNameBytes));
         !pack.empty() && !builder.WriteSongFile(SongPackFileName, pack + "\n", problem)) {
-        return false;
+        return ImportOutcome::Failed;
     }
     for (int slot = 0; slot < 4; ++slot) {
-        if (levels[slot] < NoLevel && !builder.WriteSongFile(SongChartFileName(slot),
-                                                             ChartText(charts[static_cast<std::size_t>(slot)],
-                                                                       SafeText(song.sourceFile, FieldLimit)),
-                                                             problem)) {
-            return false;
+        if (levels[slot] < NoLevel &&
+            !builder.WriteSongFile(SongChartFileName(slot), chartTexts[static_cast<std::size_t>(slot)],
+                                   problem)) {
+            return ImportOutcome::Failed;
         }
     }
     if (!WritePng(SongThumbnail(song, files, title), builder.SongFilePath(SongThumbnailFileName))) {
         problem = std::string("cannot write ") + SongThumbnailFileName;
-        return false;
+        return ImportOutcome::Failed;
     }
-    return builder.WriteMusic(musicBytes, problem) && builder.WritePreview(previewBytes, problem) &&
-           builder.Commit(problem);
+    const bool written = builder.WriteMusic(musicBytes, problem) &&
+                         builder.WritePreview(previewBytes, problem) && builder.Commit(problem);
+    return written ? ImportOutcome::Written : ImportOutcome::Failed;
 }

@@ -3,6 +3,8 @@
 #include "platform/files/DataFiles.h"
 #include "platform/files/GameFolders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -32,4 +34,20 @@ bool ListGameFolder(const char* path, std::vector<DirectoryEntry>& entries) {
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return listed;
+}
+
+std::string GameFolderStamp(const char* path) {
+    const std::string diskPath = ToDiskPath(path);
+    std::string stamp;
+    for (const std::string& root : GameFolderRoots(diskPath)) {
+        struct stat info {};
+        if (stat(InGameFolder(root, diskPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            // The time alone can miss a change in the clock tick of the last one; the count of
+            // sub-folders (the links of a folder on most file systems) and the size catch most of those.
+            stamp += std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+                     std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+                     std::to_string(info.st_nlink) + ":" + std::to_string(info.st_size) + ";";
+        }
+    }
+    return stamp;
 }

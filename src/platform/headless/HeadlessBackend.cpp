@@ -20,7 +20,7 @@ void HeadlessBackend::Sleep(int milliseconds) {
 int HeadlessBackend::InitPlatform() {
     Record("InitPlatform");
     initialized = true;
-    return 0;
+    return windowFails ? -1 : 0;
 }
 
 int HeadlessBackend::ShutdownPlatform() {

@@ -25,6 +25,7 @@ public:
     // the sound device, stopped with it, plays nothing meanwhile.
     void StallMs(int milliseconds);
     void RequestClose() { closeRequested = true; } // PumpMessages reports the window closed from now on
+    void FailWindow() { windowFails = true; }      // InitPlatform reports that no window opened
     const std::vector<int>& Sleeps() const { return sleeps; }
 
     int InitPlatform() override;
@@ -39,5 +40,6 @@ public:
 
 private:
     bool closeRequested = false;
+    bool windowFails = false;
     std::vector<int> sleeps;
 };

@@ -28,6 +28,7 @@ constexpr int FlashStart = 128;
 constexpr int FlashFade = 4;
 constexpr int LatestPressLagMs = 1000; // an older stamp is not this press's
 constexpr int HoldFlashFrames = 20;
+constexpr int QuickRetryFrames = 30; // the retry key held half a second
 } // namespace
 
 void SceneGame::Music::Start() {
@@ -153,6 +154,9 @@ bool SceneGame::StepUpdate() {
         input.Update();
     }
     pulse = std::max(pulse - PulseShrink, 1.0);
+    if (QuickRetry()) {
+        return false;
+    }
     if (watched != nullptr) {
         if (input.GetPadHeld(PadButton9) == 1) {
             HaltSound(music.handle);
@@ -276,6 +280,19 @@ void SceneGame::EndShownUpdate() {
     for (std::int32_t& frames : fastSlowFrames) {
         frames = std::max(frames - 1, 0);
     }
+}
+
+// With EXTRAS, the retry key (Backspace, which starts a practice section again) held half a second
+// starts a normal play afresh at once, without the pause menu's fade and the loading screen.
+bool SceneGame::QuickRetry() {
+    const Data* data = context->GetData();
+    if (!data->settings.extras || isDemo != 0 || watched != nullptr || !data->practice.IsNormal() ||
+        Input::GetInstance().GetKeyHeld(KeyBackspace) != QuickRetryFrames) {
+        return false;
+    }
+    music.Halt();
+    Initialize();
+    return true;
 }
 
 // Z or X leaves the demo for the music select screen.

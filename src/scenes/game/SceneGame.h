@@ -66,6 +66,7 @@ private:
     void ShowFastSlow(int lane, int grade, double errorMs);
     void ResetShown(); // flashes and FAST/SLOW marks
     void EndShownUpdate();
+    bool QuickRetry();
     bool LeaveDemo();
     void LeaveReplay();
     // Replays: the journal entry, the presses and the judgements of this update.

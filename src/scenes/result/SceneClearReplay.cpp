@@ -18,6 +18,8 @@
 namespace {
 constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
 constexpr unsigned SubmitColour = 0x7DFF8A;
+constexpr int PracticeHintedX = 20; // the bottom row, under the timing rows, left of the frame rate
+constexpr int PracticeHintedY = 460;
 } // namespace
 
 // The replay is written after the record, and its failure never touches the record.
@@ -94,8 +96,11 @@ void SceneClear::DrawReplayState() {
     }
     const Practice& practice = context->GetData()->practice;
     if (!practice.IsNormal()) {
-        // No record was kept: the result says what was practised.
-        DrawFormattedTextAt(100, 100, PracticeColour, "PRACTICE  %s", practice.Describe().c_str());
+        // No record was kept: the result says what was practised. The keys' hint takes the rest of
+        // its row, so with the hint it says so along the bottom.
+        const bool hinted = ReplayKeyHintsShown(context->GetData()->settings) && !showingPlot;
+        DrawFormattedTextAt(hinted ? PracticeHintedX : 100, hinted ? PracticeHintedY : 100, PracticeColour,
+                            "PRACTICE  %s", practice.Describe().c_str());
     }
     if (replayNotSaved) {
         DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);

@@ -13,6 +13,15 @@
 namespace {
 
 constexpr unsigned OwnColour = 0x7dff8a;
+// The song panel's frame, drawn 25 px left of and 10 px above the panel, has its rounded edge 6 px
+// inside: 372 x 388 px of dark violet at 88 % with a cyan edge.
+constexpr int BoardLeft = -19;
+constexpr int BoardTop = -4;
+constexpr int BoardRight = 353;
+constexpr int BoardBottom = 384;
+constexpr unsigned BoardFillColour = 0x0d0f2e;
+constexpr unsigned BoardEdgeColour = 0x3cf0ff;
+constexpr int BoardFillOpacity = 224;
 
 } // namespace
 
@@ -45,7 +54,12 @@ void OnlineBoard::Ask(Context& context, int song, int difficulty) {
     }
 }
 
-void OnlineBoard::Draw(const OnlineService* online, int x, int y) const {
+void OnlineBoard::Draw(const OnlineService* online, int x, int y, int alpha) const {
+    // Where the song panel's frame lies, its fill and edge without the rows' marks.
+    SetBlendMode(BlendAlpha, alpha * BoardFillOpacity / 255);
+    DrawRectangle(x + BoardLeft, y + BoardTop, x + BoardRight, y + BoardBottom, BoardFillColour, 1);
+    SetBlendMode(BlendAlpha, alpha);
+    DrawRectangle(x + BoardLeft, y + BoardTop, x + BoardRight, y + BoardBottom, BoardEdgeColour, 0);
     DrawTextAt(x + 70, y + 30, "ONLINE TOP 10", White, Black);
     const auto board =
         online != nullptr && !hash.empty() ? online->Board({hash, boardDifficulty}) : std::nullopt;

@@ -12,7 +12,9 @@ public:
     // when L went down. Without the online service the board is off.
     bool Update(Context& context, int song, int difficulty);
     bool Showing() const { return showing; }
-    void Draw(const OnlineService* online, int x, int y) const;
+    // In place of the song panel at (x, y), on a plain backing of its own: the song panel's frame
+    // carries the bullets and tab of the song's rows. `alpha` is the panel's opacity.
+    void Draw(const OnlineService* online, int x, int y, int alpha) const;
 
 private:
     void Ask(Context& context, int song, int difficulty);

@@ -5,6 +5,7 @@
 #include "core/SafeDelete.h"
 #include "core/SceneGameAccesser.h"
 #include "data/replay/ReplayDesk.h"
+#include "data/scores/LastPlay.h"
 #include "data/songs/SongPaths.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
@@ -66,11 +67,16 @@ void SceneSelect::Initialize() {
     idleFrames = 0;
     speedMenu.Reset();
     keysCaptured = 0;
+    const bool rescanned = RescanSongs();
     musicCount = static_cast<std::int32_t>(context->GetData()->songs.size());
+    if (!lastPlayResumed) {
+        lastPlayResumed = true;
+        ResumeLastPlay();
+    }
     if (musicIndex >= musicCount) {
         musicIndex = 0;
     }
-    if (wheel.IsStale(musicCount)) {
+    if (rescanned || wheel.IsStale(musicCount)) {
         BuildWheel();
     }
     library = LibraryKeys{};
@@ -82,6 +88,38 @@ void SceneSelect::Initialize() {
     turnTarget = -1;
     CloseFinder();
     PrefetchThumbnails();
+}
+
+// Songs imported while the game runs join the wheel when the screen is entered; the wheel stays on
+// the song it was on.
+bool SceneSelect::RescanSongs() {
+    Data* data = context->GetData();
+    const bool chosen = musicIndex >= 0 && musicIndex < static_cast<int>(data->songs.size());
+    const std::string title = chosen ? data->songs[musicIndex].title : "";
+    if (!data->RefreshSongList()) {
+        return false;
+    }
+    const auto found = std::find_if(data->songs.begin(), data->songs.end(),
+                                    [&title](const SongInfo& song) { return title == song.title; });
+    musicIndex = found != data->songs.end() ? static_cast<int>(found - data->songs.begin()) : 0;
+    return true;
+}
+
+// With EXTRAS the game starts on the song, difficulty and speed of the last play.
+void SceneSelect::ResumeLastPlay() {
+    const Data* data = context->GetData();
+    if (!data->settings.extras) {
+        return;
+    }
+    const LastPlay last = LastPlay::Read(SpeedMenu::Count);
+    const auto found = std::find_if(data->songs.begin(), data->songs.end(),
+                                    [&last](const SongInfo& song) { return last.title == song.title; });
+    if (last.title.empty() || found == data->songs.end()) {
+        return;
+    }
+    musicIndex = static_cast<int>(found - data->songs.begin());
+    difficulty = last.difficulty; // the first update of Choosing moves on when it is not offered
+    speedMenu.OpenOn(last.speedIndex);
 }
 
 void SceneSelect::Finalize() {}
@@ -185,6 +223,8 @@ bool SceneSelect::UpdateWheelIn() {
     }
     if (c == WheelInLast) {
         ChangePhase(Choosing);
+        // Keys typed while the screen came in are not taken as its keys.
+        Input::GetInstance().IgnorePressesBefore(NowMilliseconds());
         return true;
     }
     phaseCount += 1;
@@ -285,11 +325,14 @@ void SceneSelect::StartPlay() {
         // Only the recently played order misses it; the play goes on.
         std::fprintf(stderr, "play history not saved: %s\n", problem.c_str());
     }
+    const ReplayDesk* desk = context->GetReplayDesk();
+    if (demo.On() != 1 && (desk == nullptr || desk->Watched() == nullptr)) {
+        RememberPlay();
+    }
     int song = musicIndex;
     int chosenDifficulty = difficulty;
     double speedFactor = SpeedMenu::Factor(speedMenu.Index());
     Practice chosen = practiceMenu.Chosen();
-    const ReplayDesk* desk = context->GetReplayDesk();
     if (desk != nullptr && desk->Watched() != nullptr) {
         speedFactor = desk->Watched()->header.speed;
         chosen = desk->Watched()->header.practice;
@@ -307,6 +350,19 @@ void SceneSelect::StartPlay() {
     context->GetSceneGameAccesser()->SetLeadIn(context->GetChartLeadIn(1.0));
     context->PushScene(SceneIdGame);
     context->PushScene(SceneIdLoading);
+}
+
+// Kept whatever EXTRAS says, so that turning it on starts where the player left.
+void SceneSelect::RememberPlay() {
+    const Data* data = context->GetData();
+    if (data->settings.extras) {
+        speedMenu.OpenOn(speedMenu.Index());
+    }
+    const LastPlay last{data->songs[musicIndex].title, difficulty, speedMenu.Index()};
+    std::string problem;
+    if (!last.Write(problem)) {
+        std::fprintf(stderr, "last play not saved: %s\n", problem.c_str());
+    }
 }
 
 // Practice music at another rate or of a section is stretched in the background while the loading

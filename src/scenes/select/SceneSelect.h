@@ -94,6 +94,9 @@ private:
     bool StartJump(int target, int direction);
     bool JumpTo(int target);
     void BuildWheel();
+    bool RescanSongs(); // true when the songs were scanned again
+    void ResumeLastPlay();
+    void RememberPlay();
     void OpenFinder();
     void CloseFinder();
     void PrefetchThumbnails();
@@ -135,7 +138,8 @@ private:
     std::int32_t idleFrames;
     std::int32_t keysCaptured;
     Spectrum* spectrum;
-    std::int32_t turnTarget; // song a jump's turn ends on; -1 for a turn of one step
+    std::int32_t turnTarget;      // song a jump's turn ends on; -1 for a turn of one step
+    bool lastPlayResumed = false; // the first entry, at start-up, looked for the last play
     SongFinder finder;
     bool keyConfigSaved = true; // what the key configuration tells once the fourth key is in
     SongWheel wheel;

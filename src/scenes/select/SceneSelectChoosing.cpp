@@ -94,7 +94,9 @@ bool SceneSelect::StartHeldTurn() {
 bool SceneSelect::UpdateSongKeys() {
     Data* data = context->GetData();
     if (KeyPressed(KeySlash)) {
+        // What went down with it was meant for the finder, not for the screen.
         OpenFinder();
+        return true;
     }
     if (const auto jump = LibraryKeys::PageJump(*data, wheel, musicIndex)) {
         if (StartJump(jump->target, jump->direction)) {

@@ -22,6 +22,10 @@ constexpr int SideAlpha = 128;
 constexpr int KeyGuideX = 150;
 constexpr int KeyGuideY = 6;
 constexpr int KeyGuideLine = 18;
+// With the guide the practice line is its third row, clear of the header moved under the logo.
+constexpr int GuidedPracticeChars = 45;
+constexpr int GuidedHeaderX = 522;
+constexpr int GuidedHeaderY = 44;
 constexpr int SideMarkAlpha = 192; // marks stay readable on the faded side thumbnails
 
 void NoBlend() {
@@ -59,14 +63,17 @@ void SceneSelect::Draw() {
     }
 
     SetBlendMode(BlendAlpha, headerAlpha);
-    DrawTextAt(375, 30, "-MUSIC SELECT-", 0xdddddd, Black);
+    // The extras' key guide takes the top band, so the header moves under the logo.
+    const bool extras = data->settings.extras;
+    DrawTextAt(extras ? GuidedHeaderX : 375, extras ? GuidedHeaderY : 30, "-MUSIC SELECT-", 0xdddddd, Black);
     NoBlend();
     HintLine::Draw(data->settings, finder, library);
-    if (data->settings.extras) {
+    if (extras) {
         DrawKeyGuide();
+        practiceMenu.DrawLine(KeyGuideX, KeyGuideY + 2 * KeyGuideLine, GuidedPracticeChars);
+    } else {
+        practiceMenu.DrawLine(10, 6, 0);
     }
-
-    practiceMenu.DrawLine();
     if (phase == SpeedControl) {
         speedMenu.Draw(data->settings.extras);
     }
@@ -94,10 +101,10 @@ void SceneSelect::DrawPanel() {
     const int y = panelY;
 
     SetBlendMode(BlendAlpha, panelAlpha);
-    DrawImage(x - 25, y - 10, data->imgFrame, 1);
     if (board.Showing()) {
-        board.Draw(context->GetOnline(), x, y);
+        board.Draw(context->GetOnline(), x, y, panelAlpha);
     } else {
+        DrawImage(x - 25, y - 10, data->imgFrame, 1);
         SongPanel::DrawInfo(*data, song, difficulty, x, y);
     }
 

@@ -77,6 +77,13 @@ protected:
         OpenSelectOn<FindProbe>(*backend, *scene, song);
         ASSERT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
     }
+    int CountStartsOf(int sound) const {
+        int count = 0;
+        for (const SoundEvent& event : backend->SoundEvents()) {
+            count += event.kind == SoundEvent::Kind::Start && event.handle == sound ? 1 : 0;
+        }
+        return count;
+    }
     int SelectSounds() const {
         int count = 0;
         for (const SoundEvent& event : backend->SoundEvents()) {
@@ -127,6 +134,27 @@ TEST_F(SceneSelectFindTest, PageKeysTurnOnceToTheNextOtherInitial) {
         EnterChoosing(row.from);
         ExpectOneTurnTo(row.key, row.expected, row.key == KeyPageDown ? Phase::ToNext : Phase::ToPrevious);
     }
+}
+
+TEST_F(SceneSelectFindTest, KeysThatCameWithTheSlashAreNotTheScreensKeys) {
+    EnterChoosing(0);
+    const SongSort sort = context->data.settings.songSort;
+    // "/Short" typed during one long frame: S would sort, R watch a replay.
+    for (const int key : {KeySlash, KeySort, KeyR}) {
+        backend->SetKeyDown(key, true);
+    }
+    Step();
+    for (const int key : {KeySlash, KeySort, KeyR}) {
+        backend->SetKeyDown(key, false);
+    }
+    EXPECT_TRUE(FindProbe::Finder(*scene).IsOpen());
+    EXPECT_EQ(FindProbe::Phase(*scene), Phase::Choosing);
+    EXPECT_EQ(context->data.settings.songSort, sort);
+    EXPECT_EQ(scene->GetMusicIndex(), 0);
+    EXPECT_EQ(CountStartsOf(context->data.seCancel), 0) << "no replay was looked for";
+    Type("CHAR");
+    Step(SelectTurnFrames + 1);
+    EXPECT_EQ(scene->GetMusicIndex(), 3) << "the letters typed next are the finder's";
 }
 
 TEST_F(SceneSelectFindTest, TypedTextJumpsToTheFirstTitleContainingItAndEnterKeepsIt) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -402,6 +403,145 @@ TEST_F(SceneSelectTest, KeyConfigCapturesFourKeysAndSavesThemAfter91Updates) {
     EXPECT_NE(saved.find("KEY_3=37"), std::string::npos) << saved;
 }
 
+// A song imported while the game runs joins the wheel when the screen is entered again; entering it
+// with the music folder as it was scans nothing.
+TEST_F(SceneSelectTest, EnteringTheScreenFindsSongsAddedSinceWithoutLeavingTheChosenOne) {
+    EnterChoosing();
+    SelectProbe::SetMusicIndex(*scene, 1);
+    Songs()[1].bpm = 999; // a scan would read it from its info.txt again
+    scene->Initialize();
+    EXPECT_EQ(Songs().size(), 3u);
+    EXPECT_EQ(Songs()[1].bpm, 999) << "nothing changed: no scan";
+
+    menus::SongToWrite song;
+    song.title = "Abacus"; // listed first: every index after it moves
+    menus::WriteSong(song);
+    scene->Initialize();
+    std::filesystem::remove_all(SongTitleFolder("Abacus"));
+    ASSERT_EQ(Songs().size(), 4u);
+    EXPECT_EQ(std::string(Songs()[0].title), "Abacus");
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Bravo") << "the wheel stays on its song";
+    EXPECT_NE(Songs()[2].bpm, 999);
+    Step(IntroFrames);
+    EXPECT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+    Tap(KeyUp);
+    Step(17);
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Alpha") << "the wheel holds the new list";
+    Step();
+    Tap(KeyUp);
+    Step(17);
+    EXPECT_EQ(std::string(Songs()[scene->GetMusicIndex()].title), "Abacus");
+}
+
+// A play keeps its song, difficulty and speed in dat/lastplay.txt; with EXTRAS the next start begins
+// there, and the speed menu opens on the speed last played.
+TEST_F(SceneSelectTest, WithExtrasTheGameStartsOnTheLastPlaysSongDifficultyAndSpeed) {
+    EnterChoosing();
+    SelectProbe::SetMusicIndex(*scene, 2);
+    SelectProbe::SetDifficulty(*scene, 2);
+    Tap(KeyZ);
+    Step();
+    Tap(KeyRight); // x1.5
+    Step();
+    Tap(KeyZ);
+    Step(47);
+    ASSERT_EQ(context->moves, (std::vector<std::string>{"push 2", "push 3"}));
+    std::ifstream file("dat/lastplay.txt");
+    const std::string kept{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, "Charlie\n2\n2\n");
+
+    struct Start {
+        bool extras;
+        int song;
+        int difficulty;
+        double speed;
+    };
+    for (const Start start : {Start{true, 2, 2, 1.5}, Start{false, 0, 0, 1.0}}) {
+        context->data.settings.extras = start.extras;
+        context->loader.charts.clear();
+        scene = std::make_unique<SceneSelect>(context.get()); // the game started again
+        EnterChoosing();
+        EXPECT_EQ(scene->GetMusicIndex(), start.song) << start.extras;
+        EXPECT_EQ(scene->GetDifficulty(), start.difficulty) << start.extras;
+        Tap(KeyZ);
+        Step();
+        Tap(KeyZ);
+        Step(47);
+        ASSERT_EQ(context->loader.charts.size(), 1u);
+        EXPECT_EQ(context->loader.charts[0].speedFactor, start.speed) << start.extras;
+    }
+    std::filesystem::remove("dat/lastplay.txt");
+}
+
+// With EXTRAS the key guide, the header and the practice line each keep a place of their own, in
+// either language: no two lines of text share any pixel (a Latin letter 8 px wide, any other 16, a
+// line 16 px high).
+TEST_F(SceneSelectTest, WithExtrasTheTopLinesOfTextNeverOverlap) {
+    const auto widthOf = [](const std::string& text) {
+        int width = 0;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            width += byte < 0x80 ? 8 : (byte & 0xC0) == 0xC0 ? 16 : 0;
+        }
+        return width;
+    };
+    for (const Language language : {Language::Japanese, Language::English}) {
+        context->data.settings.extras = true;
+        context->data.settings.language = language;
+        scene = std::make_unique<SceneSelect>(context.get());
+        EnterChoosing();
+        Tap(KeyZ);
+        Step();
+        Tap(KeyP);
+        Step();
+        TapTimes(KeyLeft, 2); // rate 0.90
+        Step();
+        Tap(KeyUp); // RANDOM, HIDDEN, SUDDEN, MIRROR: the longest line there is
+        for (int row = 0; row < 4; ++row) {
+            Step();
+            Tap(KeyUp);
+            Step();
+            Tap(KeyRight);
+        }
+        Step();
+        Tap(KeyX);
+        Step();
+        Tap(KeyX);
+        Step();
+        ASSERT_EQ(SelectProbe::Phase(*scene), Phase::Choosing);
+        std::vector<DrawCall> texts = DrawsOf(Drawn(), DrawCall::Kind::Text);
+        texts.erase(std::remove_if(texts.begin(), texts.end(), [](const DrawCall& t) { return t.y > 100; }),
+                    texts.end());
+        ASSERT_GE(texts.size(), 4u) << "two guide lines, the header and the practice line";
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < texts.size(); ++b) {
+                const bool apartX = texts[a].x + widthOf(texts[a].text) <= texts[b].x ||
+                                    texts[b].x + widthOf(texts[b].text) <= texts[a].x;
+                const bool apartY = texts[a].y + 16 <= texts[b].y || texts[b].y + 16 <= texts[a].y;
+                EXPECT_TRUE(apartX || apartY)
+                    << "\"" << texts[a].text << "\" and \"" << texts[b].text << "\"";
+            }
+        }
+        for (const DrawCall& text : texts) {
+            EXPECT_LE(text.x + widthOf(text.text), 640) << text.text;
+        }
+    }
+}
+
+TEST_F(SceneSelectTest, EscapeInKeyConfigBindsNoLane) {
+    EnterChoosing();
+    Tap(KeyEscape);
+    ASSERT_EQ(SelectProbe::Phase(*scene), Phase::KeyConfig);
+    Step();
+    Tap(KeyEscape);
+    Step();
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 0) << "Escape pauses a play, so it is never a lane";
+    EXPECT_EQ(Input::GetInstance().GetLaneKey(0), KeyF);
+    Tap(KeyD);
+    EXPECT_EQ(SelectProbe::KeysCaptured(*scene), 1);
+    EXPECT_EQ(Input::GetInstance().GetLaneKey(0), KeyD);
+}
+
 TEST_F(SceneSelectTest, LeavingFadesOutReleasesThePreviewAndPops) {
     EnterChoosing();
     Step();
@@ -677,6 +817,36 @@ TEST_F(SceneSelectTest, PreviewAndMusicFollowTheMusicVolume) {
     EnterChoosing();
     Step(2);
     EXPECT_EQ(backend->SoundVolume(SelectProbe::SpectrumOf(*scene).previewSound), 102);
+}
+
+TEST_F(SceneSelectTest, PracticeResetAsksBeforeItThrowsTheSetUpAway) {
+    EnterChoosing();
+    Tap(KeyZ);
+    Step();
+    Tap(KeyP);
+    ASSERT_EQ(SelectProbe::Phase(*scene), Phase::PracticeMenu);
+    Step();
+    Tap(KeyLeft); // rate 0.95
+    Step();
+    Tap(KeyUp); // round to RESET
+    Step();
+    struct Answer {
+        int key;
+        bool resets;
+    };
+    for (const Answer answer : {Answer{KeyX, false}, Answer{KeyDown, false}, Answer{KeyZ, true}}) {
+        Tap(KeyRight);
+        Step();
+        EXPECT_EQ(scene->ChosenPractice().ratePercent, 95) << "only asked";
+        EXPECT_NE(FindText(Drawn(), "Z: RESET ALL  X: KEEP"), nullptr);
+        Tap(answer.key);
+        Step();
+        EXPECT_EQ(SelectProbe::Phase(*scene), Phase::PracticeMenu) << answer.key << " answers, nothing more";
+        EXPECT_EQ(scene->ChosenPractice().ratePercent, answer.resets ? Practice::NormalRate : 95)
+            << answer.key;
+        EXPECT_EQ(FindText(Drawn(), "Z: RESET ALL  X: KEEP"), nullptr) << answer.key;
+    }
+    EXPECT_EQ(context->moves, std::vector<std::string>{}) << "no play started";
 }
 
 // P in the speed menu opens the practice menu; what it chooses is shown on the select screen, stays for

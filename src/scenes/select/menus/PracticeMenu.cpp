@@ -38,6 +38,19 @@ constexpr int MenuRowHeight = 26;
 } // namespace
 
 PracticeMenu::Choice PracticeMenu::Update(const Data& data, const SongInfo& song) {
+    // RESET throws the whole set-up away, so it asks first: Z answers yes, anything else no.
+    if (askingReset) {
+        if (Pressed(PadButton1)) {
+            practice = Practice{};
+            askingReset = false;
+            StartSound(data.seSelect, PlayBackground, 1);
+        } else if (Pressed(PadButton2) || Pressed(PadUp) || Pressed(PadDown) || Pressed(PadLeft) ||
+                   Pressed(PadRight)) {
+            askingReset = false;
+            StartSound(data.seCancel, PlayBackground, 1);
+        }
+        return Choice::Stay;
+    }
     if (Pressed(PadDown) || Pressed(PadUp)) {
         row = (row + (Pressed(PadDown) ? 1 : RowCount - 1)) % RowCount;
         StartSound(data.seSelect, PlayBackground, 1);
@@ -100,7 +113,7 @@ void PracticeMenu::ChangeRow(int step, bool tenth, const SongInfo& song) {
         practice.sudden = !practice.sudden;
         break;
     default:
-        practice = Practice{};
+        askingReset = true;
         break;
     }
 }
@@ -135,6 +148,7 @@ void PracticeMenu::Draw(const SongInfo& song) const {
             break;
         }
         default:
+            value = askingReset ? "Z: RESET ALL  X: KEEP" : "";
             break;
         }
         const unsigned colour = shown == row ? Highlight : White;
@@ -148,8 +162,13 @@ void PracticeMenu::Draw(const SongInfo& song) const {
                White, Black);
 }
 
-void PracticeMenu::DrawLine() const {
-    if (!practice.IsNormal()) {
-        DrawFormattedTextAt(10, 6, Highlight, "PRACTICE  %s", practice.Describe().c_str());
+void PracticeMenu::DrawLine(int x, int y, int mostChars) const {
+    if (practice.IsNormal()) {
+        return;
     }
+    std::string line = "PRACTICE  " + practice.Describe();
+    if (mostChars > 0 && static_cast<int>(line.size()) > mostChars) {
+        line = line.substr(0, static_cast<std::size_t>(mostChars) - 2) + ".."; // the menu shows it whole
+    }
+    DrawTextAt(x, y, line.c_str(), Highlight, Black);
 }

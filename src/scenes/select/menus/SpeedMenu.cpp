@@ -18,7 +18,7 @@ constexpr double Factors[SpeedMenu::Count] = {0.75, 1.0, 1.5, 2.0};
 
 SpeedMenu::Choice SpeedMenu::Update(bool opening, int seSelect, int seEnter, int seCancel) {
     if (opening) {
-        index = DefaultIndex;
+        index = opensAt;
     }
     if (Pressed(PadRight)) {
         index = std::min(index + 1, Count - 1);
