@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Lane.h"
 #include "core/Singleton.h"
+#include "input/PadBinding.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -74,7 +75,12 @@ public:
     void ClearLaneReleased();
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
+    // The next key, or button or hat direction of any controller, pressed becomes the lane's.
     int CaptureLaneKey(int lane);
+    // When the lane's key or control last went down, on the clock NowMilliseconds reads; -1 never.
+    int LanePressTimeMs(int lane);
+    // The controller playing the lane, connected now; -1 when its key (or the joypad) plays it.
+    int LaneDevice(int lane) const { return IsLane(lane) ? laneDevice[lane] : -1; }
     void LoadKeyConfig();
     bool SaveKeyConfig(); // false when system.ini could not be written
     int OnTouch(int pointCount, std::intptr_t touchHandle);
@@ -88,6 +94,15 @@ private:
     std::int32_t padHeld[PadBitCount];
     std::int32_t padReleased[PadBitCount];
     std::int32_t lanePadBit[LaneCount];
+    // Lanes played by a controller's control, while that controller is connected.
+    PadBindings padBindings;
+    int laneDevice[LaneCount];
+    std::int32_t boundHeld[LaneCount];
+    std::int32_t boundReleased[LaneCount];
+
+    void UpdateBoundLanes();
+    std::int32_t& LaneHeldCounter(int lane);
+    std::int32_t& LaneReleasedCounter(int lane);
 
     // Touch: which lane each finger on the screen is in, and the lanes touched since the last
     // Update (so that a tap shorter than a frame still counts once). Update folds both into the

@@ -106,7 +106,7 @@ void SceneCalibration::TakePress() {
             continue;
         }
         const int now = NowMilliseconds();
-        int pressedAt = KeyPressTimeMs(input.GetLaneKey(lane));
+        int pressedAt = input.LanePressTimeMs(lane);
         if (pressedAt < 0 || pressedAt > now || now - pressedAt > StalePressMs) {
             pressedAt = now; // a pad button or a touch: the frame is all we know
         }
