@@ -2,6 +2,7 @@
 
 #include "core/settings/SystemIni.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,22 @@ void Input::ClearLaneReleased() {
     }
 }
 
+std::string Input::LaneGuid(int lane) const {
+    return LaneDevice(lane) >= 0 ? padBindings[static_cast<std::size_t>(lane)].guid : std::string();
+}
+
+int Input::LaneLatencyMs(int lane) const {
+    return LaneDevice(lane) >= 0 ? padBindings[static_cast<std::size_t>(lane)].latencyMs : 0;
+}
+
+bool Input::SetPadLatency(const std::string& guid, int latencyMs) {
+    const int kept = std::clamp(latencyMs, -MaxPadLatencyMs, MaxPadLatencyMs);
+    for (PadBinding& binding : padBindings) {
+        binding.latencyMs = binding.guid == guid ? kept : binding.latencyMs;
+    }
+    return SavePadLatency(guid, kept);
+}
+
 int Input::LanePressTimeMs(int lane) {
     if (!IsLane(lane)) {
         return -1;
@@ -153,7 +170,8 @@ int Input::LanePressTimeMs(int lane) {
     if (laneDevice[lane] >= 0) {
         return PadControlPressTimeMs(laneDevice[lane], padBindings[static_cast<std::size_t>(lane)].control);
     }
-    return KeyPressTimeMs(laneKey[lane]);
+    // Joypad 1's buttons come without stamps: the key's would be of another press.
+    return HasPad() ? -1 : KeyPressTimeMs(laneKey[lane]);
 }
 
 int Input::GetLaneKey(int lane) {

@@ -81,6 +81,11 @@ public:
     int LanePressTimeMs(int lane);
     // The controller playing the lane, connected now; -1 when its key (or the joypad) plays it.
     int LaneDevice(int lane) const { return IsLane(lane) ? laneDevice[lane] : -1; }
+    // The GUID of that controller (empty for the keys), and how much later than the keyboard it reports.
+    std::string LaneGuid(int lane) const;
+    int LaneLatencyMs(int lane) const;
+    // Keeps a controller's latency for the lanes it plays; false when it could not be saved.
+    bool SetPadLatency(const std::string& guid, int latencyMs);
     void LoadKeyConfig();
     bool SaveKeyConfig(); // false when system.ini could not be written
     int OnTouch(int pointCount, std::intptr_t touchHandle);

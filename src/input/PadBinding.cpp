@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* FileName = "devices.ini";
 constexpr const char* Section = "Devices";
+constexpr const char* LatencySection = "Latency";
 constexpr const char* LaneKeys[LaneCount] = {"LANE_0", "LANE_1", "LANE_2", "LANE_3"};
 constexpr char HatLetters[] = {'U', 'R', 'D', 'L'};
 constexpr int MostButtons = 256;
@@ -69,6 +70,9 @@ PadBindings LoadPadBindings() {
         line >> binding.guid >> control;
         std::getline(line >> std::ws, binding.name);
         binding.control = PadControlOf(control);
+        binding.latencyMs =
+            std::clamp(GetPrivateProfileInt(LatencySection, binding.guid.c_str(), 0, path.c_str()),
+                       -MaxPadLatencyMs, MaxPadLatencyMs);
         if (IsGuid(binding.guid) && binding.control >= 0) {
             bindings[static_cast<std::size_t>(lane)] = binding;
         }
@@ -99,4 +103,9 @@ bool SavePadBindings(const PadBindings& bindings) {
         saved = WritePrivateProfileString(Section, LaneKeys[lane], line.c_str(), path.c_str()) != 0 && saved;
     }
     return saved;
+}
+
+bool SavePadLatency(const std::string& guid, int latencyMs) {
+    return IsGuid(guid) && WritePrivateProfileString(LatencySection, guid.c_str(),
+                                                     std::to_string(latencyMs).c_str(), Path().c_str()) != 0;
 }

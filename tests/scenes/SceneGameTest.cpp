@@ -585,12 +585,15 @@ TEST(SceneGameTimingTest, KeyTimingJudgesAPressWhereItsNoteWasWhenTheKeyWentDown
     }
 }
 
-// A lane on a controller is judged like a key, and the play pauses when that controller is unplugged.
+// A lane on a controller is judged like a key, its presses taken its latency earlier, and the play
+// pauses when that controller is unplugged.
 TEST(SceneGamePadTest, AControllersLaneIsJudgedLikeAKeyAndUnpluggingItPauses) {
     TempGameFolder folder;
     std::FILE* file = std::fopen("devices.ini", "w");
     ASSERT_NE(file, nullptr);
-    std::fputs("[Devices]\nLANE_0=03000000790000001100000010010000 B5 Dance Mat\n", file);
+    std::fputs("[Devices]\nLANE_0=03000000790000001100000010010000 B5 Dance Mat\n"
+               "[Latency]\n03000000790000001100000010010000=20\n",
+               file);
     std::fclose(file);
     PlayTestContext play;
     play.Backend().AttachPad(3, "03000000790000001100000010010000", "Dance Mat");
@@ -604,6 +607,7 @@ TEST(SceneGamePadTest, AControllersLaneIsJudgedLikeAKeyAndUnpluggingItPauses) {
     play.Frame();
     play.Backend().SetPadControl(3, 5, false);
     EXPECT_EQ(play.game.GetJudgeCount(PerfectIndex), 1);
+    EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, -20.0, 1e-9) << "on the edge, reported 20 ms late";
     EXPECT_TRUE(play.moves.empty());
 
     play.Backend().DetachPad(3);

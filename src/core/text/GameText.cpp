@@ -86,6 +86,7 @@ constexpr TextPair Texts[] = {
     {"やり直し", "TRY AGAIN"},
     {"X：戻る", "X: BACK"},
     {"Z：AUDIO_OFFSETに保存　X：戻る", "Z: SAVE AS AUDIO_OFFSET    X: BACK"},
+    {"Z：このコントローラーの遅れとして保存　X：戻る", "Z: SAVE AS THIS CONTROLLER'S LATENCY    X: BACK"},
     {"Z：もう一度測る　X：戻る", "Z: MEASURE AGAIN    X: BACK"},
     {"ばらつきは±%dms以内。外れた%d回は数えません。", "Spread within ±%d ms; stray presses left out: %d."},
     {"ばらつきが±%dmsを超えています。クリックに合わせて。", "Spread above ±%d ms: press with the clicks."},

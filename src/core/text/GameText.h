@@ -77,6 +77,7 @@ enum class TextId {
     CalibrationTryAgain,
     CalibrationBack,
     CalibrationSaveKeys,
+    CalibrationSaveControllerKeys,
     CalibrationAgainKeys,
     CalibrationWhySteady,
     CalibrationWhyScattered,

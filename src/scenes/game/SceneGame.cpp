@@ -158,7 +158,9 @@ PlayInput SceneGame::ReadInput() {
     for (int lane = 0; lane < LaneCount; ++lane) {
         const int stamped = input.LanePressTimeMs(lane);
         const int age = now - stamped;
-        read.pressAgeMs[lane] = stamped >= 0 && age >= 0 && age <= LatestPressLagMs ? age : 0;
+        // A controller that reports late was pressed that much earlier than its stamp.
+        read.pressAgeMs[lane] =
+            stamped >= 0 && age >= 0 && age <= LatestPressLagMs ? age + input.LaneLatencyMs(lane) : 0;
     }
     return read;
 }
