@@ -257,6 +257,9 @@ int PadControlPressTimeMs(int device, int control) {
 int FirstPadControlPressed(int* device, int* control) {
     return Current().Input().Pads().FirstPressed(*device, *control) ? 1 : 0;
 }
+std::vector<PadEvent> PadEventsOfFrame() {
+    return Current().Input().Pads().FrameEvents();
+}
 // The keyboard's part is read from the frame's keys, so every reader sees the same keyboard.
 int GetPadState(int selector) {
     int bits = 0;

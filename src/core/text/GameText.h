@@ -115,6 +115,16 @@ enum class TextId {
     FavouritesNotSaved,
     SelectLibraryKeys,
     SelectLibraryOnlineKeys,
+    OptionInputTest,
+    HintInputTest,
+    InputTestNone,
+    InputTestFigures,
+    InputTestChord,
+    InputTestMeasuring,
+    InputTestFast,
+    InputTestSlow,
+    InputTestChatter,
+    InputTestBack,
     Count,
 };
 

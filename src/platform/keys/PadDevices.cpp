@@ -27,12 +27,15 @@ void PadDevices::Set(int id, int control, bool down, int timeMs) {
     if (device == nullptr) {
         return;
     }
-    if (!down) {
-        device->down.erase(control);
-    } else if (device->down.insert(control).second) {
+    const bool changed = down ? device->down.insert(control).second : device->down.erase(control) > 0;
+    if (!changed) {
+        return;
+    }
+    if (down) {
         device->arrived.insert(control);
         device->pressMs[control] = timeMs;
     }
+    arrivedEvents.push_back({id, control, down, timeMs});
 }
 
 void PadDevices::NextFrame() {
@@ -40,6 +43,16 @@ void PadDevices::NextFrame() {
         device.thisFrame = std::move(device.arrived);
         device.arrived.clear();
     }
+    frameEvents.clear();
+    for (PadEvent event : arrivedEvents) {
+        const auto found = std::find_if(devices.begin(), devices.end(),
+                                        [&event](const Device& d) { return d.id == event.device; });
+        if (found != devices.end()) { // a device unplugged since says nothing more
+            event.device = static_cast<int>(found - devices.begin());
+            frameEvents.push_back(event);
+        }
+    }
+    arrivedEvents.clear();
 }
 
 const PadDeviceInfo* PadDevices::Info(int device) const {

@@ -32,6 +32,7 @@ public:
     int PressTimeMs(int device, int control) const; // -1 before its first press
     // The first control of any device that went down during the frame; false for none.
     bool FirstPressed(int& device, int& control) const;
+    const std::vector<PadEvent>& FrameEvents() const { return frameEvents; }
 
 private:
     struct Device {
@@ -45,4 +46,6 @@ private:
     Device* Find(int id);
     const Device* At(int device) const;
     std::vector<Device> devices;
+    std::vector<PadEvent> arrivedEvents; // by the devices' ids until the frame takes them
+    std::vector<PadEvent> frameEvents;   // by the devices' numbers
 };
