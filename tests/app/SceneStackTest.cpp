@@ -115,7 +115,7 @@ TEST_F(SceneStackTest, MisuseIsWrittenToStderrOncePerKind) {
     };
     const Case cases[] = {
         {"unknown id", [](AppMain& app) { app.PushScene(SceneIdInputTest + 1); },
-         "scene stack: no scene has the id 8; nothing pushed (said once)\n"},
+         "scene stack: no scene has the id 9; nothing pushed (said once)\n"},
         {"unknown id by change", [](AppMain& app) { app.ChangeScene(-1); }, ""},
         {"empty pop",
          [](AppMain& app) {
