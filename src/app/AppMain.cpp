@@ -19,6 +19,7 @@
 #include "platform/files/archive/ArchiveKey.h"
 #include "platform/platform.h"
 #include "scenes/SceneCalibration.h"
+#include "scenes/SceneInputTest.h"
 #include "scenes/SceneLoading.h"
 #include "scenes/SceneOptions.h"
 #include "scenes/ScenePause.h"
@@ -41,7 +42,7 @@ AppMain::AppMain()
     : data(new Data()), effects(new EffectMgr()), title(new SceneTitle(this)), select(new SceneSelect(this)),
       game(new SceneGame(this)), loading(new SceneLoading(this)), pause(new ScenePause(this)),
       clear(new SceneClear(this)), calibration(new SceneCalibration(this)), options(new SceneOptions(this)),
-      replays(new ReplayDesk()) {}
+      inputTest(new SceneInputTest(this)), replays(new ReplayDesk()) {}
 
 AppMain::~AppMain() {
     SafeDelete<Data>::GetInstance()(data);
@@ -54,6 +55,7 @@ AppMain::~AppMain() {
     SafeDelete<SceneClear>::GetInstance()(clear);
     SafeDelete<SceneCalibration>::GetInstance()(calibration);
     SafeDelete<SceneOptions>::GetInstance()(options);
+    SafeDelete<SceneInputTest>::GetInstance()(inputTest);
     SafeDelete<ReplayDesk>::GetInstance()(replays);
 }
 
@@ -201,6 +203,8 @@ Scene* AppMain::SceneById(int id) {
         return calibration;
     case SceneIdOptions:
         return options;
+    case SceneIdInputTest:
+        return inputTest;
     default:
         return nullptr;
     }

@@ -16,6 +16,7 @@ class ScenePause;
 class SceneClear;
 class SceneCalibration;
 class SceneOptions;
+class SceneInputTest;
 class ReplayDesk;
 class OnlineService;
 
@@ -83,6 +84,7 @@ private:
     SceneClear* clear = nullptr;
     SceneCalibration* calibration = nullptr;
     SceneOptions* options = nullptr;
+    SceneInputTest* inputTest = nullptr;
     ReplayDesk* replays = nullptr;
     std::unique_ptr<OnlineService> online; // only with ONLINE=1
     bool fullScreenKeysDown = false;

@@ -10,6 +10,7 @@ enum SceneId : int {
     SceneIdClear = 5,
     SceneIdCalibration = 6,
     SceneIdOptions = 7,
+    SceneIdInputTest = 8,
 };
 
 // No virtual destructor on purpose: AppMain deletes every scene through its concrete type.

@@ -2,6 +2,7 @@
 
 #include "core/settings/SystemIni.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ void Count(bool down, std::int32_t& held, std::int32_t& released) {
 
 Input::Input()
     : padCount(GetPadCount()), keyState{}, keyHeld{}, keyReleased{}, laneKey{}, padHeld{}, padReleased{},
-      lanePadBit{}, touchSinceUpdate{} {
+      lanePadBit{}, laneDevice{-1, -1, -1, -1}, boundHeld{}, boundReleased{}, touchSinceUpdate{} {
     for (int lane = 0; lane < LaneCount; ++lane) {
         laneKey[lane] = DefaultLaneKeys[lane];
         lanePadBit[lane] = lanePadBits[lane];
@@ -55,7 +56,7 @@ void Input::Update() {
     for (int code = 0; code < KeyCodeCount; ++code) {
         Count(keyState[code] != 0 || touched[code], keyHeld[code], keyReleased[code]);
     }
-
+    UpdateBoundLanes();
     IgnoreEarlyPresses();
 }
 
@@ -85,6 +86,42 @@ void Input::IgnoreEarlyPresses() {
     ignoreBeforeMs = -1;
 }
 
+// A lane bound to a controller that is connected reads that control; the controller is found by its
+// GUID each update, so one plugged in again (under a new number) plays on.
+void Input::UpdateBoundLanes() {
+    std::string guid;
+    std::string name;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        const PadBinding& binding = padBindings[static_cast<std::size_t>(lane)];
+        laneDevice[lane] = -1;
+        for (int device = 0; binding.Bound() && device < GetPadDeviceCount() && laneDevice[lane] < 0;
+             ++device) {
+            if (GetPadDevice(device, guid, name) && guid == binding.guid) {
+                laneDevice[lane] = device;
+            }
+        }
+        if (laneDevice[lane] < 0) {
+            boundHeld[lane] = boundReleased[lane] = 0;
+            continue;
+        }
+        Count(IsPadControlDown(laneDevice[lane], binding.control) != 0, boundHeld[lane], boundReleased[lane]);
+    }
+}
+
+std::int32_t& Input::LaneHeldCounter(int lane) {
+    if (laneDevice[lane] >= 0) {
+        return boundHeld[lane];
+    }
+    return HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]];
+}
+
+std::int32_t& Input::LaneReleasedCounter(int lane) {
+    if (laneDevice[lane] >= 0) {
+        return boundReleased[lane];
+    }
+    return HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]];
+}
+
 std::int32_t Input::GetKeyHeld(int code) {
     return IsKeyCode(code) && !keyIgnored[code] ? keyHeld[code] : 0;
 }
@@ -102,28 +139,22 @@ bool Input::HasPad() {
 }
 
 std::int32_t Input::GetLaneHeld(int lane) {
-    if (!IsLane(lane)) {
-        return 0;
-    }
-    return HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]];
+    return IsLane(lane) ? LaneHeldCounter(lane) : 0;
 }
 
 std::int32_t Input::GetLaneReleased(int lane) {
-    if (!IsLane(lane)) {
-        return 0;
-    }
-    return HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]];
+    return IsLane(lane) ? LaneReleasedCounter(lane) : 0;
 }
 
 void Input::PressLane(int lane) {
     if (IsLane(lane)) {
-        (HasPad() ? padHeld[lanePadBit[lane]] : keyHeld[laneKey[lane]]) += 1;
+        LaneHeldCounter(lane) += 1;
     }
 }
 
 void Input::ReleaseLane(int lane) {
     if (IsLane(lane)) {
-        (HasPad() ? padReleased[lanePadBit[lane]] : keyReleased[laneKey[lane]]) += 1;
+        LaneReleasedCounter(lane) += 1;
     }
 }
 
@@ -131,6 +162,7 @@ void Input::ClearLaneHeld() {
     for (int lane = 0; lane < LaneCount; ++lane) {
         padHeld[lanePadBit[lane]] = 0;
         keyHeld[laneKey[lane]] = 0;
+        boundHeld[lane] = 0;
     }
 }
 
@@ -138,7 +170,35 @@ void Input::ClearLaneReleased() {
     for (int lane = 0; lane < LaneCount; ++lane) {
         padReleased[lanePadBit[lane]] = 0;
         keyReleased[laneKey[lane]] = 0;
+        boundReleased[lane] = 0;
     }
+}
+
+std::string Input::LaneGuid(int lane) const {
+    return LaneDevice(lane) >= 0 ? padBindings[static_cast<std::size_t>(lane)].guid : std::string();
+}
+
+int Input::LaneLatencyMs(int lane) const {
+    return LaneDevice(lane) >= 0 ? padBindings[static_cast<std::size_t>(lane)].latencyMs : 0;
+}
+
+bool Input::SetPadLatency(const std::string& guid, int latencyMs) {
+    const int kept = std::clamp(latencyMs, -MaxPadLatencyMs, MaxPadLatencyMs);
+    for (PadBinding& binding : padBindings) {
+        binding.latencyMs = binding.guid == guid ? kept : binding.latencyMs;
+    }
+    return SavePadLatency(guid, kept);
+}
+
+int Input::LanePressTimeMs(int lane) {
+    if (!IsLane(lane)) {
+        return -1;
+    }
+    if (laneDevice[lane] >= 0) {
+        return PadControlPressTimeMs(laneDevice[lane], padBindings[static_cast<std::size_t>(lane)].control);
+    }
+    // Joypad 1's buttons come without stamps: the key's would be of another press.
+    return HasPad() ? -1 : KeyPressTimeMs(laneKey[lane]);
 }
 
 int Input::GetLaneKey(int lane) {
@@ -148,12 +208,22 @@ int Input::GetLaneKey(int lane) {
 void Input::SetLaneKey(int lane, int code) {
     if (IsLane(lane)) {
         laneKey[lane] = IsKeyCode(code) ? code : noKey;
+        padBindings[static_cast<std::size_t>(lane)] = PadBinding{};
     }
 }
 
 int Input::CaptureLaneKey(int lane) {
     if (!IsLane(lane)) {
         return 0;
+    }
+    PadBinding& binding = padBindings[static_cast<std::size_t>(lane)];
+    int device = -1;
+    int control = -1;
+    std::string guid;
+    std::string name;
+    if (FirstPadControlPressed(&device, &control) == 1 && GetPadDevice(device, guid, name)) {
+        binding = {guid, control, name};
+        return 1;
     }
     // Keys that act on every screen never become a lane: Escape pauses a play (a lane on it could
     // not be played), and the full-screen keys F11, Enter while Alt is down, and Alt itself, which
@@ -164,6 +234,7 @@ int Input::CaptureLaneKey(int lane) {
                                  code == KeyRightAlt || (alt && code == KeyReturn);
         if (keyHeld[code] == 1 && !reservedKey) {
             laneKey[lane] = code;
+            binding = PadBinding{};
             return 1;
         }
     }
@@ -176,6 +247,7 @@ void Input::LoadKeyConfig() {
         // A value no key has would index past the counters: such a lane has no key.
         laneKey[lane] = IsKeyCode(code) ? code : noKey;
     }
+    padBindings = LoadPadBindings();
 }
 
 bool Input::SaveKeyConfig() {
@@ -183,7 +255,7 @@ bool Input::SaveKeyConfig() {
     for (int lane = 0; lane < LaneCount; ++lane) {
         saved = SystemIni::Write(SystemIni::LaneKeys[lane], std::to_string(laneKey[lane])) && saved;
     }
-    return saved;
+    return SavePadBindings(padBindings) && saved;
 }
 
 int Input::OnTouch(int pointCount, std::intptr_t touchHandle) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Lane.h"
 #include "core/Singleton.h"
+#include "input/PadBinding.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -74,12 +75,22 @@ public:
     void ClearLaneReleased();
     int GetLaneKey(int lane);
     void SetLaneKey(int lane, int code);
+    // The next key, or button or hat direction of any controller, pressed becomes the lane's.
     int CaptureLaneKey(int lane);
     // A screen became ready at `ms` (NowMilliseconds): a key the next Update finds newly down that went
     // down before then (typed while the screen was still coming in, or while a long frame kept the
     // game busy) is not its key, so it reads as up until it is let go; so do the pad bits that went
     // down with such keys alone.
     void IgnorePressesBefore(int ms);
+    // When the lane's key or control last went down, on the clock NowMilliseconds reads; -1 never.
+    int LanePressTimeMs(int lane);
+    // The controller playing the lane, connected now; -1 when its key (or the joypad) plays it.
+    int LaneDevice(int lane) const { return IsLane(lane) ? laneDevice[lane] : -1; }
+    // The GUID of that controller (empty for the keys), and how much later than the keyboard it reports.
+    std::string LaneGuid(int lane) const;
+    int LaneLatencyMs(int lane) const;
+    // Keeps a controller's latency for the lanes it plays; false when it could not be saved.
+    bool SetPadLatency(const std::string& guid, int latencyMs);
     void LoadKeyConfig();
     bool SaveKeyConfig(); // false when system.ini could not be written
     int OnTouch(int pointCount, std::intptr_t touchHandle);
@@ -98,6 +109,15 @@ private:
     int ignoreBeforeMs = -1;            // for the next Update; -1 none
     bool keyIgnored[KeyCodeCount] = {}; // went down before the screen was ready, not let go since
     bool padIgnored[PadBitCount] = {};
+    // Lanes played by a controller's control, while that controller is connected.
+    PadBindings padBindings;
+    int laneDevice[LaneCount];
+    std::int32_t boundHeld[LaneCount];
+    std::int32_t boundReleased[LaneCount];
+
+    void UpdateBoundLanes();
+    std::int32_t& LaneHeldCounter(int lane);
+    std::int32_t& LaneReleasedCounter(int lane);
 
     // Touch: which lane each finger on the screen is in, and the lanes touched since the last
     // Update (so that a tap shorter than a frame still counts once). Update folds both into the

@@ -236,6 +236,30 @@ std::string TakeTypedText() {
 int GetPadCount() {
     return Current().Input().GetPadCount();
 }
+int GetPadDeviceCount() {
+    return Current().Input().Pads().Count();
+}
+bool GetPadDevice(int device, std::string& guid, std::string& name) {
+    const PadDeviceInfo* info = Current().Input().Pads().Info(device);
+    if (info == nullptr) {
+        return false;
+    }
+    guid = info->guid;
+    name = info->name;
+    return true;
+}
+int IsPadControlDown(int device, int control) {
+    return Current().Input().Pads().Down(device, control) ? 1 : 0;
+}
+int PadControlPressTimeMs(int device, int control) {
+    return Current().Input().Pads().PressTimeMs(device, control);
+}
+int FirstPadControlPressed(int* device, int* control) {
+    return Current().Input().Pads().FirstPressed(*device, *control) ? 1 : 0;
+}
+std::vector<PadEvent> PadEventsOfFrame() {
+    return Current().Input().Pads().FrameEvents();
+}
 // The keyboard's part is read from the frame's keys, so every reader sees the same keyboard.
 int GetPadState(int selector) {
     int bits = 0;

@@ -140,6 +140,30 @@ int GetPadState(int selector);
 // NowMilliseconds time of the key's last press as the machine stamped its event (not the frame that
 // saw it); -1 when the key has not been pressed.
 int KeyPressTimeMs(int keyCode);
+// Every controller connected now, in the order they were plugged in (game controllers and plain
+// joysticks alike), each by the GUID and name that stay across plugs; a control is a button by its
+// number or a hat's direction (HatControlOf). A control that went down during the frame reads as down
+// for it, and keeps the time its press arrived.
+constexpr int PadHatControl = 1000; // + hat * 4 + direction
+enum PadHatDirection : int { HatUp = 0, HatRight = 1, HatDown = 2, HatLeft = 3 };
+constexpr int HatControlOf(int hat, int direction) {
+    return PadHatControl + hat * 4 + direction;
+}
+// One control of a controller going down or up, when it arrived.
+struct PadEvent {
+    int device;
+    int control;
+    bool down;
+    int timeMs;
+};
+int GetPadDeviceCount();
+bool GetPadDevice(int device, std::string& guid, std::string& name); // false for no such device
+int IsPadControlDown(int device, int control);
+int PadControlPressTimeMs(int device, int control); // -1 before its first press
+// The first control of any device that went down during the frame: 1, or 0 for none.
+int FirstPadControlPressed(int* device, int* control);
+// Every control that went down or up during the frame, in the order they arrived.
+std::vector<PadEvent> PadEventsOfFrame();
 // Typed text (UTF-8) arrives only while text input is on; TakeTypedText returns what was typed since
 // its last call.
 int SetTextInput(int on);

@@ -64,8 +64,9 @@ public:
 
     // Updates from the song's end to the hand-over: the one that ends it and the closing wipe.
     static constexpr int EndingUpdates = 32;
-    // A key stamped longer ago than this before its update is judged as if pressed at the update before.
-    static constexpr int LatestPressAgeMs = 34;
+    // A press older than this before its update is judged as if pressed this long before: two frames
+    // and the most a controller's own latency adds.
+    static constexpr int LatestPressAgeMs = 34 + 100;
 
     // The play-clock value at which a song of this length ends, or a practice chart (whose own length is
     // not negative) does.

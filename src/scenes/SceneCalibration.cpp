@@ -48,6 +48,8 @@ void SceneCalibration::StartListening() {
     phaseCount = 0;
     clickStartMs = -1;
     offsets.Reset();
+    controllerGuid.clear();
+    mixedPresses = false;
     HaltSound(context->GetData()->seClick);
 }
 
@@ -83,9 +85,15 @@ void SceneCalibration::Update() {
             StartListening();
             return;
         }
-        data->settings.audioOffsetMs = std::clamp(static_cast<int>(std::lround(offsets.OffsetMs())),
-                                                  -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
-        SaveSettings(data->settings);
+        const int measured = static_cast<int>(std::lround(offsets.OffsetMs()));
+        if (MeasuresController()) {
+            // The controller's lateness beyond the keyboard's, which AUDIO_OFFSET already covers.
+            Input::GetInstance().SetPadLatency(controllerGuid, measured - data->settings.audioOffsetMs);
+        } else {
+            data->settings.audioOffsetMs =
+                std::clamp(measured, -Settings::MaxAudioOffsetMs, Settings::MaxAudioOffsetMs);
+            SaveSettings(data->settings);
+        }
         Leave(data->seEnter);
         return;
     }
@@ -106,13 +114,20 @@ void SceneCalibration::TakePress() {
             continue;
         }
         const int now = NowMilliseconds();
-        int pressedAt = KeyPressTimeMs(input.GetLaneKey(lane));
+        int pressedAt = input.LanePressTimeMs(lane);
         if (pressedAt < 0 || pressedAt > now || now - pressedAt > StalePressMs) {
             pressedAt = now; // a pad button or a touch: the frame is all we know
         }
         offsets.AddPress(ClickTimeNow() - (now - pressedAt));
+        const std::string guid = input.LaneGuid(lane);
+        mixedPresses = mixedPresses || (offsets.Count() > 1 && guid != controllerGuid);
+        controllerGuid = guid;
         return;
     }
+}
+
+bool SceneCalibration::MeasuresController() const {
+    return !controllerGuid.empty() && !mixedPresses;
 }
 
 // Finalize stops the metronome.
@@ -226,8 +241,10 @@ void SceneCalibration::DrawVerdict() {
     DrawTextAt(456, PanelTop + 14,
                settings.Text(steady ? TextId::CalibrationStable : TextId::CalibrationTryAgain), colour,
                Black);
-    DrawTextAt(20, 452, settings.Text(steady ? TextId::CalibrationSaveKeys : TextId::CalibrationAgainKeys),
-               White, Black);
+    const TextId keys = !steady                ? TextId::CalibrationAgainKeys
+                        : MeasuresController() ? TextId::CalibrationSaveControllerKeys
+                                               : TextId::CalibrationSaveKeys;
+    DrawTextAt(20, 452, settings.Text(keys), White, Black);
 }
 
 // Why the verdict is what it is, where the prompt stood while listening.

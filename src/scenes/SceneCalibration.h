@@ -4,6 +4,7 @@
 #include "play/ClickOffsets.h"
 
 #include <cstdint>
+#include <string>
 
 class Context;
 
@@ -39,6 +40,7 @@ private:
     // The metronome's time now (ms since its first click could have sounded), as the player hears it.
     int ClickTimeNow() const;
     void Leave(int sound);
+    bool MeasuresController() const;
 
     void DrawMarker();
     void DrawScale();
@@ -52,4 +54,8 @@ private:
     std::int32_t phaseCount;   // updates in the current phase
     std::int32_t clickStartMs; // NowMilliseconds when the metronome started; -1 before
     ClickOffsets offsets;
+    // The controller every press came from (its GUID), whose own latency Z saves; empty for the keys
+    // or a mix, which measure AUDIO_OFFSET.
+    std::string controllerGuid;
+    bool mixedPresses = false;
 };

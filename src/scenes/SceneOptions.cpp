@@ -14,7 +14,6 @@
 namespace {
 
 constexpr unsigned ValueColour = 0xFFEE88;
-constexpr int CoverAlpha = 190;
 constexpr unsigned HintColour = 0xAACCFF;
 constexpr unsigned RefusedColour = 0xFF8888;
 constexpr int FirstRowY = 96;
@@ -124,9 +123,9 @@ void SceneOptions::Update() {
         StartSound(data->seSelect, PlayBackground, 1);
         return;
     }
-    if (cursor == ItemCalibration && Pressed(PadButton1)) {
+    if ((cursor == ItemCalibration || cursor == ItemInputTest) && Pressed(PadButton1)) {
         StartSound(data->seEnter, PlayBackground, 1);
-        context->PushScene(SceneIdCalibration);
+        context->PushScene(cursor == ItemCalibration ? SceneIdCalibration : SceneIdInputTest);
         return;
     }
     if (IsTextItem(cursor) && (Pressed(PadButton1) || KeyPressed(KeyReturn))) {
@@ -238,7 +237,7 @@ void SceneOptions::Draw() {
     const Settings& settings = data->settings;
     SetFilterMode(FilterBilinear);
     DrawImage(0, 0, data->imgBackSelect, 1);
-    SetBlendMode(BlendAlpha, CoverAlpha);
+    SetBlendMode(BlendAlpha, MenuCoverAlpha);
     DrawRectangle(0, 0, 640, 480, Black, 1);
     SetBlendMode(BlendNone, 0);
     DrawTextAt(20, 16, "-OPTIONS-", White, Black);
@@ -256,7 +255,7 @@ void SceneOptions::Draw() {
         TextId::HintCalibration, TextId::HintAudioOffset, TextId::HintMusicVolume, TextId::HintEffectVolume,
         TextId::HintFastSlow,    TextId::HintFrameRate,   TextId::HintExtras,      TextId::HintLanguage,
         TextId::HintWindow,      TextId::HintOnline,      TextId::HintServer,      TextId::HintPlayerName,
-        TextId::HintKeyTiming};
+        TextId::HintKeyTiming,   TextId::HintInputTest};
     const TextId hint = !refused               ? Hints[cursor]
                         : cursor == ItemServer ? TextId::OptionBadServer
                                                : TextId::OptionBadPlayerName;
@@ -279,7 +278,7 @@ void SceneOptions::DrawItem(int item, int y) {
         TextId::OptionEffectVolume, TextId::OptionFastSlow,    TextId::OptionFrameRate,
         TextId::OptionExtras,       TextId::OptionLanguage,    TextId::OptionWindow,
         TextId::OptionOnline,       TextId::OptionServer,      TextId::OptionPlayerName,
-        TextId::OptionKeyTiming};
+        TextId::OptionKeyTiming,    TextId::OptionInputTest};
     const Settings& settings = context->GetData()->settings;
     const bool chosen = item == cursor;
     if (chosen) {
@@ -292,6 +291,7 @@ void SceneOptions::DrawItem(int item, int y) {
     DrawTextAt(LabelX, y, settings.Text(Labels[item]), White, Black);
     switch (item) {
     case ItemCalibration:
+    case ItemInputTest:
         DrawTextAt(ValueX, y, settings.Text(TextId::OptionOpen), ValueColour, Black);
         break;
     case ItemAudioOffset:

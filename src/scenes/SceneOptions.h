@@ -27,6 +27,7 @@ public:
         ItemServer,
         ItemPlayerName,
         ItemKeyTiming,
+        ItemInputTest,
         ItemCount,
     };
 

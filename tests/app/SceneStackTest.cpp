@@ -49,7 +49,7 @@ TEST_F(SceneStackTest, PushPopChangeResetAndClear) {
     app.PushScene(SceneIdPause);
     EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     EXPECT_EQ(game.App().SceneStack().back()->GetSceneId(), 4);
-    app.PushScene(SceneIdOptions + 1);
+    app.PushScene(SceneIdInputTest + 1);
     app.PushScene(-1);
     EXPECT_EQ(game.StackIds(), (std::vector<int>{SceneIdTitle, SceneIdPause}));
     app.ChangeScene(SceneIdClear);
@@ -114,8 +114,8 @@ TEST_F(SceneStackTest, MisuseIsWrittenToStderrOncePerKind) {
         const char* line;
     };
     const Case cases[] = {
-        {"unknown id", [](AppMain& app) { app.PushScene(SceneIdOptions + 1); },
-         "scene stack: no scene has the id 8; nothing pushed (said once)\n"},
+        {"unknown id", [](AppMain& app) { app.PushScene(SceneIdInputTest + 1); },
+         "scene stack: no scene has the id 9; nothing pushed (said once)\n"},
         {"unknown id by change", [](AppMain& app) { app.ChangeScene(-1); }, ""},
         {"empty pop",
          [](AppMain& app) {

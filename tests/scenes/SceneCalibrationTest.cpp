@@ -3,6 +3,7 @@
 #include "DrawnCalls.h"
 #include "FakeContext.h"
 #include "core/settings/Settings.h"
+#include "input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -157,3 +158,51 @@ INSTANTIATE_TEST_SUITE_P(ClickSound, SceneCalibrationTest, ::testing::Values(tru
                          [](const auto& info) { return info.param ? "WithClick" : "WithoutClick"; });
 
 } // namespace
+
+// Presses from one controller measure that controller: Z keeps how much later than the keyboard it
+// reports, and AUDIO_OFFSET stays; the play then takes its presses that much earlier.
+TEST(SceneCalibrationControllerTest, ZSavesAControllersOwnLatency) {
+    constexpr const char* Guid = "03000000790000001100000010010000";
+    TempGameFolder folder;
+    WriteStandInAssets(folder.Path());
+    std::FILE* file = std::fopen("devices.ini", "w");
+    ASSERT_NE(file, nullptr);
+    std::fprintf(file, "[Devices]\nLANE_0=%s B2 Dance Mat\n", Guid);
+    std::fclose(file);
+    HeadlessBackend* backend = &menus::InstallHeadless();
+    backend->AttachPad(1, Guid, "Dance Mat");
+    Input::GetInstance() = Input();
+    menus::FakeContext context;
+    context.data.LoadImages();
+    context.data.LoadSounds();
+    context.data.settings.audioOffsetMs = 15;
+    SceneCalibration scene(&context);
+    scene.Initialize();
+    const auto frame = [&] {
+        backend->AdvanceMs(FrameMs);
+        backend->PumpMessages();
+        scene.Update();
+    };
+    while (scene.ClickStartMs() < 0) {
+        frame();
+    }
+    for (int i = 0; i < 16; ++i) {
+        const int at = scene.ClickStartMs() + 500 * (i + 1) + 40;
+        while (backend->NowMilliseconds() + FrameMs <= at) {
+            frame();
+        }
+        backend->AdvanceMs(at - backend->NowMilliseconds());
+        backend->SetPadControl(1, 2, true);
+        frame();
+        backend->SetPadControl(1, 2, false);
+        frame();
+    }
+    ASSERT_EQ(scene.GetPhase(), SceneCalibration::Showing);
+    backend->SetKeyDown(KeyZ, true);
+    frame();
+    EXPECT_EQ(context.data.settings.audioOffsetMs, 15);
+    EXPECT_EQ(Input::GetInstance().LaneLatencyMs(0), 25);
+    Input::GetInstance() = Input();
+    frame();
+    EXPECT_EQ(Input::GetInstance().LaneLatencyMs(0), 25) << "kept in devices.ini";
+}

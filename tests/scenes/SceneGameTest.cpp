@@ -1,5 +1,6 @@
 #include "DrawnCalls.h"
 #include "PlayTestContext.h"
+#include "TestGame.h"
 
 #include "core/FrameRate.h"
 #include "data/replay/ReplayDesk.h"
@@ -607,6 +608,38 @@ TEST(SceneGameTimingTest, KeyTimingJudgesAPressWhereItsNoteWasWhenTheKeyWentDown
         EXPECT_EQ(watch.game.GetOutcome().counts[keyTiming ? PerfectIndex : GreatIndex], 1) << keyTiming;
         EXPECT_NEAR(watch.game.GetOutcome().meanOffsetMs, outcome.meanOffsetMs, 1e-9);
     }
+}
+
+// A lane on a controller is judged like a key, its presses taken its latency earlier, and the play
+// pauses when that controller is unplugged.
+TEST(SceneGamePadTest, AControllersLaneIsJudgedLikeAKeyAndUnpluggingItPauses) {
+    TempGameFolder folder;
+    std::FILE* file = std::fopen("devices.ini", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("[Devices]\nLANE_0=03000000790000001100000010010000 B5 Dance Mat\n"
+               "[Latency]\n03000000790000001100000010010000=20\n",
+               file);
+    std::fclose(file);
+    PlayTestContext play;
+    play.Backend().AttachPad(3, "03000000790000001100000010010000", "Dance Mat");
+    Input::GetInstance() = Input();
+    play.AddSong(10.0);
+    play.AddNote(0, 0, TapRed, 0, 4.0);
+    play.AddNote(100, 0, TapRed, 0, 4.0);
+    play.StartPlay(0);
+    play.Frames(80 - 1);
+    play.Backend().SetPadControl(3, 5, true);
+    play.Frame();
+    play.Backend().SetPadControl(3, 5, false);
+    EXPECT_EQ(play.game.GetJudgeCount(PerfectIndex), 1);
+    EXPECT_NEAR(play.game.GetOutcome().meanOffsetMs, -20.0, 1e-9) << "on the edge, reported 20 ms late";
+    EXPECT_TRUE(play.moves.empty());
+
+    play.Backend().DetachPad(3);
+    play.Frame();
+    EXPECT_EQ(play.moves, (std::vector<SceneMove>{{'p', SceneIdPause}}));
+    play.Frame(); // back from the pause menu: the lane is its key's again
+    EXPECT_EQ(play.moves.size(), 1U);
 }
 
 } // namespace

@@ -86,6 +86,7 @@ constexpr TextPair Texts[] = {
     {"やり直し", "TRY AGAIN"},
     {"X：戻る", "X: BACK"},
     {"Z：AUDIO_OFFSETに保存　X：戻る", "Z: SAVE AS AUDIO_OFFSET    X: BACK"},
+    {"Z：このコントローラーの遅れとして保存　X：戻る", "Z: SAVE AS THIS CONTROLLER'S LATENCY    X: BACK"},
     {"Z：もう一度測る　X：戻る", "Z: MEASURE AGAIN    X: BACK"},
     {"ばらつきは±%dms以内。外れた%d回は数えません。", "Spread within ±%d ms; stray presses left out: %d."},
     {"ばらつきが±%dmsを超えています。クリックに合わせて。", "Spread above ±%d ms: press with the clicks."},
@@ -127,6 +128,18 @@ constexpr TextPair Texts[] = {
     {"S:順番 M:お気に入り V:絞込", "S:ORDER M:MARK V:FAVOURITES"},
     {"S:順番 M:お気に入り V:絞込 L:順位表", "S:ORDER M:MARK V:FAVOURITES L:TOP 10"},
     {"ゲームのウィンドウを開けませんでした。", "The game window could not be opened."},
+    {"入力テスト", "INPUT TEST"},
+    {"コントローラーの報告間隔、ゆらぎ、同時押し、はね返り。",
+     "Each controller's report rate, jitter, chords, bounces."},
+    {"コントローラーがありません。つなぐとここに出ます。", "No controller. Plug one in and it shows here."},
+    {"押下 %d  最高 %d回/秒  報告 %d ms  ゆらぎ %.1f ms",
+     "PRESSES %d  BEST %d/s  REPORTS %d ms  JITTER %.1f ms"},
+    {"同時押しのずれ %.0f ms  はね返り %d", "CHORD SPLIT %.0f ms  BOUNCES %d"},
+    {"ボタンを素早く何度も押すと測れます。", "Tap its buttons quickly to measure it."},
+    {"%d msごとに報告：遅れはほとんどありません。", "Reports every %d ms: hardly any delay."},
+    {"%d msごとに報告：押してから最大%d ms待ちます。", "Reports every %d ms: a press may wait up to %d ms."},
+    {"はね返るボタンがあります（%d回）。", "A button bounces (%d times): it may press twice."},
+    {"X・ESC：戻る", "X / ESC: BACK"},
 };
 static_assert(sizeof Texts / sizeof Texts[0] == static_cast<int>(TextId::Count));
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard, joypad, typed text and touch. The keyboard's pad bits and single keys are read from
 // GetAllKeyStates by platform.cpp, so a backend only says which keys are down.
+#include "platform/keys/PadDevices.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ public:
     virtual int KeyPressTimeMs(int keyCode) = 0;
     virtual int GetPadCount() = 0;
     virtual int JoypadBits(int pad) = 0; // the buttons of joypad `pad` (1 the first), 0 for none
+    virtual const PadDevices& Pads() const = 0;
     virtual int SetTextInput(int on) = 0;
     virtual std::string TakeTypedText() = 0;
 

@@ -37,5 +37,6 @@ int HeadlessBackend::PumpMessages() {
         return -1;
     }
     DeliverTouches();
+    NextPadFrame();
     return 0;
 }

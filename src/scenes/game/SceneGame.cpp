@@ -75,6 +75,7 @@ void SceneGame::Initialize() {
     watched = desk != nullptr ? desk->Watched() : nullptr;
     recording = desk != nullptr && watched == nullptr && (isDemo == 0 || desk->recordsDemo);
     journalFrame = 0;
+    lanesOnControllers = 0;
     songFrom = passFrom = 0;
     if (recording) {
         desk->Recording() = Replay{};
@@ -121,8 +122,20 @@ void SceneGame::Update() {
     journalFrame += 1;
 }
 
+// Whether a controller that played a lane on the last update has gone.
+bool SceneGame::ControllerLost() {
+    Input& input = Input::GetInstance();
+    unsigned bound = 0;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        bound |= input.LaneDevice(lane) >= 0 ? 1U << lane : 0U;
+    }
+    const bool lost = (lanesOnControllers & ~bound) != 0;
+    lanesOnControllers = bound;
+    return lost;
+}
+
 // The lanes and the pause as the keys or the watched journal give them; the demo's lanes are its own.
-PlayInput SceneGame::ReadInput() const {
+PlayInput SceneGame::ReadInput() {
     if (watched != nullptr) {
         // Past its end a journal reads as lanes at rest.
         const std::vector<ReplayFrame>& journal = watched->frames;
@@ -138,12 +151,17 @@ PlayInput SceneGame::ReadInput() const {
         read.frame |= PausedFrame;
     }
     read.restartKey = input.GetKeyHeld(KeyBackspace) == 1;
+    if (ControllerLost()) {
+        read.frame |= PausedFrame; // the player cannot play on: as if they had paused
+    }
     // How long before this update each key went down, from the machine's stamp of it.
     const int now = NowMilliseconds();
     for (int lane = 0; lane < LaneCount; ++lane) {
-        const int stamped = KeyPressTimeMs(input.GetLaneKey(lane));
+        const int stamped = input.LanePressTimeMs(lane);
         const int age = now - stamped;
-        read.pressAgeMs[lane] = stamped >= 0 && age >= 0 && age <= LatestPressLagMs ? age : 0;
+        // A controller that reports late was pressed that much earlier than its stamp.
+        read.pressAgeMs[lane] =
+            stamped >= 0 && age >= 0 && age <= LatestPressLagMs ? age + input.LaneLatencyMs(lane) : 0;
     }
     return read;
 }

@@ -59,7 +59,8 @@ private:
     // The update itself; false when it was the viewer's own (a pause or leaving a replay), which the
     // journal does not count.
     bool StepUpdate();
-    PlayInput ReadInput() const;
+    PlayInput ReadInput();
+    bool ControllerLost();
     void ShowEvents();
     void ShowJudgement(const PlayEvent& event);
     void ShowHoldStart(int lane);
@@ -100,7 +101,8 @@ private:
     ReplayDesk* desk;               // none where replays are neither recorded nor watched
     const Replay* watched;          // the replay being watched, or none
     bool recording;
-    std::uint32_t journalFrame; // updates of this play so far
-    std::uint32_t songFrom;     // the update that began the song, 0 before it
-    std::uint32_t passFrom;     // the update that began the practice pass under way
+    std::uint32_t journalFrame;      // updates of this play so far
+    std::uint32_t songFrom;          // the update that began the song, 0 before it
+    std::uint32_t passFrom;          // the update that began the practice pass under way
+    unsigned lanesOnControllers = 0; // lanes a controller played on the last update, a bit each
 };

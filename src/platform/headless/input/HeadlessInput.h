@@ -15,6 +15,13 @@ public:
     void SetKeyDown(int keyCode, bool down);
     void SetPadButtons(int bits) { padButtons = bits; } // joypad bits merged with the keyboard's
     void SetPadCount(int count) { padCount = count; }
+    // Controllers of any kind, by the test's own id; their controls stamped with the clock's time and
+    // taken as the frame's at the next PumpMessages.
+    void AttachPad(int id, const std::string& guid, const std::string& name) {
+        pads.Attach(id, {guid, name});
+    }
+    void DetachPad(int id) { pads.Detach(id); }
+    void SetPadControl(int id, int control, bool down) { pads.Set(id, control, down, now); }
     // A contact at client coordinates (pixels), delivered through the window hook at the next
     // PumpMessages as one WM_TOUCH message with every contact added since the last one.
     void AddTouch(int id, int clientX, int clientY, unsigned flags);
@@ -33,6 +40,7 @@ public:
     int KeyPressTimeMs(int keyCode) override;
     int GetPadCount() override;
     int JoypadBits(int pad) override;
+    const PadDevices& Pads() const override { return pads; }
     int SetTextInput(int on) override;
     std::string TakeTypedText() override;
 
@@ -44,10 +52,12 @@ public:
 
 protected:
     void DeliverTouches();
+    void NextPadFrame() { pads.NextFrame(); }
 
 private:
     unsigned char keys[KeyCodeCount] = {};
     KeyPresses presses;
+    PadDevices pads;
     int padButtons = 0;
     int padCount = 0;
     int digitizer = 0;

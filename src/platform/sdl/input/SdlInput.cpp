@@ -16,6 +16,7 @@ void SdlInput::OpenDevices(bool withVideo, bool withJoypads) {
 void SdlInput::CloseDevices() {
     touches.Clear();
     joypad.Close();
+    joysticks.Close();
     videoStarted = false;
     touchRegistered = false;
 }
@@ -62,6 +63,13 @@ void SdlInput::HandleInputEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
         joypad.HandleEvent(event);
         break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+    case SDL_JOYHATMOTION:
+        joysticks.HandleEvent(event);
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
@@ -73,6 +81,7 @@ void SdlInput::HandleInputEvent(const SDL_Event& event) {
 }
 
 void SdlInput::EndInputFrame() {
+    joysticks.NextFrame();
     mappedKeys.fill(0);
     int count = 0;
     const Uint8* keyboard = SDL_GetKeyboardState(&count);

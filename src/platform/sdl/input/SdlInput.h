@@ -6,6 +6,7 @@
 #include "platform/keys/TouchTable.h"
 #include "platform/keys/TypedText.h"
 #include "platform/sdl/input/Joypad.h"
+#include "platform/sdl/input/Joysticks.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,7 @@ public:
     int KeyPressTimeMs(int keyCode) override;
     int GetPadCount() override;
     int JoypadBits(int pad) override;
+    const PadDevices& Pads() const override { return joysticks.Pads(); }
     int SetTextInput(int on) override;
     std::string TakeTypedText() override;
 
@@ -51,6 +53,7 @@ private:
     KeyPresses presses;
     TypedText typed;
     Joypad joypad;
+    Joysticks joysticks;
     WindowHook hook = nullptr;
     bool touchRegistered = false;
     std::vector<TouchInput> contacts; // since the frame began
