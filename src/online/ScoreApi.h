@@ -36,5 +36,9 @@ inline constexpr const char* ClearMark = "clearMark";
 inline constexpr const char* Rank = "rank";
 inline constexpr const char* Date = "date";
 inline constexpr const char* RejudgeSeconds = "rejudgeSeconds";
+// Why a write was refused, for the client to act on: only InvalidReplay says that sending the same
+// replay again can never succeed, so only it lets the game give a play up.
+inline constexpr const char* Reason = "reason";
+inline constexpr const char* InvalidReplay = "invalid-replay";
 
 } // namespace scoreapi
