@@ -35,7 +35,7 @@ OnlineService::OnlineService(const Settings& settings) : settings(settings) {
             continue;
         }
         if (auto chart = ChartOfReplay(replay.header, problem)) {
-            jobs.push_back({-1, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+            jobs.push_back({{}, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
         } else {
             // Kept: the song may be back at the next start, and only the server may give a play up.
             std::fprintf(stderr, "outbox: %s kept, not sent: %s\n", name.c_str(), problem.c_str());
@@ -64,7 +64,17 @@ int OnlineService::Submit(const std::vector<std::uint8_t>& replay, const ReplayH
     std::lock_guard lock(mutex);
     const int ticket = nextTicket++;
     states[ticket] = {SubmitState::Stage::Sending, 0};
-    jobs.push_front({ticket, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+    // The same play already waiting or being sent (the outbox names a play by its bytes) is one job.
+    const auto same =
+        std::find_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.name == name; });
+    if (sending == name) {
+        sendingToo.push_back(ticket);
+    } else if (same != jobs.end()) {
+        same->tickets.push_back(ticket);
+        same->due = std::chrono::steady_clock::now();
+    } else {
+        jobs.push_front({{ticket}, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+    }
     wake.notify_all();
     return ticket;
 }
@@ -122,10 +132,12 @@ void OnlineService::Work() {
         Job job = std::move(*due);
         jobs.erase(due);
         busy = true;
+        sending = job.name;
         lock.unlock();
         Send(std::move(job));
         lock.lock();
         busy = false;
+        sending.clear();
     }
 }
 
@@ -171,6 +183,13 @@ void OnlineService::Fetch(const BoardKey& key) {
     boards[key] = {std::move(*board), std::chrono::steady_clock::now()};
 }
 
+std::vector<int> OnlineService::TakeTickets(const Job& job) {
+    std::vector<int> tickets = job.tickets;
+    tickets.insert(tickets.end(), sendingToo.begin(), sendingToo.end());
+    sendingToo.clear();
+    return tickets;
+}
+
 void OnlineService::Send(Job job) {
     std::vector<std::uint8_t> replay;
     std::string problem;
@@ -179,8 +198,8 @@ void OnlineService::Send(Job job) {
         // Gone or unreadable now: left as it is for the next start to try.
         std::fprintf(stderr, "outbox: %s cannot be read\n", job.name.c_str());
         std::lock_guard lock(mutex);
-        if (job.ticket >= 0) {
-            states[job.ticket] = {SubmitState::Stage::Queued, 0};
+        for (const int ticket : TakeTickets(job)) {
+            states[ticket] = {SubmitState::Stage::Queued, 0};
         }
         return;
     }
@@ -198,18 +217,19 @@ void OnlineService::Send(Job job) {
         job.due =
             std::chrono::steady_clock::now() + std::max<std::chrono::steady_clock::duration>(
                                                    PauseAfter(job.attempts, FirstPause, LongestPause), asked);
-        if (job.ticket >= 0) {
-            states[job.ticket] = {SubmitState::Stage::Queued, 0};
+        job.tickets = TakeTickets(job);
+        for (const int ticket : job.tickets) {
+            states[ticket] = {SubmitState::Stage::Queued, 0};
         }
         jobs.push_back(std::move(job));
         return;
     }
     // Answered: accepted, or the replay refused as invalid (resending would only be refused again).
     Outbox::Remove(job.name);
-    if (job.ticket >= 0) {
-        states[job.ticket] = answer.outcome == SubmitAnswer::Outcome::Accepted
-                                 ? SubmitState{SubmitState::Stage::Submitted, answer.place}
-                                 : SubmitState{SubmitState::Stage::Refused, 0};
+    for (const int ticket : TakeTickets(job)) {
+        states[ticket] = answer.outcome == SubmitAnswer::Outcome::Accepted
+                             ? SubmitState{SubmitState::Stage::Submitted, answer.place}
+                             : SubmitState{SubmitState::Stage::Refused, 0};
     }
     if (answer.outcome == SubmitAnswer::Outcome::Refused) {
         std::fprintf(stderr, "score refused: %s\n", answer.problem.c_str());

@@ -51,14 +51,16 @@ public:
 
 private:
     struct Job {
-        int ticket = -1;
-        std::string name; // in the outbox
+        std::vector<int> tickets; // the plays it answers for (none: left by an earlier run)
+        std::string name;         // in the outbox
         ChartUpload chart;
         int attempts = 0;
         std::chrono::steady_clock::time_point due;
     };
     void Work();
     void Send(Job job);
+    // The job's tickets and those that joined it in flight (the mutex held).
+    std::vector<int> TakeTickets(const Job& job);
     void Fetch(const BoardKey& key);
 
     Settings settings;
@@ -72,6 +74,8 @@ private:
     std::chrono::steady_clock::time_point boardRetry;
     int nextTicket = 0;
     bool busy = false;
+    std::string sending;         // the outbox name being sent, if any
+    std::vector<int> sendingToo; // tickets queued for it while it was in flight
     std::atomic<bool> stopping{false};
     std::thread worker;
 };
