@@ -96,9 +96,18 @@ bool SqlStore::TakeNonce(const std::string& key, const std::string& nonce, std::
     return fresh;
 }
 
-void SqlStore::SetPlayerName(const std::string& key, const std::string& name) {
+bool SqlStore::SetPlayerName(const std::string& key, const std::string& name, const std::string& folded) {
     const ConnectionPool::Lease database = pool.Lend();
-    database->InTransaction([&] { database->Run(sql::PlayerSet, {key, name}); });
+    bool free = false;
+    // Two servers naming two players alike at once: the unique index refuses the later one.
+    database->InTransaction([&] {
+        const auto holders = database->Run(sql::PlayerOfName, {folded}).rows;
+        free = holders.empty() || holders[0][0] == key;
+        if (free) {
+            database->Run(sql::PlayerSet, {key, name, folded});
+        }
+    });
+    return free;
 }
 
 std::optional<std::string> SqlStore::PlayerName(const std::string& key) {

@@ -78,7 +78,10 @@ public:
     // `forgetBefore` are forgotten (the timestamp check refuses their requests anyway).
     virtual bool TakeNonce(const std::string& key, const std::string& nonce, std::int64_t now,
                            std::int64_t forgetBefore) = 0;
-    virtual void SetPlayerName(const std::string& key, const std::string& name) = 0;
+    // Names the player; false, changing nothing, when another player holds the name (`folded` is the
+    // name as compared: one spelling for all its cases).
+    virtual bool SetPlayerName(const std::string& key, const std::string& name,
+                               const std::string& folded) = 0;
     virtual std::optional<std::string> PlayerName(const std::string& key) = 0;
     // Keeps the score when it beats the player's best on its chart and difficulty (or is the first).
     virtual bool KeepScore(const ScoreRecord& score) = 0;

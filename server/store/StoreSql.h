@@ -52,6 +52,13 @@ inline std::vector<std::vector<std::string>> Migrations(const std::string& blob)
             "ALTER TABLE scores_v2 RENAME TO scores",
             "CREATE INDEX scores_board ON scores (chart, difficulty, final_score DESC, date, player)",
         },
+        // A name belongs to one player, whatever its case. Names kept before are not folded here (the
+        // server folds, not the database), so each holds its key until its player names it again.
+        {
+            "ALTER TABLE players ADD COLUMN folded TEXT",
+            "UPDATE players SET folded = key",
+            "CREATE UNIQUE INDEX players_folded ON players (folded)",
+        },
     };
 }
 
@@ -72,8 +79,10 @@ inline const std::string NonceForget = "DELETE FROM nonces WHERE at < $1";
 inline const std::string NonceTake =
     "INSERT INTO nonces (key, nonce, at) VALUES ($1, $2, $3) ON CONFLICT (key, nonce) DO NOTHING";
 
-inline const std::string PlayerSet = "INSERT INTO players (key, name) VALUES ($1, $2) "
-                                     "ON CONFLICT (key) DO UPDATE SET name = excluded.name";
+inline const std::string PlayerSet = "INSERT INTO players (key, name, folded) VALUES ($1, $2, $3) "
+                                     "ON CONFLICT (key) DO UPDATE SET name = excluded.name, folded = "
+                                     "excluded.folded";
+inline const std::string PlayerOfName = "SELECT key FROM players WHERE folded = $1";
 inline const std::string PlayerName = "SELECT name FROM players WHERE key = $1";
 
 // A better score replaces the best in place: one row per player and chart, whatever arrives twice,
