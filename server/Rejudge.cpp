@@ -82,18 +82,47 @@ Rejudger::Rejudger(std::string judge, std::string workFolder, int workers, Rejud
       addressBudget(shares.addressSecondsPerMinute >= 0 ? shares.addressSecondsPerMinute : 30.0 * workers),
       idle(workers) {}
 
+int Rejudger::Holding(const std::string& key) const {
+    const auto ofKey = running.find(key);
+    return static_cast<int>(std::count_if(waiting.begin(), waiting.end(),
+                                          [&](const Waiter& w) { return w.key == key && !w.admitted; })) +
+           (ofKey == running.end() ? 0 : ofKey->second);
+}
+
 bool Rejudger::Enter(const std::string& key) {
     std::unique_lock lock(mutex);
-    const auto ofKey =
-        std::count_if(waiting.begin(), waiting.end(), [&](const Waiter& w) { return w.key == key; });
-    if (static_cast<int>(waiting.size()) >= waitingLimit || ofKey >= waitingPerKey) {
+    const int held = Holding(key);
+    const auto waitingOfKey = std::count_if(waiting.begin(), waiting.end(),
+                                            [&](const Waiter& w) { return w.key == key && !w.admitted; });
+    if (waitingOfKey >= waitingPerKey) {
         return false;
+    }
+    const auto queued = std::count_if(waiting.begin(), waiting.end(),
+                                      [](const Waiter& w) { return !w.admitted && !w.evicted; });
+    if (queued >= waitingLimit) {
+        // A full queue makes room for a key that holds less than the one holding most: that key's
+        // latest waiter is told to come back later.
+        auto victim = waiting.end();
+        int most = held + 1;
+        for (auto other = waiting.begin(); other != waiting.end(); ++other) {
+            const int holding = other->admitted || other->evicted ? 0 : Holding(other->key);
+            if (holding > most || (holding == most && victim != waiting.end() && other->key == victim->key)) {
+                victim = other;
+                most = holding;
+            }
+        }
+        if (victim == waiting.end()) {
+            return false;
+        }
+        victim->evicted = true;
+        admitted.notify_all();
     }
     const auto waiter = waiting.insert(waiting.end(), Waiter{key});
     Admit();
-    admitted.wait(lock, [&] { return waiter->admitted; });
+    admitted.wait(lock, [&] { return waiter->admitted || waiter->evicted; });
+    const bool entered = waiter->admitted;
     waiting.erase(waiter);
-    return true;
+    return entered;
 }
 
 void Rejudger::Leave(const std::string& key) {
@@ -114,7 +143,7 @@ void Rejudger::Admit() {
         auto chosen = waiting.end();
         std::pair<int, std::uint64_t> best;
         for (auto waiter = waiting.begin(); waiter != waiting.end(); ++waiter) {
-            if (waiter->admitted) {
+            if (waiter->admitted || waiter->evicted) {
                 continue;
             }
             const auto ofKey = running.find(waiter->key);

@@ -56,10 +56,13 @@ private:
     struct Waiter {
         std::string key;
         bool admitted = false;
+        bool evicted = false; // its place given to a key holding less
     };
     RejudgeOutcome RunWorker(const std::string& folder);
-    // False when the queue or the key's place in it is full.
+    // False when the key's place in the queue is full, or the queue is and no key holds more.
     bool Enter(const std::string& key);
+    // Replays of the key running or waiting (the mutex held).
+    int Holding(const std::string& key) const;
     void Leave(const std::string& key);
     // Hands free workers to the waiting keys with the fewest running, then the one whose turn came
     // longest ago, then the earliest.

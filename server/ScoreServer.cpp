@@ -5,6 +5,7 @@
 #include "RequestCheck.h"
 #include "RequestGate.h"
 #include "WebPages.h"
+#include "data/chart/ChartReader.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayCodec.h"
 #include "online/ScoreApi.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -88,11 +90,38 @@ bool IsSongTitle(const std::string& title) {
     return true;
 }
 
+// Bytes the game reads as a chart: complete rows to their end, at least one a playable note.
+bool IsChart(const std::string& bytes, int offsetFrames) {
+    ChartReader reader;
+    for (const char c : bytes) {
+        if (!reader.Feed(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    reader.Feed(-1);
+    ChartNote note{};
+    return reader.DroppedFields() == 0 &&
+           std::any_of(reader.Rows().begin(), reader.Rows().end(), [&](const ChartRow& row) {
+               return ChartReader::ToNote(row, offsetFrames, 1.0, note);
+           });
+}
+
 json EntryJson(const BoardEntry& entry) {
     return {{scoreapi::Place, entry.place},       {scoreapi::Player, entry.player},
             {scoreapi::Name, entry.name},         {scoreapi::FinalScore, entry.finalScore},
             {scoreapi::MaxCombo, entry.maxCombo}, {scoreapi::ClearMark, entry.clearMark},
             {scoreapi::Rank, entry.rank},         {scoreapi::Date, entry.date}};
+}
+
+// A whole number parameter of the query; `otherwise` when it is missing, -1 when it is not one.
+int WholeParameter(const httplib::Request& request, const char* name, int otherwise) {
+    if (!request.has_param(name)) {
+        return otherwise;
+    }
+    const std::string text = request.get_param_value(name);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 ? value : -1;
 }
 
 // Length limits for the JSON text that carries base64 of the largest allowed file.
@@ -172,24 +201,18 @@ void ScoreServer::Route() {
             }
         });
     }
-    http.Get(scoreapi::ChartsRoute, [this](const auto&, auto& r) {
-        json charts = json::array();
-        for (const ChartSummary& chart : store.Charts()) {
-            charts.push_back({{scoreapi::Hash, chart.hash},
-                              {scoreapi::Title, chart.title},
-                              {scoreapi::Difficulty, chart.difficulty},
-                              {scoreapi::Players, chart.players},
-                              {scoreapi::Best, chart.best}});
-        }
-        Answer(r, 200, {{scoreapi::Charts, charts}});
-    });
+    http.Get(scoreapi::ChartsRoute, [this](const auto& q, auto& r) { GetCharts(q, r); });
     http.Get(std::string(scoreapi::ChartsRoute) + "/([0-9a-f]{64})/([0-3])",
              [this](const auto& q, auto& r) { GetChart(q, r); });
     http.Get(scoreapi::LeaderboardRoute, [this](const auto& q, auto& r) { GetBoard(q, r); });
     http.Get(std::string(scoreapi::PlayersRoute) + "/([0-9a-f]{64})",
              [this](const auto& q, auto& r) { GetPlayer(q, r); });
-    http.Get("/", [this](const auto&, auto& r) {
-        r.set_content(ChartsPage(store.Charts()), "text/html; charset=utf-8");
+    http.Get("/", [this](const auto& q, auto& r) {
+        const int total = store.ChartCount();
+        const int pages = std::max(1, (total + ChartsPageSize - 1) / ChartsPageSize);
+        const int page = std::clamp(WholeParameter(q, scoreapi::Page, 0), 0, pages - 1);
+        r.set_content(ChartsPage(store.Charts(page * ChartsPageSize, ChartsPageSize), total, page, pages),
+                      "text/html; charset=utf-8");
     });
     http.Get("/charts/([0-9a-f]{64})/([0-3])", [this](const auto& q, auto& r) {
         const auto chart = store.Chart(q.matches[1], std::stoi(q.matches[2]));
@@ -290,6 +313,61 @@ void ScoreServer::PostPlayer(const httplib::Request& request, const std::string&
     Answer(response, 200, {{scoreapi::Accepted, true}, {scoreapi::Player, key}, {scoreapi::Name, *name}});
 }
 
+// The replay in a request: none when the response (a refusal) is already made.
+std::optional<std::pair<std::string, Replay>> ScoreServer::ReadReplay(const std::string& text,
+                                                                      httplib::Response& response) {
+    auto bytes = FromBase64(text, ReplayLimit);
+    if (!bytes) {
+        RefuseReplay(response, 400, "\"replay\" must be base64 of at most 2 MiB");
+        return std::nullopt;
+    }
+    Replay replay;
+    std::string problem;
+    if (DecodeReplay(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), replay, problem) !=
+        ReplayStatus::Read) {
+        RefuseReplay(response, 400, "the replay cannot be read: " + problem);
+        return std::nullopt;
+    }
+    if (!replay.header.practice.IsNormal()) {
+        RefuseReplay(response, 422, "practice plays (another rate, a section or modifiers) are not ranked");
+        return std::nullopt;
+    }
+    return std::pair{std::move(*bytes), std::move(replay)};
+}
+
+bool ScoreServer::Verify(ChartRecord chart, const std::string& bytes, const Replay& replay,
+                         const std::string& key, const httplib::Request& request, httplib::Response& response,
+                         RejudgeOutcome& outcome) {
+    // The same chart in another song folder is the same board; the worker's folder takes the title
+    // the replay names, so the title must be one a folder can have.
+    if (!IsSongTitle(replay.header.title)) {
+        RefuseReplay(response, 422, "the replay's title cannot name a song");
+        return false;
+    }
+    chart.title = replay.header.title;
+    outcome = rejudger.Rejudge(chart, bytes, key, PeerOf(request));
+    switch (outcome.verdict) {
+    case RejudgeOutcome::Verdict::Equal:
+        return true;
+    case RejudgeOutcome::Verdict::Differs:
+        RefuseReplay(response, 422, "the replay does not re-judge to the score it claims: " + outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Unjudgeable:
+        RefuseReplay(response, 422, "the replay cannot be re-judged: " + outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Failed:
+        // Over its time on a loaded machine, a full disk, a crashed worker: not the replay's fault.
+        Fail(response,
+             outcome.reason.empty() ? "the replay could not be re-judged just now" : outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Busy:
+        Fail(response, outcome.reason, outcome.retryAfter);
+        return false;
+    }
+    return false;
+}
+
+// A chart is kept only with a replay of it that re-judges: the server stores no bytes nobody played.
 void ScoreServer::PostChart(const httplib::Request& request, const std::string& body,
                             httplib::Response& response) {
     std::string key;
@@ -297,13 +375,14 @@ void ScoreServer::PostChart(const httplib::Request& request, const std::string& 
         return;
     }
     JsonFields fields(body, {scoreapi::Hash, scoreapi::Title, scoreapi::Difficulty, scoreapi::OffsetFrames,
-                             scoreapi::LengthSeconds, scoreapi::Chart});
+                             scoreapi::LengthSeconds, scoreapi::Chart, scoreapi::Replay});
     const auto hash = fields.Text(scoreapi::Hash, 64, 64);
     const auto title = fields.Text(scoreapi::Title, 1, 63);
     const auto difficulty = fields.Whole(scoreapi::Difficulty, 0, 3);
     const auto offset = fields.Whole(scoreapi::OffsetFrames, -36000, 36000);
     const auto length = fields.Real(scoreapi::LengthSeconds, 1e-3, 3600.0);
     const auto text = fields.Text(scoreapi::Chart, 1, Base64Of(ChartLimit));
+    const auto replayText = fields.Text(scoreapi::Replay, 1, Base64Of(ReplayLimit));
     if (!fields.Valid()) {
         Refuse(response, 400, fields.Problem());
         return;
@@ -329,8 +408,31 @@ void ScoreServer::PostChart(const httplib::Request& request, const std::string& 
     }
     const bool known = store.HasChart(*hash, static_cast<int>(*difficulty));
     if (!known) {
-        store.AddChart(
-            {*hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart});
+        if (!IsChart(*chart, static_cast<int>(*offset))) {
+            Refuse(response, 422, "\"chart\" is not a chart: no playable note, or bytes after its end");
+            return;
+        }
+        if (limits.chartsPerKey > 0 && store.ChartsUploadedBy(key) >= limits.chartsPerKey) {
+            Refuse(response, 429,
+                   "this player has uploaded as many charts as the server keeps for one player");
+            return;
+        }
+        const auto played = ReadReplay(*replayText, response);
+        if (!played) {
+            return;
+        }
+        const ReplayHeader& header = played->second.header;
+        if (ToHex(header.chart.data(), header.chart.size()) != *hash || header.difficulty != *difficulty) {
+            RefuseReplay(response, 422, "the replay is not a play of this chart");
+            return;
+        }
+        const ChartRecord record{
+            *hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart, key};
+        RejudgeOutcome outcome;
+        if (!Verify(record, played->first, played->second, key, request, response, outcome)) {
+            return;
+        }
+        store.AddChart(record);
     }
     Answer(response, known ? 200 : 201,
            {{scoreapi::Accepted, true},
@@ -356,25 +458,14 @@ void ScoreServer::PostScore(const httplib::Request& request, const std::string& 
         Refuse(response, 400, "\"name\" must be printable UTF-8 text");
         return;
     }
-    const auto bytes = FromBase64(*text, ReplayLimit);
-    if (!bytes) {
-        RefuseReplay(response, 400, "\"replay\" must be base64 of at most 2 MiB");
+    const auto played = ReadReplay(*text, response);
+    if (!played) {
         return;
     }
-    Replay replay;
-    std::string problem;
-    if (DecodeReplay(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), replay, problem) !=
-        ReplayStatus::Read) {
-        RefuseReplay(response, 400, "the replay cannot be read: " + problem);
-        return;
-    }
-    const ReplayHeader& header = replay.header;
-    if (!header.practice.IsNormal()) {
-        RefuseReplay(response, 422, "practice plays (another rate, a section or modifiers) are not ranked");
-        return;
-    }
+    const std::string& bytes = played->first;
+    const ReplayHeader& header = played->second.header;
     const std::string hash = ToHex(header.chart.data(), header.chart.size());
-    auto chart = store.Chart(hash, header.difficulty);
+    const auto chart = store.Chart(hash, header.difficulty);
     if (!chart) {
         Answer(response, 409,
                {{scoreapi::Accepted, false},
@@ -384,30 +475,8 @@ void ScoreServer::PostScore(const httplib::Request& request, const std::string& 
                 {scoreapi::Error, "the server does not know the replay's chart; upload it first"}});
         return;
     }
-    // The same chart in another song folder is the same board; the worker's folder takes the title
-    // the replay names, so the title must be one a folder can have.
-    if (!IsSongTitle(header.title)) {
-        RefuseReplay(response, 422, "the replay's title cannot name a song");
-        return;
-    }
-    chart->title = header.title;
-    const RejudgeOutcome outcome = rejudger.Rejudge(*chart, *bytes, key, PeerOf(request));
-    switch (outcome.verdict) {
-    case RejudgeOutcome::Verdict::Equal:
-        break;
-    case RejudgeOutcome::Verdict::Differs:
-        RefuseReplay(response, 422, "the replay does not re-judge to the score it claims: " + outcome.reason);
-        return;
-    case RejudgeOutcome::Verdict::Unjudgeable:
-        RefuseReplay(response, 422, "the replay cannot be re-judged: " + outcome.reason);
-        return;
-    case RejudgeOutcome::Verdict::Failed:
-        // Over its time on a loaded machine, a full disk, a crashed worker: not the replay's fault.
-        Fail(response,
-             outcome.reason.empty() ? "the replay could not be re-judged just now" : outcome.reason);
-        return;
-    case RejudgeOutcome::Verdict::Busy:
-        Fail(response, outcome.reason, outcome.retryAfter);
+    RejudgeOutcome outcome;
+    if (!Verify(*chart, bytes, played->second, key, request, response, outcome)) {
         return;
     }
     ScoreRecord score;
@@ -425,7 +494,7 @@ void ScoreServer::PostScore(const httplib::Request& request, const std::string& 
     score.date = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    score.replay = *bytes;
+    score.replay = bytes;
     // A valid play is kept whatever its name: a name another player holds gets the key's start.
     if (!store.SetPlayerName(key, *name, FoldedName(*name)) && !store.PlayerName(key)) {
         const std::string marked = *name + "#" + key.substr(0, 6);
@@ -445,6 +514,28 @@ void ScoreServer::PostScore(const httplib::Request& request, const std::string& 
             {scoreapi::Hash, hash},
             {scoreapi::Difficulty, header.difficulty},
             {scoreapi::RejudgeSeconds, outcome.seconds}});
+}
+
+void ScoreServer::GetCharts(const httplib::Request& request, httplib::Response& response) {
+    const int offset = WholeParameter(request, scoreapi::Offset, 0);
+    const int limit = WholeParameter(request, scoreapi::Limit, ChartsPageSize);
+    if (offset < 0 || limit < 1 || limit > ChartsPageSize) {
+        Refuse(response, 400, "give offset (0 or more) and limit (1 to 100)");
+        return;
+    }
+    json charts = json::array();
+    for (const ChartSummary& chart : store.Charts(offset, limit)) {
+        charts.push_back({{scoreapi::Hash, chart.hash},
+                          {scoreapi::Title, chart.title},
+                          {scoreapi::Difficulty, chart.difficulty},
+                          {scoreapi::Players, chart.players},
+                          {scoreapi::Best, chart.best}});
+    }
+    const int total = store.ChartCount();
+    Answer(response, 200,
+           {{scoreapi::Charts, charts},
+            {scoreapi::Total, total},
+            {scoreapi::Next, offset + limit < total ? json(offset + limit) : json(nullptr)}});
 }
 
 void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& response) {

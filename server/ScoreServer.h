@@ -6,14 +6,19 @@
 // reaches a response.
 #include "RateLimiter.h"
 #include "Rejudge.h"
+#include "data/replay/Replay.h"
 #include "store/Store.h"
 
 #include <httplib.h>
+
+#include <optional>
+#include <utility>
 
 struct ServerLimits {
     int keyPerMinute = 60;
     int addressPerMinute = 600;
     int newPlayersPerMinute = 20; // requests of keys the server does not know yet, per address
+    int chartsPerKey = 50;        // charts one key may upload
     int threads = 64;             // as many as the gate's workers, its only clients
 };
 
@@ -32,6 +37,7 @@ public:
     static constexpr std::size_t ChartLimit = 1U << 20;
     static constexpr std::size_t ReplayLimit = 2U << 20;
     static constexpr int RetryAfterSeconds = 30;
+    static constexpr int ChartsPageSize = 100;
 
 private:
     void Route();
@@ -47,6 +53,12 @@ private:
     void PostChart(const httplib::Request& request, const std::string& body, httplib::Response& response);
     void PostScore(const httplib::Request& request, const std::string& body, httplib::Response& response);
     void GetChart(const httplib::Request& request, httplib::Response& response);
+    void GetCharts(const httplib::Request& request, httplib::Response& response);
+    std::optional<std::pair<std::string, Replay>> ReadReplay(const std::string& text,
+                                                             httplib::Response& response);
+    // The replay re-judged on `chart`: false when the response (a refusal) is already made.
+    bool Verify(ChartRecord chart, const std::string& bytes, const Replay& replay, const std::string& key,
+                const httplib::Request& request, httplib::Response& response, RejudgeOutcome& outcome);
     void GetBoard(const httplib::Request& request, httplib::Response& response);
     void GetPlayer(const httplib::Request& request, httplib::Response& response);
 

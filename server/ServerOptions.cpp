@@ -8,7 +8,7 @@ const char* const ServerUsage =
     "PER_MINUTE]\n"
     "       [--new-player-limit PER_MINUTE] [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n"
     "       [--address-connections N] [--total-connections N] [--request-seconds N]\n"
-    "       [--key-cpu SECONDS_PER_MINUTE] [--address-cpu SECONDS_PER_MINUTE]\n"
+    "       [--key-cpu SECONDS_PER_MINUTE] [--address-cpu SECONDS_PER_MINUTE] [--chart-quota N]\n"
     "       zelvonia-server --help\n"
     "Started as root it needs --user, the unprivileged user it runs as.\n";
 
@@ -66,6 +66,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
         } else if (name == "--request-seconds") {
             valid = Whole(value, 1, 3600, number);
             options.gate.requestTime = std::chrono::seconds(number);
+        } else if (name == "--chart-quota") {
+            valid = Whole(value, 0, 1000000, options.limits.chartsPerKey);
         } else if (name == "--key-cpu") {
             valid = Whole(value, 0, 100000, number);
             options.shares.keySecondsPerMinute = number;

@@ -23,7 +23,9 @@ public:
     std::vector<BoardEntry> Board(const std::string& chart, int difficulty, int limit) override;
     std::optional<BoardEntry> PlaceOf(const std::string& chart, int difficulty,
                                       const std::string& player) override;
-    std::vector<ChartSummary> Charts() override;
+    std::vector<ChartSummary> Charts(int offset, int limit) override;
+    int ChartCount() override;
+    int ChartsUploadedBy(const std::string& key) override;
     std::vector<PlayerScore> ScoresOf(const std::string& player) override;
     int ScoreCount() override;
 

@@ -59,6 +59,11 @@ inline std::vector<std::vector<std::string>> Migrations(const std::string& blob)
             "UPDATE players SET folded = key",
             "CREATE UNIQUE INDEX players_folded ON players (folded)",
         },
+        // Who uploaded a chart, for the quota of charts per key.
+        {
+            "ALTER TABLE charts ADD COLUMN uploader TEXT",
+            "CREATE INDEX charts_uploader ON charts (uploader)",
+        },
     };
 }
 
@@ -68,12 +73,15 @@ inline const std::string SchemaFirst = "INSERT INTO schema_version (version) VAL
 inline const std::string SchemaSet = "UPDATE schema_version SET version = $1";
 
 inline const std::string ChartByHash =
-    "SELECT hash, title, difficulty, offset_frames, length_seconds, body FROM charts WHERE hash = $1 "
+    "SELECT hash, title, difficulty, offset_frames, length_seconds, body, COALESCE(uploader, '') FROM charts "
+    "WHERE hash = $1 "
     "AND difficulty = $2";
 inline const std::string ChartKnown = "SELECT 1 FROM charts WHERE hash = $1 AND difficulty = $2";
 inline const std::string ChartAdd =
-    "INSERT INTO charts (hash, title, difficulty, offset_frames, length_seconds, body) "
-    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (hash, difficulty) DO NOTHING";
+    "INSERT INTO charts (hash, title, difficulty, offset_frames, length_seconds, body, uploader) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (hash, difficulty) DO NOTHING";
+inline const std::string ChartCount = "SELECT COUNT(*) FROM charts";
+inline const std::string ChartsBy = "SELECT COUNT(*) FROM charts WHERE uploader = $1";
 
 inline const std::string NonceForget = "DELETE FROM nonces WHERE at < $1";
 inline const std::string NonceTake =
@@ -110,7 +118,7 @@ inline const std::string Charts =
     "SELECT c.hash, c.title, c.difficulty, COUNT(s.player), COALESCE(MAX(s.final_score), 0) FROM charts c "
     "LEFT JOIN scores s ON s.chart = c.hash AND s.difficulty = c.difficulty GROUP BY c.hash, c.title, "
     "c.difficulty "
-    "ORDER BY c.title, c.difficulty, c.hash";
+    "ORDER BY c.title, c.difficulty, c.hash LIMIT $1 OFFSET $2";
 inline const std::string ScoresOf =
     "SELECT s.chart, c.title, s.difficulty, s.final_score, s.rank, (SELECT COUNT(*) FROM scores o WHERE "
     "o.chart = s.chart AND o.difficulty = s.difficulty AND (o.final_score > s.final_score OR (o.final_score "

@@ -90,7 +90,8 @@ SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const 
                                         {scoreapi::Difficulty, chart.difficulty},
                                         {scoreapi::OffsetFrames, chart.offsetFrames},
                                         {scoreapi::LengthSeconds, chart.lengthSeconds},
-                                        {scoreapi::Chart, ToBase64(bytes, chart.chart.size())}}
+                                        {scoreapi::Chart, ToBase64(bytes, chart.chart.size())},
+                                        {scoreapi::Replay, ToBase64(replay.data(), replay.size())}}
                                        .dump(-1, ' ', false, json::error_handler_t::replace);
         const HttpReply uploaded = Post(scoreapi::ChartsRoute, upload, cancel);
         if (uploaded.status != 200 && uploaded.status != 201) {

@@ -68,9 +68,11 @@ const Material& Made() {
 }
 
 std::string ChartBody(const std::string& chart, const std::string& hash,
-                      const std::string& title = "Fixture Song") {
-    return json{{"hash", hash},      {"title", title},        {"difficulty", 0},
-                {"offsetFrames", 0}, {"lengthSeconds", 10.0}, {"chart", Base64(chart)}}
+                      const std::string& title = "Fixture Song",
+                      const std::string& replay = Made().replayBytes, int difficulty = 0) {
+    return json{
+        {"hash", hash},          {"title", title},         {"difficulty", difficulty}, {"offsetFrames", 0},
+        {"lengthSeconds", 10.0}, {"chart", Base64(chart)}, {"replay", Base64(replay)}}
         .dump();
 }
 
@@ -292,6 +294,58 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
     }
 }
 
+// A chart is kept only with a replay of it that re-judges, only when it reads as a chart, and only
+// so many per player; the charts are listed a page at a time.
+TEST_P(ScoreApiTest, ChartsComeWithAPlayOfThemAndWithinAQuota) {
+    Start({"--key-limit", "1000", "--address-limit", "0", "--chart-quota", "1"});
+    const Material& made = Made();
+    Replay boasting = made.replay;
+    boasting.header.result.finalScore += 1000;
+    const std::string noChart = std::string(200, 'z');
+    const ChartDigest digest =
+        DigestOfChart(reinterpret_cast<const std::uint8_t*>(noChart.data()), noChart.size(), 0, 10.0);
+    const std::string noChartHash = ToHex(digest.data(), digest.size());
+    json withoutReplay = json::parse(ChartBody(made.chart, made.hash));
+    withoutReplay.erase("replay");
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> refused = {
+        {"a replay that does not re-judge",
+         ChartBody(made.chart, made.hash, "Fixture Song", ReplayBytes(boasting)), 422, "does not re-judge"},
+        {"bytes that are no chart", ChartBody(noChart, noChartHash), 422, "not a chart"},
+        {"no replay", withoutReplay.dump(), 400, "\"replay\" must be a string"},
+    };
+    for (const Case& c : refused) {
+        const Answer answer = aki->Post("/api/charts", c.body);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        EXPECT_NE(answer.body.value("error", "").find(c.says), std::string::npos)
+            << c.what << ": " << answer.body.dump();
+        EXPECT_EQ(aki->Get("/api/charts").body.value("total", -1), 0) << c.what;
+    }
+    UploadChart();
+    // The same file as another difficulty is another chart: past aki's quota of one.
+    const Answer over =
+        aki->Post("/api/charts", ChartBody(made.chart, made.hash, "Fixture Song", made.replayBytes, 1));
+    EXPECT_EQ(over.status, 429) << over.body.dump();
+    EXPECT_NE(over.body.value("error", "").find("as many charts"), std::string::npos) << over.body.dump();
+    const Answer otherPlay =
+        mio->Post("/api/charts", ChartBody(made.chart, made.hash, "Fixture Song", made.replayBytes, 1));
+    EXPECT_EQ(otherPlay.status, 422) << otherPlay.body.dump();
+    EXPECT_NE(otherPlay.body.value("error", "").find("not a play of this chart"), std::string::npos);
+
+    const json first = aki->Get("/api/charts?limit=1").body;
+    EXPECT_EQ(first["charts"].size(), 1U);
+    EXPECT_EQ(first["total"], 1);
+    EXPECT_TRUE(first["next"].is_null());
+    EXPECT_TRUE(aki->Get("/api/charts?offset=1").body["charts"].empty());
+    EXPECT_EQ(aki->Get("/api/charts?limit=0").status, 400);
+    EXPECT_EQ(aki->Get("/api/charts?limit=101").status, 400);
+}
+
 TEST_P(ScoreApiTest, ScoresOutliveAKilledServerAndTheSchemaIsMigratedOnce) {
     UploadChart();
     ASSERT_EQ(aki->Post("/api/scores", ScoreBody(Made().replayBytes)).status, 200);
@@ -395,9 +449,10 @@ TEST_P(ScoreApiTest, AWorkerPastItsTimeLimitIsKilledAndNothingStored) {
     using std::filesystem::perms;
     std::filesystem::permissions(spinner, perms::owner_all | perms::group_read | perms::group_exec |
                                               perms::others_read | perms::others_exec);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
     Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "1", "--judge",
            spinner.string()});
-    UploadChart();
     const auto started = std::chrono::steady_clock::now();
     const Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
@@ -425,9 +480,10 @@ std::filesystem::path Spinner(const std::filesystem::path& data) {
 // finds the player's place in the queue full, and the other player's replay goes before the rest.
 TEST_P(ScoreApiTest, ReJudgingIsSharedPlayerByPlayer) {
     const auto spinner = Spinner(data);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
     Start({"--key-limit", "1000", "--address-limit", "0", "--workers", "1", "--rejudge-seconds", "1",
            "--judge", spinner.string(), "--key-cpu", "0", "--address-cpu", "100000"});
-    UploadChart();
     const auto started = std::chrono::steady_clock::now();
     std::mutex mutex;
     std::vector<std::pair<std::string, Answer>> done; // in the order they were answered
@@ -471,9 +527,10 @@ TEST_P(ScoreApiTest, ReJudgingIsSharedPlayerByPlayer) {
 // how long; another goes on.
 TEST_P(ScoreApiTest, APlayersShareOfReJudgingTimeIsBounded) {
     const auto spinner = Spinner(data);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
     Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "2", "--judge",
            spinner.string(), "--key-cpu", "1", "--address-cpu", "100000"});
-    UploadChart();
     Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
     EXPECT_EQ(answer.status, 503);
     EXPECT_NE(answer.body.value("error", "").find("time or memory limit"), std::string::npos)
