@@ -137,11 +137,18 @@ void Heavy(int port, const std::string& body, std::atomic<bool>& stop, HeavyCoun
 std::vector<std::pair<double, int>> Honest(SignedClient& player, const std::string& body,
                                            Clock::time_point end) {
     std::vector<std::pair<double, int>> samples;
+    std::string refusal;
     while (Clock::now() < end) {
         const auto start = Clock::now();
         const Answer answer = player.Post("/api/scores", body);
         samples.push_back({std::chrono::duration<double>(Clock::now() - start).count(), answer.status});
+        if (answer.status != 200 && answer.body.is_object()) {
+            refusal = answer.body.value("error", "");
+        }
         std::this_thread::sleep_until(start + std::chrono::seconds(3));
+    }
+    if (!refusal.empty()) {
+        std::printf("the honest player's last refusal: %s\n", refusal.c_str());
     }
     return samples;
 }
@@ -193,10 +200,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the server did not start\n");
             return 1;
         }
+        // Each chart comes with a re-judged play, charged to its uploader's share: one uploader each.
         SignedClient author(server.Port());
-        author.Post("/api/charts", heavy.chartBody);
-        author.Post("/api/charts", honest.chartBody);
         SignedClient player(server.Port());
+        if (author.Post("/api/charts", heavy.chartBody).status != 201 ||
+            player.Post("/api/charts", honest.chartBody).status != 201) {
+            std::fprintf(stderr, "the charts could not be uploaded\n");
+            return 1;
+        }
         const std::string honestBody = ScoreBody(honest.replay);
         Report("honest alone", Honest(player, honestBody, Clock::now() + std::chrono::seconds(seconds / 4)));
 

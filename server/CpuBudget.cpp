@@ -32,6 +32,14 @@ double CpuBudget::WaitFor(const std::string& client, std::chrono::steady_clock::
     return bucket.seconds > 0 ? 0 : (-bucket.seconds + 1e-3) * 60 / perMinute;
 }
 
+double CpuBudget::Used(const std::string& client, std::chrono::steady_clock::time_point now) {
+    if (perMinute <= 0) {
+        return 0;
+    }
+    std::lock_guard lock(mutex);
+    return perMinute - Refilled(client, now).seconds;
+}
+
 void CpuBudget::Charge(const std::string& client, std::chrono::steady_clock::time_point now, double seconds) {
     if (perMinute <= 0) {
         return;

@@ -14,6 +14,8 @@ public:
     // Seconds until the client is in credit again; 0 when it is now.
     double WaitFor(const std::string& client, std::chrono::steady_clock::time_point now);
     void Charge(const std::string& client, std::chrono::steady_clock::time_point now, double seconds);
+    // Seconds of the last minute's share used (0 without a limit).
+    double Used(const std::string& client, std::chrono::steady_clock::time_point now);
 
 private:
     struct Bucket {

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* ReplayName = "submitted.zrp";
+constexpr std::size_t KeysKept = 10000;
+constexpr double ProvisionalSeconds = 1;
 constexpr std::size_t ReasonLimit = 400;
 constexpr int RejudgeBpm = 120; // shown by the select screen only, which a re-judging never opens
 
@@ -100,15 +102,20 @@ bool Rejudger::Enter(const std::string& key) {
     const auto queued = std::count_if(waiting.begin(), waiting.end(),
                                       [](const Waiter& w) { return !w.admitted && !w.evicted; });
     if (queued >= waitingLimit) {
-        // A full queue makes room for a key that holds less than the one holding most: that key's
-        // latest waiter is told to come back later.
+        // A full queue makes room for a key that holds less than another, or as much but has used
+        // less of its processor share: the waiter that holds and used most is told to come back
+        // later (so heavy players push out each other, never a lighter one).
+        const auto now = std::chrono::steady_clock::now();
         auto victim = waiting.end();
-        int most = held + 1;
+        std::pair<int, double> most{held + 1, keyBudget.Used(key, now)};
         for (auto other = waiting.begin(); other != waiting.end(); ++other) {
-            const int holding = other->admitted || other->evicted ? 0 : Holding(other->key);
-            if (holding > most || (holding == most && victim != waiting.end() && other->key == victim->key)) {
+            if (other->admitted || other->evicted) {
+                continue;
+            }
+            const std::pair<int, double> rank{Holding(other->key), keyBudget.Used(other->key, now)};
+            if (rank > most) {
                 victim = other;
-                most = holding;
+                most = rank;
             }
         }
         if (victim == waiting.end()) {
@@ -130,9 +137,11 @@ void Rejudger::Leave(const std::string& key) {
     ++idle;
     if (--running[key] == 0) {
         running.erase(key);
-        if (std::none_of(waiting.begin(), waiting.end(), [&](const Waiter& w) { return w.key == key; })) {
-            lastTurn.erase(key);
-        }
+    }
+    // Turns are kept while a key comes back (a key that was just served waits behind the others), and
+    // forgotten once many keys have gone quiet.
+    if (lastTurn.size() > KeysKept) {
+        std::erase_if(lastTurn, [&](const auto& entry) { return Holding(entry.first) == 0; });
     }
     Admit();
 }
@@ -185,6 +194,9 @@ RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& re
         outcome.retryAfter = 10;
         return outcome;
     }
+    // Charged a second as it starts, settled when it ends: a key whose replays are still running
+    // counts as using its share.
+    keyBudget.Charge(key, std::chrono::steady_clock::now(), ProvisionalSeconds);
     outcome = {};
     std::string pattern = workFolder + "/rejudge-XXXXXX";
     if (mkdtemp(pattern.data())) {
@@ -196,7 +208,7 @@ RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& re
     }
     Leave(key);
     const auto done = std::chrono::steady_clock::now();
-    keyBudget.Charge(key, done, outcome.cpuSeconds);
+    keyBudget.Charge(key, done, outcome.cpuSeconds - ProvisionalSeconds);
     addressBudget.Charge(address, done, outcome.cpuSeconds);
     return outcome;
 }

@@ -440,7 +440,7 @@ bool RequestGate::KeepBody(Connection& connection, const char* bytes, std::size_
         Refuse(connection, 413, "the request is larger than the server takes");
         return false;
     }
-    if (buffered + size > limits.bufferLimit) {
+    if (buffered + handedBytes + size > limits.bufferLimit) {
         Refuse(connection, 503, "the server is reading too many requests just now; try again later");
         return false;
     }
@@ -499,10 +499,11 @@ void RequestGate::Hand(Connection& connection) {
             return;
         }
         epoll_ctl(events, EPOLL_CTL_DEL, socket, nullptr);
-        waiting.push_back({socket, connection.address,
-                           connection.head + "Content-Length: " + std::to_string(connection.body.size()) +
-                               "\r\nConnection: close\r\n" + PeerHeader + ": " + connection.address + "\r\n" +
-                               SecretHeader + ": " + secret + "\r\n\r\n" + connection.body});
+        std::string request = connection.head + "Content-Length: " + std::to_string(connection.body.size()) +
+                              "\r\nConnection: close\r\n" + PeerHeader + ": " + connection.address + "\r\n" +
+                              SecretHeader + ": " + secret + "\r\n\r\n" + connection.body;
+        handedBytes += request.size();
+        waiting.push_back({socket, connection.address, std::move(request)});
     }
     queued.notify_one();
     buffered -= connection.body.size();
@@ -529,6 +530,7 @@ void RequestGate::Work() {
             }
             handed = std::move(waiting.front());
             waiting.pop_front();
+            handedBytes -= handed.request.size();
         }
         Forward(handed);
         shutdown(handed.socket, SHUT_WR);

@@ -26,7 +26,7 @@ struct GateLimits {
     std::size_t bytesPerSecond = 4096;    // the body's minimum rate after its grace
     std::size_t headLimit = 16U << 10;    // the request line and headers
     std::size_t bodyLimit = 4U << 20;     // of one request
-    std::size_t bufferLimit = 256U << 20; // of all bodies being read at once
+    std::size_t bufferLimit = 256U << 20; // of all requests being read or waiting for a worker
     std::chrono::seconds answerTime{120}; // for the HTTP side to answer (re-judging included)
     std::chrono::seconds sendTime{15};    // for the client to take the answer
 };
@@ -79,7 +79,8 @@ private:
     int wake = -1;
     std::atomic<bool> stopping{false};
     std::unordered_map<int, std::unique_ptr<Connection>> connections;
-    std::size_t buffered = 0; // body bytes held by connections being read (the event thread's own)
+    std::size_t buffered = 0;                // body bytes of connections being read (the event thread's own)
+    std::atomic<std::size_t> handedBytes{0}; // of requests waiting for a worker
 
     std::mutex countMutex;
     std::map<std::string, int> perAddress;
