@@ -109,7 +109,10 @@ int Stored(int port) {
 
 void Run(const char* label, const std::string& data, const std::string& database, const std::string& body,
          const std::string& chartBody, int seconds, int clients, bool kill) {
-    const std::vector<std::string> open = {"--key-limit", "0", "--address-limit", "0"};
+    // Every client is 127.0.0.1 here: the limits per address would hold back the load being measured.
+    const std::vector<std::string> open = {"--key-limit",        "0", "--address-limit",       "0",
+                                           "--new-player-limit", "0", "--address-connections", "0",
+                                           "--address-cpu",      "0"};
     auto server = std::make_unique<ServerProcess>(data, database, open);
     if (!server->Ready()) {
         std::printf("%s: the server did not start\n", label);
@@ -156,7 +159,8 @@ void Run(const char* label, const std::string& data, const std::string& database
 
 void BadInputs(const std::string& data, const std::string& database, const std::string& replay,
                const std::string& chartBody, const std::string& chart) {
-    ServerProcess server(data, database, {"--key-limit", "0", "--address-limit", "0"});
+    ServerProcess server(data, database,
+                         {"--key-limit", "0", "--address-limit", "0", "--new-player-limit", "0"});
     SignedClient player(server.Port());
     SignedClient forger(server.Port());
     player.Post("/api/charts", chartBody);
@@ -225,10 +229,10 @@ int main(int argc, char** argv) {
     const std::string chart =
         ReadBytes(std::string("dat/music/") + LongSongTitle + "/" + LongSongTitle + "/score/easy.csv");
     const std::string hash = ToHex(replay.header.chart.data(), replay.header.chart.size());
-    const std::string chartBody =
-        json{{"hash", hash},      {"title", LongSongTitle},           {"difficulty", 0},
-             {"offsetFrames", 0}, {"lengthSeconds", LongSongSeconds}, {"chart", Base64(chart)}}
-            .dump();
+    const std::string chartBody = json{
+        {"hash", hash},           {"title", LongSongTitle},           {"difficulty", 0},
+        {"offsetFrames", 0},      {"lengthSeconds", LongSongSeconds}, {"chart", Base64(chart)},
+        {"replay", Base64(bytes)}}.dump();
     const std::string body = json{{"name", "bench"}, {"replay", Base64(bytes)}}.dump();
     std::printf("replay of a 3-minute play: %zu bytes\n", bytes.size());
     // Beside the bench folder, not in it: a server started as root runs as nobody.

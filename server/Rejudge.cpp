@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* ReplayName = "submitted.zrp";
+constexpr std::size_t KeysKept = 10000;
+constexpr double ProvisionalSeconds = 1;
 constexpr std::size_t ReasonLimit = 400;
 constexpr int RejudgeBpm = 120; // shown by the select screen only, which a re-judging never opens
 
@@ -73,16 +76,128 @@ std::string ReasonFrom(const std::filesystem::path& errors) {
 
 } // namespace
 
-Rejudger::Rejudger(std::string judge, std::string workFolder, int workers, RejudgeLimits limits)
-    : judge(std::move(judge)), workFolder(std::move(workFolder)), limits(limits), idle(workers) {}
+Rejudger::Rejudger(std::string judge, std::string workFolder, int workers, RejudgeLimits limits,
+                   RejudgeShares shares)
+    : judge(std::move(judge)), workFolder(std::move(workFolder)), limits(limits),
+      waitingLimit(shares.waiting > 0 ? shares.waiting : 4 * workers), waitingPerKey(shares.waitingPerKey),
+      keyBudget(shares.keySecondsPerMinute),
+      addressBudget(shares.addressSecondsPerMinute >= 0 ? shares.addressSecondsPerMinute : 30.0 * workers),
+      idle(workers) {}
 
-RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& replay) {
-    {
-        std::unique_lock lock(mutex);
-        freed.wait(lock, [&] { return idle > 0; });
-        --idle;
+int Rejudger::Holding(const std::string& key) const {
+    const auto ofKey = running.find(key);
+    return static_cast<int>(std::count_if(waiting.begin(), waiting.end(),
+                                          [&](const Waiter& w) { return w.key == key && !w.admitted; })) +
+           (ofKey == running.end() ? 0 : ofKey->second);
+}
+
+bool Rejudger::Enter(const std::string& key) {
+    std::unique_lock lock(mutex);
+    const int held = Holding(key);
+    const auto waitingOfKey = std::count_if(waiting.begin(), waiting.end(),
+                                            [&](const Waiter& w) { return w.key == key && !w.admitted; });
+    if (waitingOfKey >= waitingPerKey) {
+        return false;
     }
+    const auto queued = std::count_if(waiting.begin(), waiting.end(),
+                                      [](const Waiter& w) { return !w.admitted && !w.evicted; });
+    if (queued >= waitingLimit) {
+        // A full queue makes room for a key that holds less than another, or as much but has used
+        // less of its processor share: the waiter that holds and used most is told to come back
+        // later (so heavy players push out each other, never a lighter one).
+        const auto now = std::chrono::steady_clock::now();
+        auto victim = waiting.end();
+        std::pair<int, double> most{held + 1, keyBudget.Used(key, now)};
+        for (auto other = waiting.begin(); other != waiting.end(); ++other) {
+            if (other->admitted || other->evicted) {
+                continue;
+            }
+            const std::pair<int, double> rank{Holding(other->key), keyBudget.Used(other->key, now)};
+            if (rank > most) {
+                victim = other;
+                most = rank;
+            }
+        }
+        if (victim == waiting.end()) {
+            return false;
+        }
+        victim->evicted = true;
+        admitted.notify_all();
+    }
+    const auto waiter = waiting.insert(waiting.end(), Waiter{key});
+    Admit();
+    admitted.wait(lock, [&] { return waiter->admitted || waiter->evicted; });
+    const bool entered = waiter->admitted;
+    waiting.erase(waiter);
+    return entered;
+}
+
+void Rejudger::Leave(const std::string& key) {
+    std::lock_guard lock(mutex);
+    ++idle;
+    if (--running[key] == 0) {
+        running.erase(key);
+    }
+    // Turns are kept while a key comes back (a key that was just served waits behind the others), and
+    // forgotten once many keys have gone quiet.
+    if (lastTurn.size() > KeysKept) {
+        std::erase_if(lastTurn, [&](const auto& entry) { return Holding(entry.first) == 0; });
+    }
+    Admit();
+}
+
+void Rejudger::Admit() {
+    bool any = false;
+    while (idle > 0) {
+        auto chosen = waiting.end();
+        std::pair<int, std::uint64_t> best;
+        for (auto waiter = waiting.begin(); waiter != waiting.end(); ++waiter) {
+            if (waiter->admitted || waiter->evicted) {
+                continue;
+            }
+            const auto ofKey = running.find(waiter->key);
+            const auto turn = lastTurn.find(waiter->key);
+            const std::pair<int, std::uint64_t> rank{ofKey == running.end() ? 0 : ofKey->second,
+                                                     turn == lastTurn.end() ? 0 : turn->second};
+            if (chosen == waiting.end() || rank < best) {
+                chosen = waiter;
+                best = rank;
+            }
+        }
+        if (chosen == waiting.end()) {
+            break;
+        }
+        chosen->admitted = true;
+        --idle;
+        ++running[chosen->key];
+        lastTurn[chosen->key] = ++turns;
+        any = true;
+    }
+    if (any) {
+        admitted.notify_all();
+    }
+}
+
+RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& replay, const std::string& key,
+                                 const std::string& address) {
+    const auto now = std::chrono::steady_clock::now();
+    const double wait = std::max(keyBudget.WaitFor(key, now), addressBudget.WaitFor(address, now));
     RejudgeOutcome outcome;
+    outcome.verdict = RejudgeOutcome::Verdict::Busy;
+    if (wait > 0) {
+        outcome.reason = "this player or address has used its share of re-judging; try again later";
+        outcome.retryAfter = static_cast<int>(std::ceil(wait));
+        return outcome;
+    }
+    if (!Enter(key)) {
+        outcome.reason = "the server has too many replays waiting to be re-judged; try again later";
+        outcome.retryAfter = 10;
+        return outcome;
+    }
+    // Charged a second as it starts, settled when it ends: a key whose replays are still running
+    // counts as using its share.
+    keyBudget.Charge(key, std::chrono::steady_clock::now(), ProvisionalSeconds);
+    outcome = {};
     std::string pattern = workFolder + "/rejudge-XXXXXX";
     if (mkdtemp(pattern.data())) {
         if (WriteGameFolder(pattern, chart, replay)) {
@@ -91,11 +206,10 @@ RejudgeOutcome Rejudger::Rejudge(const ChartRecord& chart, const std::string& re
         std::error_code ignored;
         std::filesystem::remove_all(pattern, ignored);
     }
-    {
-        std::lock_guard lock(mutex);
-        ++idle;
-    }
-    freed.notify_one();
+    Leave(key);
+    const auto done = std::chrono::steady_clock::now();
+    keyBudget.Charge(key, done, outcome.cpuSeconds - ProvisionalSeconds);
+    addressBudget.Charge(address, done, outcome.cpuSeconds);
     return outcome;
 }
 
@@ -129,8 +243,9 @@ RejudgeOutcome Rejudger::RunWorker(const std::string& folder) {
     }
     int status = 0;
     bool killed = false;
+    rusage usage{};
     for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
+        const pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child) {
             break;
         }
@@ -142,6 +257,8 @@ RejudgeOutcome Rejudger::RunWorker(const std::string& folder) {
     }
     RejudgeOutcome outcome;
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (killed || !WIFEXITED(status)) {
         outcome.reason = "re-judging the replay went beyond its time or memory limit";
         return outcome;

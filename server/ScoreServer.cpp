@@ -1,8 +1,11 @@
 #include "ScoreServer.h"
 
+#include "FoldedName.h"
 #include "JsonFields.h"
 #include "RequestCheck.h"
+#include "RequestGate.h"
 #include "WebPages.h"
+#include "data/chart/ChartReader.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayCodec.h"
 #include "online/ScoreApi.h"
@@ -12,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 
@@ -30,6 +35,27 @@ void Answer(httplib::Response& response, int status, const json& body) {
 
 void Refuse(httplib::Response& response, int status, const std::string& why) {
     Answer(response, status, {{scoreapi::Accepted, false}, {scoreapi::Error, why}});
+}
+
+// The one refusal after which the game gives the play up: the replay itself can never be ranked.
+void RefuseReplay(httplib::Response& response, int status, const std::string& why) {
+    Answer(
+        response, status,
+        {{scoreapi::Accepted, false}, {scoreapi::Error, why}, {scoreapi::Reason, scoreapi::InvalidReplay}});
+}
+
+// The server's own failure or lack of room: the client keeps the play and sends it again after the
+// pause.
+void Fail(httplib::Response& response, const std::string& why,
+          int retryAfter = ScoreServer::RetryAfterSeconds) {
+    Refuse(response, 503, why);
+    response.set_header("Retry-After", std::to_string(retryAfter));
+}
+
+// Refused before its body was read: the connection cannot be used again.
+void RefuseUnread(httplib::Response& response, int status, const std::string& why) {
+    Refuse(response, status, why);
+    response.set_header("Connection", "close");
 }
 
 std::int64_t Now() {
@@ -64,11 +90,38 @@ bool IsSongTitle(const std::string& title) {
     return true;
 }
 
+// Bytes the game reads as a chart: complete rows to their end, at least one a playable note.
+bool IsChart(const std::string& bytes, int offsetFrames) {
+    ChartReader reader;
+    for (const char c : bytes) {
+        if (!reader.Feed(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    reader.Feed(-1);
+    ChartNote note{};
+    return reader.DroppedFields() == 0 &&
+           std::any_of(reader.Rows().begin(), reader.Rows().end(), [&](const ChartRow& row) {
+               return ChartReader::ToNote(row, offsetFrames, 1.0, note);
+           });
+}
+
 json EntryJson(const BoardEntry& entry) {
     return {{scoreapi::Place, entry.place},       {scoreapi::Player, entry.player},
             {scoreapi::Name, entry.name},         {scoreapi::FinalScore, entry.finalScore},
             {scoreapi::MaxCombo, entry.maxCombo}, {scoreapi::ClearMark, entry.clearMark},
             {scoreapi::Rank, entry.rank},         {scoreapi::Date, entry.date}};
+}
+
+// A whole number parameter of the query; `otherwise` when it is missing, -1 when it is not one.
+int WholeParameter(const httplib::Request& request, const char* name, int otherwise) {
+    if (!request.has_param(name)) {
+        return otherwise;
+    }
+    const std::string text = request.get_param_value(name);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 ? value : -1;
 }
 
 // Length limits for the JSON text that carries base64 of the largest allowed file.
@@ -78,14 +131,20 @@ constexpr std::size_t Base64Of(std::size_t bytes) {
 
 } // namespace
 
-ScoreServer::ScoreServer(Store& store, Rejudger& rejudger, ServerLimits limits)
-    : store(store), rejudger(rejudger), limits(limits), keyLimiter(limits.keyPerMinute),
-      addressLimiter(limits.addressPerMinute) {
+ScoreServer::ScoreServer(Store& store, Rejudger& rejudger, ServerLimits limits, std::string gateSecret)
+    : store(store), rejudger(rejudger), limits(limits), gateSecret(std::move(gateSecret)),
+      keyLimiter(limits.keyPerMinute), addressLimiter(limits.addressPerMinute),
+      newPlayerLimiter(limits.newPlayersPerMinute) {
     Route();
 }
 
-bool ScoreServer::Listen(const std::string& address, int port) {
-    return http.listen(address, port);
+int ScoreServer::Bind() {
+    const int port = http.bind_to_any_port("127.0.0.1");
+    return port > 0 ? port : 0;
+}
+
+std::string ScoreServer::PeerOf(const httplib::Request& request) {
+    return request.get_header_value(RequestGate::PeerHeader);
 }
 
 void ScoreServer::Route() {
@@ -94,15 +153,27 @@ void ScoreServer::Route() {
     http.set_payload_max_length(BodyLimit);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
+    // The pages are the server's own HTML and CSS, with no script: nothing else may run or load.
+    http.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                              {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; "
+                                                          "base-uri 'none'; form-action 'none'; "
+                                                          "frame-ancestors 'none'"}});
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        if (!addressLimiter.Allow(request.remote_addr, std::chrono::steady_clock::now())) {
-            Refuse(response, 429, "too many requests from this address; try again in a minute");
+        // The loopback port is open to anyone on this machine: only the gate knows the secret.
+        const std::string secret = request.get_header_value(RequestGate::SecretHeader);
+        if (secret.size() != gateSecret.size() ||
+            sodium_memcmp(secret.data(), gateSecret.data(), secret.size()) != 0) {
+            RefuseUnread(response, 403, "requests come through the server's own port");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!addressLimiter.Allow(PeerOf(request), std::chrono::steady_clock::now())) {
+            RefuseUnread(response, 429, "too many requests from this address; try again in a minute");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        Refuse(response, 503, "the server cannot reach its storage just now; try again later");
+        Fail(response, "the server cannot reach its storage just now; try again later");
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) {
@@ -117,27 +188,31 @@ void ScoreServer::Route() {
         }
     });
 
-    http.Post(scoreapi::PlayersRoute, [this](const auto& q, auto& r) { PostPlayer(q, r); });
-    http.Post(scoreapi::ChartsRoute, [this](const auto& q, auto& r) { PostChart(q, r); });
-    http.Post(scoreapi::ScoresRoute, [this](const auto& q, auto& r) { PostScore(q, r); });
-    http.Get(scoreapi::ChartsRoute, [this](const auto&, auto& r) {
-        json charts = json::array();
-        for (const ChartSummary& chart : store.Charts()) {
-            charts.push_back({{scoreapi::Hash, chart.hash},
-                              {scoreapi::Title, chart.title},
-                              {scoreapi::Difficulty, chart.difficulty},
-                              {scoreapi::Players, chart.players},
-                              {scoreapi::Best, chart.best}});
-        }
-        Answer(r, 200, {{scoreapi::Charts, charts}});
-    });
+    using Write = void (ScoreServer::*)(const httplib::Request&, const std::string&, httplib::Response&);
+    for (const auto& [route, write] :
+         {std::pair<const char*, Write>{scoreapi::PlayersRoute, &ScoreServer::PostPlayer},
+          {scoreapi::ChartsRoute, &ScoreServer::PostChart},
+          {scoreapi::ScoresRoute, &ScoreServer::PostScore}}) {
+        http.Post(route, [this, write](const httplib::Request& q, httplib::Response& r,
+                                       const httplib::ContentReader& content) {
+            std::string body;
+            if (ReadBody(q, r, content, body)) {
+                (this->*write)(q, body, r);
+            }
+        });
+    }
+    http.Get(scoreapi::ChartsRoute, [this](const auto& q, auto& r) { GetCharts(q, r); });
     http.Get(std::string(scoreapi::ChartsRoute) + "/([0-9a-f]{64})/([0-3])",
              [this](const auto& q, auto& r) { GetChart(q, r); });
     http.Get(scoreapi::LeaderboardRoute, [this](const auto& q, auto& r) { GetBoard(q, r); });
     http.Get(std::string(scoreapi::PlayersRoute) + "/([0-9a-f]{64})",
              [this](const auto& q, auto& r) { GetPlayer(q, r); });
-    http.Get("/", [this](const auto&, auto& r) {
-        r.set_content(ChartsPage(store.Charts()), "text/html; charset=utf-8");
+    http.Get("/", [this](const auto& q, auto& r) {
+        const int total = store.ChartCount();
+        const int pages = std::max(1, (total + ChartsPageSize - 1) / ChartsPageSize);
+        const int page = std::clamp(WholeParameter(q, scoreapi::Page, 0), 0, pages - 1);
+        r.set_content(ChartsPage(store.Charts(page * ChartsPageSize, ChartsPageSize), total, page, pages),
+                      "text/html; charset=utf-8");
     });
     http.Get("/charts/([0-9a-f]{64})/([0-3])", [this](const auto& q, auto& r) {
         const auto chart = store.Chart(q.matches[1], std::stoi(q.matches[2]));
@@ -161,52 +236,153 @@ void ScoreServer::Route() {
     });
 }
 
-bool ScoreServer::Admit(const httplib::Request& request, httplib::Response& response, std::string& key) {
+bool ScoreServer::ReadBody(const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& content, std::string& body) {
+    // A stated length past the limit is refused before a byte of it is read.
+    if (request.has_header("Content-Length")) {
+        const std::string stated = request.get_header_value("Content-Length");
+        std::size_t length = 0;
+        const auto [end, error] = std::from_chars(stated.data(), stated.data() + stated.size(), length);
+        if (error != std::errc() || end != stated.data() + stated.size() || length > BodyLimit) {
+            RefuseUnread(response, 413, "the request is larger than the server takes");
+            return false;
+        }
+    }
+    // A chunked body states no length: it is counted as it comes.
+    bool tooLarge = false;
+    const bool read = content([&](const char* data, std::size_t length) {
+        tooLarge = body.size() + length > BodyLimit;
+        if (!tooLarge) {
+            body.append(data, length);
+        }
+        return !tooLarge;
+    });
+    if (!read) {
+        RefuseUnread(response, tooLarge ? 413 : 400,
+                     tooLarge ? "the request is larger than the server takes"
+                              : "the request's body is cut short");
+        return false;
+    }
+    return true;
+}
+
+bool ScoreServer::Admit(const httplib::Request& request, const std::string& body, httplib::Response& response,
+                        std::string& key) {
     const SignedHeaders headers{
         request.get_header_value(online::KeyHeader), request.get_header_value(online::TimeHeader),
         request.get_header_value(online::NonceHeader), request.get_header_value(online::SignatureHeader)};
-    if (IsHex(headers.key, 64) && !keyLimiter.Allow(headers.key, std::chrono::steady_clock::now())) {
-        Refuse(response, 429, "too many requests from this player; try again in a minute");
-        return false;
-    }
-    const RequestCheck check =
-        CheckSignedRequest(headers, request.method, request.path, request.body, Now(), store);
+    // The signature first: a key's limit is charged only by requests its owner signed, so nobody can
+    // use up another player's share.
+    const RequestCheck check = CheckSignedRequest(headers, request.method, request.path, body, Now(), store);
     if (!check.passed) {
         Refuse(response, 401, check.problem);
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!keyLimiter.Allow(headers.key, now)) {
+        Refuse(response, 429, "too many requests from this player; try again in a minute");
+        response.set_header("Retry-After", "60");
+        return false;
+    }
+    // Keys cost nothing to make: an address may bring only so many players the server does not know.
+    if (!store.PlayerName(headers.key) && !newPlayerLimiter.Allow(PeerOf(request), now)) {
+        Refuse(response, 429, "too many new players from this address; try again in a minute");
+        response.set_header("Retry-After", "60");
         return false;
     }
     key = headers.key;
     return true;
 }
 
-void ScoreServer::PostPlayer(const httplib::Request& request, httplib::Response& response) {
+void ScoreServer::PostPlayer(const httplib::Request& request, const std::string& body,
+                             httplib::Response& response) {
     std::string key;
-    if (!Admit(request, response, key)) {
+    if (!Admit(request, body, response, key)) {
         return;
     }
-    JsonFields fields(request.body, {scoreapi::Name});
+    JsonFields fields(body, {scoreapi::Name});
     const auto name = fields.Text(scoreapi::Name, 1, NameLimit);
     if (!name || !IsPlainText(*name)) {
         Refuse(response, 400, fields.Valid() ? "\"name\" must be printable UTF-8 text" : fields.Problem());
         return;
     }
-    store.SetPlayerName(key, *name);
+    if (!store.SetPlayerName(key, *name, FoldedName(*name))) {
+        Refuse(response, 409, "another player has that name; choose another");
+        return;
+    }
     Answer(response, 200, {{scoreapi::Accepted, true}, {scoreapi::Player, key}, {scoreapi::Name, *name}});
 }
 
-void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& response) {
+// The replay in a request: none when the response (a refusal) is already made.
+std::optional<std::pair<std::string, Replay>> ScoreServer::ReadReplay(const std::string& text,
+                                                                      httplib::Response& response) {
+    auto bytes = FromBase64(text, ReplayLimit);
+    if (!bytes) {
+        RefuseReplay(response, 400, "\"replay\" must be base64 of at most 2 MiB");
+        return std::nullopt;
+    }
+    Replay replay;
+    std::string problem;
+    if (DecodeReplay(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), replay, problem) !=
+        ReplayStatus::Read) {
+        RefuseReplay(response, 400, "the replay cannot be read: " + problem);
+        return std::nullopt;
+    }
+    if (!replay.header.practice.IsNormal()) {
+        RefuseReplay(response, 422, "practice plays (another rate, a section or modifiers) are not ranked");
+        return std::nullopt;
+    }
+    return std::pair{std::move(*bytes), std::move(replay)};
+}
+
+bool ScoreServer::Verify(ChartRecord chart, const std::string& bytes, const Replay& replay,
+                         const std::string& key, const httplib::Request& request, httplib::Response& response,
+                         RejudgeOutcome& outcome) {
+    // The same chart in another song folder is the same board; the worker's folder takes the title
+    // the replay names, so the title must be one a folder can have.
+    if (!IsSongTitle(replay.header.title)) {
+        RefuseReplay(response, 422, "the replay's title cannot name a song");
+        return false;
+    }
+    chart.title = replay.header.title;
+    outcome = rejudger.Rejudge(chart, bytes, key, PeerOf(request));
+    switch (outcome.verdict) {
+    case RejudgeOutcome::Verdict::Equal:
+        return true;
+    case RejudgeOutcome::Verdict::Differs:
+        RefuseReplay(response, 422, "the replay does not re-judge to the score it claims: " + outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Unjudgeable:
+        RefuseReplay(response, 422, "the replay cannot be re-judged: " + outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Failed:
+        // Over its time on a loaded machine, a full disk, a crashed worker: not the replay's fault.
+        Fail(response,
+             outcome.reason.empty() ? "the replay could not be re-judged just now" : outcome.reason);
+        return false;
+    case RejudgeOutcome::Verdict::Busy:
+        Fail(response, outcome.reason, outcome.retryAfter);
+        return false;
+    }
+    return false;
+}
+
+// A chart is kept only with a replay of it that re-judges: the server stores no bytes nobody played.
+void ScoreServer::PostChart(const httplib::Request& request, const std::string& body,
+                            httplib::Response& response) {
     std::string key;
-    if (!Admit(request, response, key)) {
+    if (!Admit(request, body, response, key)) {
         return;
     }
-    JsonFields fields(request.body, {scoreapi::Hash, scoreapi::Title, scoreapi::Difficulty,
-                                     scoreapi::OffsetFrames, scoreapi::LengthSeconds, scoreapi::Chart});
+    JsonFields fields(body, {scoreapi::Hash, scoreapi::Title, scoreapi::Difficulty, scoreapi::OffsetFrames,
+                             scoreapi::LengthSeconds, scoreapi::Chart, scoreapi::Replay});
     const auto hash = fields.Text(scoreapi::Hash, 64, 64);
     const auto title = fields.Text(scoreapi::Title, 1, 63);
     const auto difficulty = fields.Whole(scoreapi::Difficulty, 0, 3);
     const auto offset = fields.Whole(scoreapi::OffsetFrames, -36000, 36000);
     const auto length = fields.Real(scoreapi::LengthSeconds, 1e-3, 3600.0);
-    const auto body = fields.Text(scoreapi::Chart, 1, Base64Of(ChartLimit));
+    const auto text = fields.Text(scoreapi::Chart, 1, Base64Of(ChartLimit));
+    const auto replayText = fields.Text(scoreapi::Replay, 1, Base64Of(ReplayLimit));
     if (!fields.Valid()) {
         Refuse(response, 400, fields.Problem());
         return;
@@ -219,7 +395,7 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
         Refuse(response, 400, "\"title\" cannot name a song");
         return;
     }
-    const auto chart = FromBase64(*body, ChartLimit);
+    const auto chart = FromBase64(*text, ChartLimit);
     if (!chart) {
         Refuse(response, 400, "\"chart\" must be base64 of at most 1 MiB");
         return;
@@ -232,8 +408,31 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
     }
     const bool known = store.HasChart(*hash, static_cast<int>(*difficulty));
     if (!known) {
-        store.AddChart(
-            {*hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart});
+        if (!IsChart(*chart, static_cast<int>(*offset))) {
+            Refuse(response, 422, "\"chart\" is not a chart: no playable note, or bytes after its end");
+            return;
+        }
+        if (limits.chartsPerKey > 0 && store.ChartsUploadedBy(key) >= limits.chartsPerKey) {
+            Refuse(response, 429,
+                   "this player has uploaded as many charts as the server keeps for one player");
+            return;
+        }
+        const auto played = ReadReplay(*replayText, response);
+        if (!played) {
+            return;
+        }
+        const ReplayHeader& header = played->second.header;
+        if (ToHex(header.chart.data(), header.chart.size()) != *hash || header.difficulty != *difficulty) {
+            RefuseReplay(response, 422, "the replay is not a play of this chart");
+            return;
+        }
+        const ChartRecord record{
+            *hash, *title, static_cast<int>(*difficulty), static_cast<int>(*offset), *length, *chart, key};
+        RejudgeOutcome outcome;
+        if (!Verify(record, played->first, played->second, key, request, response, outcome)) {
+            return;
+        }
+        store.AddChart(record);
     }
     Answer(response, known ? 200 : 201,
            {{scoreapi::Accepted, true},
@@ -242,14 +441,15 @@ void ScoreServer::PostChart(const httplib::Request& request, httplib::Response& 
             {scoreapi::Known, known}});
 }
 
-void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& response) {
+void ScoreServer::PostScore(const httplib::Request& request, const std::string& body,
+                            httplib::Response& response) {
     std::string key;
-    if (!Admit(request, response, key)) {
+    if (!Admit(request, body, response, key)) {
         return;
     }
-    JsonFields fields(request.body, {scoreapi::Name, scoreapi::Replay});
+    JsonFields fields(body, {scoreapi::Name, scoreapi::Replay});
     const auto name = fields.Text(scoreapi::Name, 1, NameLimit);
-    const auto body = fields.Text(scoreapi::Replay, 1, Base64Of(ReplayLimit));
+    const auto text = fields.Text(scoreapi::Replay, 1, Base64Of(ReplayLimit));
     if (!fields.Valid()) {
         Refuse(response, 400, fields.Problem());
         return;
@@ -258,25 +458,14 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
         Refuse(response, 400, "\"name\" must be printable UTF-8 text");
         return;
     }
-    const auto bytes = FromBase64(*body, ReplayLimit);
-    if (!bytes) {
-        Refuse(response, 400, "\"replay\" must be base64 of at most 2 MiB");
+    const auto played = ReadReplay(*text, response);
+    if (!played) {
         return;
     }
-    Replay replay;
-    std::string problem;
-    if (DecodeReplay(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), replay, problem) !=
-        ReplayStatus::Read) {
-        Refuse(response, 400, "the replay cannot be read: " + problem);
-        return;
-    }
-    const ReplayHeader& header = replay.header;
-    if (!header.practice.IsNormal()) {
-        Refuse(response, 422, "practice plays (another rate, a section or modifiers) are not ranked");
-        return;
-    }
+    const std::string& bytes = played->first;
+    const ReplayHeader& header = played->second.header;
     const std::string hash = ToHex(header.chart.data(), header.chart.size());
-    auto chart = store.Chart(hash, header.difficulty);
+    const auto chart = store.Chart(hash, header.difficulty);
     if (!chart) {
         Answer(response, 409,
                {{scoreapi::Accepted, false},
@@ -286,25 +475,8 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
                 {scoreapi::Error, "the server does not know the replay's chart; upload it first"}});
         return;
     }
-    // The same chart in another song folder is the same board; the worker's folder takes the title
-    // the replay names, so the title must be one a folder can have.
-    if (!IsSongTitle(header.title)) {
-        Refuse(response, 422, "the replay's title cannot name a song");
-        return;
-    }
-    chart->title = header.title;
-    const RejudgeOutcome outcome = rejudger.Rejudge(*chart, *bytes);
-    switch (outcome.verdict) {
-    case RejudgeOutcome::Verdict::Equal:
-        break;
-    case RejudgeOutcome::Verdict::Differs:
-        Refuse(response, 422, "the replay does not re-judge to the score it claims: " + outcome.reason);
-        return;
-    case RejudgeOutcome::Verdict::Unjudgeable:
-        Refuse(response, 422, "the replay cannot be re-judged: " + outcome.reason);
-        return;
-    case RejudgeOutcome::Verdict::Failed:
-        Refuse(response, 422, outcome.reason.empty() ? "the replay could not be re-judged" : outcome.reason);
+    RejudgeOutcome outcome;
+    if (!Verify(*chart, bytes, played->second, key, request, response, outcome)) {
         return;
     }
     ScoreRecord score;
@@ -322,8 +494,15 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
     score.date = std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::system_clock::now().time_since_epoch())
                      .count();
-    score.replay = *bytes;
-    store.SetPlayerName(key, *name);
+    score.replay = bytes;
+    // A valid play is kept whatever its name: a name another player holds gets the key's start.
+    if (!store.SetPlayerName(key, *name, FoldedName(*name)) && !store.PlayerName(key)) {
+        const std::string marked = *name + "#" + key.substr(0, 6);
+        if (!store.SetPlayerName(key, marked, FoldedName(marked))) {
+            Fail(response, "the player's name cannot be kept just now");
+            return;
+        }
+    }
     const bool best = store.KeepScore(score);
     const auto place = store.PlaceOf(hash, header.difficulty, key);
     Answer(response, 200,
@@ -335,6 +514,28 @@ void ScoreServer::PostScore(const httplib::Request& request, httplib::Response& 
             {scoreapi::Hash, hash},
             {scoreapi::Difficulty, header.difficulty},
             {scoreapi::RejudgeSeconds, outcome.seconds}});
+}
+
+void ScoreServer::GetCharts(const httplib::Request& request, httplib::Response& response) {
+    const int offset = WholeParameter(request, scoreapi::Offset, 0);
+    const int limit = WholeParameter(request, scoreapi::Limit, ChartsPageSize);
+    if (offset < 0 || limit < 1 || limit > ChartsPageSize) {
+        Refuse(response, 400, "give offset (0 or more) and limit (1 to 100)");
+        return;
+    }
+    json charts = json::array();
+    for (const ChartSummary& chart : store.Charts(offset, limit)) {
+        charts.push_back({{scoreapi::Hash, chart.hash},
+                          {scoreapi::Title, chart.title},
+                          {scoreapi::Difficulty, chart.difficulty},
+                          {scoreapi::Players, chart.players},
+                          {scoreapi::Best, chart.best}});
+    }
+    const int total = store.ChartCount();
+    Answer(response, 200,
+           {{scoreapi::Charts, charts},
+            {scoreapi::Total, total},
+            {scoreapi::Next, offset + limit < total ? json(offset + limit) : json(nullptr)}});
 }
 
 void ScoreServer::GetChart(const httplib::Request& request, httplib::Response& response) {

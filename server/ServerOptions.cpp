@@ -6,7 +6,11 @@ const char* const ServerUsage =
     "usage: zelvonia-server (--data DIR | --database postgresql://...) [--port N] [--bind ADDRESS]\n"
     "       [--judge PATH] [--user NAME] [--workers N] [--key-limit PER_MINUTE] [--address-limit "
     "PER_MINUTE]\n"
-    "       [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n";
+    "       [--new-player-limit PER_MINUTE] [--rejudge-seconds N] [--rejudge-memory MIB] [--connections N]\n"
+    "       [--address-connections N] [--total-connections N] [--request-seconds N]\n"
+    "       [--key-cpu SECONDS_PER_MINUTE] [--address-cpu SECONDS_PER_MINUTE] [--chart-quota N]\n"
+    "       zelvonia-server --help\n"
+    "Started as root it needs --user, the unprivileged user it runs as.\n";
 
 namespace {
 
@@ -21,6 +25,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     ServerOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= args.size()) {
             problem = name + " needs a value";
             return std::nullopt;
@@ -49,6 +57,23 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
             valid = Whole(value, 0, 1000000, options.limits.keyPerMinute);
         } else if (name == "--address-limit") {
             valid = Whole(value, 0, 1000000, options.limits.addressPerMinute);
+        } else if (name == "--new-player-limit") {
+            valid = Whole(value, 0, 1000000, options.limits.newPlayersPerMinute);
+        } else if (name == "--address-connections") {
+            valid = Whole(value, 0, 1000000, options.gate.perAddress);
+        } else if (name == "--total-connections") {
+            valid = Whole(value, 1, 1000000, options.gate.total);
+        } else if (name == "--request-seconds") {
+            valid = Whole(value, 1, 3600, number);
+            options.gate.requestTime = std::chrono::seconds(number);
+        } else if (name == "--chart-quota") {
+            valid = Whole(value, 0, 1000000, options.limits.chartsPerKey);
+        } else if (name == "--key-cpu") {
+            valid = Whole(value, 0, 100000, number);
+            options.shares.keySecondsPerMinute = number;
+        } else if (name == "--address-cpu") {
+            valid = Whole(value, 0, 100000, number);
+            options.shares.addressSecondsPerMinute = number;
         } else if (name == "--rejudge-seconds") {
             valid = Whole(value, 1, 600, number);
             options.rejudge.cpuSeconds = number;

@@ -1,6 +1,7 @@
 #pragma once
 // The server's command line.
 #include "Rejudge.h"
+#include "RequestGate.h"
 #include "ScoreServer.h"
 
 #include <optional>
@@ -17,7 +18,10 @@ struct ServerOptions {
     int workers = 0;     // 0: one per processor
     int connections = 8; // PostgreSQL connections at most, shared by the request threads
     RejudgeLimits rejudge;
+    RejudgeShares shares;
     ServerLimits limits;
+    GateLimits gate;
+    bool help = false; // --help: the usage, and nothing else
 };
 
 // None with the reason in `problem` when the arguments are wrong.

@@ -93,9 +93,18 @@ std::string EscapeHtml(const std::string& text) {
     return escaped;
 }
 
-std::string ChartsPage(const std::vector<ChartSummary>& charts) {
-    std::string body = "<h1>Charts</h1><p class=\"sub\">" + Number(static_cast<long long>(charts.size())) +
-                       " charts with verified scores</p>";
+std::string ChartsPage(const std::vector<ChartSummary>& charts, int total, int page, int pages) {
+    std::string body = "<h1>Charts</h1><p class=\"sub\">" + Number(total) + " charts with verified scores";
+    if (pages > 1) {
+        body += " · page " + std::to_string(page + 1) + " of " + std::to_string(pages);
+        if (page > 0) {
+            body += " · <a href=\"/?page=" + std::to_string(page - 1) + "\">previous</a>";
+        }
+        if (page + 1 < pages) {
+            body += " · <a href=\"/?page=" + std::to_string(page + 1) + "\">next</a>";
+        }
+    }
+    body += "</p>";
     if (charts.empty()) {
         return Page("Charts", body + "<p class=\"empty\">No chart yet.</p>");
     }

@@ -7,7 +7,8 @@
 #include <vector>
 
 std::string EscapeHtml(const std::string& text);
-std::string ChartsPage(const std::vector<ChartSummary>& charts);
+// One page of the charts: `charts` from the `page`th (from 0) of `pages`, `total` in all.
+std::string ChartsPage(const std::vector<ChartSummary>& charts, int total, int page, int pages);
 std::string BoardPage(const ChartRecord& chart, const std::vector<BoardEntry>& board);
 std::string PlayerPage(const std::string& key, const std::string& name,
                        const std::vector<PlayerScore>& scores);

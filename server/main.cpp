@@ -1,7 +1,9 @@
 // zelvonia-server: keeps the scores it has re-judged itself. See the README's "Score server".
 #include "Rejudge.h"
+#include "RequestGate.h"
 #include "ScoreServer.h"
 #include "ServerOptions.h"
+#include "platform/net/Encoding.h"
 #include "store/PostgresDatabase.h"
 #include "store/SqlStore.h"
 #include "store/SqliteDatabase.h"
@@ -15,16 +17,27 @@
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-ScoreServer* running = nullptr;
+RequestGate* running = nullptr;
 
 void StopOnSignal(int) {
     if (running) {
         running->Stop();
+    }
+}
+
+// Every connection the gate holds is a descriptor: take all the system allows.
+void RaiseDescriptorLimit() {
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur < descriptors.rlim_max) {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
     }
 }
 
@@ -71,6 +84,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     ServerOptions options = *parsed;
+    if (options.help) {
+        std::fputs(ServerUsage, stdout);
+        return 0;
+    }
+    // The scores, the players' names and the work folders are the server's alone.
+    umask(077);
     if (sodium_init() < 0) {
         return Fail("libsodium cannot start");
     }
@@ -107,15 +126,28 @@ int main(int argc, char** argv) {
     const int workers = options.workers > 0
                             ? options.workers
                             : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    Rejudger rejudger(judge, workFolder, workers, options.rejudge);
-    ScoreServer server(*store, rejudger, options.limits);
-    running = &server;
+    Rejudger rejudger(judge, workFolder, workers, options.rejudge, options.shares);
+    unsigned char secretBytes[32];
+    randombytes_buf(secretBytes, sizeof secretBytes);
+    const std::string secret = ToHex(secretBytes, sizeof secretBytes);
+    options.limits.threads = options.gate.workers;
+    ScoreServer server(*store, rejudger, options.limits, secret);
+    const int inner = server.Bind();
+    if (inner == 0) {
+        return Fail("cannot bind a port of 127.0.0.1 for the request threads");
+    }
+    std::thread serving([&server] { server.Serve(); });
+    RaiseDescriptorLimit();
+    RequestGate gate(options.gate, inner, secret);
+    running = &gate;
     std::signal(SIGTERM, StopOnSignal);
     std::signal(SIGINT, StopOnSignal);
     std::fprintf(stderr, "zelvonia-server: listening on %s:%d, schema version %d\n", options.address.c_str(),
                  options.port, SqlStore::SchemaVersion());
-    const bool served = server.Listen(options.address, options.port);
+    const bool served = gate.Listen(options.address, options.port);
     running = nullptr;
+    server.Stop();
+    serving.join();
     std::error_code ignored;
     std::filesystem::remove_all(workFolder, ignored);
     return served ? 0 : Fail("cannot listen on " + options.address + ":" + std::to_string(options.port));

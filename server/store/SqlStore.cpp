@@ -66,7 +66,7 @@ std::optional<ChartRecord> SqlStore::Chart(const std::string& hash, int difficul
     const SqlRow& row = rows[0];
     return ChartRecord{
         row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])), std::stod(row[4]),
-        row[5]};
+        row[5], row[6]};
 }
 
 bool SqlStore::HasChart(const std::string& hash, int difficulty) {
@@ -77,9 +77,9 @@ bool SqlStore::HasChart(const std::string& hash, int difficulty) {
 void SqlStore::AddChart(const ChartRecord& chart) {
     const ConnectionPool::Lease database = pool.Lend();
     database->InTransaction([&] {
-        database->Run(sql::ChartAdd,
-                      {chart.hash, chart.title, std::int64_t{chart.difficulty},
-                       std::int64_t{chart.offsetFrames}, chart.lengthSeconds, SqlBlob{chart.chart}});
+        database->Run(sql::ChartAdd, {chart.hash, chart.title, std::int64_t{chart.difficulty},
+                                      std::int64_t{chart.offsetFrames}, chart.lengthSeconds,
+                                      SqlBlob{chart.chart}, chart.uploader});
     });
 }
 
@@ -96,9 +96,18 @@ bool SqlStore::TakeNonce(const std::string& key, const std::string& nonce, std::
     return fresh;
 }
 
-void SqlStore::SetPlayerName(const std::string& key, const std::string& name) {
+bool SqlStore::SetPlayerName(const std::string& key, const std::string& name, const std::string& folded) {
     const ConnectionPool::Lease database = pool.Lend();
-    database->InTransaction([&] { database->Run(sql::PlayerSet, {key, name}); });
+    bool free = false;
+    // Two servers naming two players alike at once: the unique index refuses the later one.
+    database->InTransaction([&] {
+        const auto holders = database->Run(sql::PlayerOfName, {folded}).rows;
+        free = holders.empty() || holders[0][0] == key;
+        if (free) {
+            database->Run(sql::PlayerSet, {key, name, folded});
+        }
+    });
+    return free;
 }
 
 std::optional<std::string> SqlStore::PlayerName(const std::string& key) {
@@ -164,14 +173,24 @@ std::optional<BoardEntry> SqlStore::PlaceOf(const std::string& chart, int diffic
     return entry;
 }
 
-std::vector<ChartSummary> SqlStore::Charts() {
+std::vector<ChartSummary> SqlStore::Charts(int offset, int limit) {
     const ConnectionPool::Lease database = pool.Lend();
     std::vector<ChartSummary> charts;
-    for (const SqlRow& row : database->Run(sql::Charts).rows) {
+    for (const SqlRow& row : database->Run(sql::Charts, {std::int64_t{limit}, std::int64_t{offset}}).rows) {
         charts.push_back({row[0], row[1], static_cast<int>(Number(row[2])), static_cast<int>(Number(row[3])),
                           static_cast<int>(Number(row[4]))});
     }
     return charts;
+}
+
+int SqlStore::ChartCount() {
+    const ConnectionPool::Lease database = pool.Lend();
+    return static_cast<int>(Number(database->Run(sql::ChartCount).rows.at(0).at(0)));
+}
+
+int SqlStore::ChartsUploadedBy(const std::string& key) {
+    const ConnectionPool::Lease database = pool.Lend();
+    return static_cast<int>(Number(database->Run(sql::ChartsBy, {key}).rows.at(0).at(0)));
 }
 
 std::vector<PlayerScore> SqlStore::ScoresOf(const std::string& player) {

@@ -17,13 +17,15 @@ public:
     void AddChart(const ChartRecord& chart) override;
     bool TakeNonce(const std::string& key, const std::string& nonce, std::int64_t now,
                    std::int64_t forgetBefore) override;
-    void SetPlayerName(const std::string& key, const std::string& name) override;
+    bool SetPlayerName(const std::string& key, const std::string& name, const std::string& folded) override;
     std::optional<std::string> PlayerName(const std::string& key) override;
     bool KeepScore(const ScoreRecord& score) override;
     std::vector<BoardEntry> Board(const std::string& chart, int difficulty, int limit) override;
     std::optional<BoardEntry> PlaceOf(const std::string& chart, int difficulty,
                                       const std::string& player) override;
-    std::vector<ChartSummary> Charts() override;
+    std::vector<ChartSummary> Charts(int offset, int limit) override;
+    int ChartCount() override;
+    int ChartsUploadedBy(const std::string& key) override;
     std::vector<PlayerScore> ScoresOf(const std::string& player) override;
     int ScoreCount() override;
 

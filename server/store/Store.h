@@ -19,7 +19,8 @@ struct ChartRecord {
     int difficulty = 0;
     int offsetFrames = 0;
     double lengthSeconds = 0;
-    std::string chart; // the file's bytes
+    std::string chart;    // the file's bytes
+    std::string uploader; // the key that uploaded it ("" before uploaders were kept)
 };
 
 // A re-judged result: counts as the result screen shows them.
@@ -78,7 +79,10 @@ public:
     // `forgetBefore` are forgotten (the timestamp check refuses their requests anyway).
     virtual bool TakeNonce(const std::string& key, const std::string& nonce, std::int64_t now,
                            std::int64_t forgetBefore) = 0;
-    virtual void SetPlayerName(const std::string& key, const std::string& name) = 0;
+    // Names the player; false, changing nothing, when another player holds the name (`folded` is the
+    // name as compared: one spelling for all its cases).
+    virtual bool SetPlayerName(const std::string& key, const std::string& name,
+                               const std::string& folded) = 0;
     virtual std::optional<std::string> PlayerName(const std::string& key) = 0;
     // Keeps the score when it beats the player's best on its chart and difficulty (or is the first).
     virtual bool KeepScore(const ScoreRecord& score) = 0;
@@ -86,7 +90,10 @@ public:
     virtual std::vector<BoardEntry> Board(const std::string& chart, int difficulty, int limit) = 0;
     virtual std::optional<BoardEntry> PlaceOf(const std::string& chart, int difficulty,
                                               const std::string& player) = 0;
-    virtual std::vector<ChartSummary> Charts() = 0;
+    // The charts in title order, `limit` of them from the `offset`th.
+    virtual std::vector<ChartSummary> Charts(int offset, int limit) = 0;
+    virtual int ChartCount() = 0;
+    virtual int ChartsUploadedBy(const std::string& key) = 0;
     virtual std::vector<PlayerScore> ScoresOf(const std::string& player) = 0;
     virtual int ScoreCount() = 0;
 };

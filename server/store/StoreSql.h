@@ -52,6 +52,18 @@ inline std::vector<std::vector<std::string>> Migrations(const std::string& blob)
             "ALTER TABLE scores_v2 RENAME TO scores",
             "CREATE INDEX scores_board ON scores (chart, difficulty, final_score DESC, date, player)",
         },
+        // A name belongs to one player, whatever its case. Names kept before are not folded here (the
+        // server folds, not the database), so each holds its key until its player names it again.
+        {
+            "ALTER TABLE players ADD COLUMN folded TEXT",
+            "UPDATE players SET folded = key",
+            "CREATE UNIQUE INDEX players_folded ON players (folded)",
+        },
+        // Who uploaded a chart, for the quota of charts per key.
+        {
+            "ALTER TABLE charts ADD COLUMN uploader TEXT",
+            "CREATE INDEX charts_uploader ON charts (uploader)",
+        },
     };
 }
 
@@ -61,19 +73,24 @@ inline const std::string SchemaFirst = "INSERT INTO schema_version (version) VAL
 inline const std::string SchemaSet = "UPDATE schema_version SET version = $1";
 
 inline const std::string ChartByHash =
-    "SELECT hash, title, difficulty, offset_frames, length_seconds, body FROM charts WHERE hash = $1 "
+    "SELECT hash, title, difficulty, offset_frames, length_seconds, body, COALESCE(uploader, '') FROM charts "
+    "WHERE hash = $1 "
     "AND difficulty = $2";
 inline const std::string ChartKnown = "SELECT 1 FROM charts WHERE hash = $1 AND difficulty = $2";
 inline const std::string ChartAdd =
-    "INSERT INTO charts (hash, title, difficulty, offset_frames, length_seconds, body) "
-    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (hash, difficulty) DO NOTHING";
+    "INSERT INTO charts (hash, title, difficulty, offset_frames, length_seconds, body, uploader) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (hash, difficulty) DO NOTHING";
+inline const std::string ChartCount = "SELECT COUNT(*) FROM charts";
+inline const std::string ChartsBy = "SELECT COUNT(*) FROM charts WHERE uploader = $1";
 
 inline const std::string NonceForget = "DELETE FROM nonces WHERE at < $1";
 inline const std::string NonceTake =
     "INSERT INTO nonces (key, nonce, at) VALUES ($1, $2, $3) ON CONFLICT (key, nonce) DO NOTHING";
 
-inline const std::string PlayerSet = "INSERT INTO players (key, name) VALUES ($1, $2) "
-                                     "ON CONFLICT (key) DO UPDATE SET name = excluded.name";
+inline const std::string PlayerSet = "INSERT INTO players (key, name, folded) VALUES ($1, $2, $3) "
+                                     "ON CONFLICT (key) DO UPDATE SET name = excluded.name, folded = "
+                                     "excluded.folded";
+inline const std::string PlayerOfName = "SELECT key FROM players WHERE folded = $1";
 inline const std::string PlayerName = "SELECT name FROM players WHERE key = $1";
 
 // A better score replaces the best in place: one row per player and chart, whatever arrives twice,
@@ -101,7 +118,7 @@ inline const std::string Charts =
     "SELECT c.hash, c.title, c.difficulty, COUNT(s.player), COALESCE(MAX(s.final_score), 0) FROM charts c "
     "LEFT JOIN scores s ON s.chart = c.hash AND s.difficulty = c.difficulty GROUP BY c.hash, c.title, "
     "c.difficulty "
-    "ORDER BY c.title, c.difficulty, c.hash";
+    "ORDER BY c.title, c.difficulty, c.hash LIMIT $1 OFFSET $2";
 inline const std::string ScoresOf =
     "SELECT s.chart, c.title, s.difficulty, s.final_score, s.rank, (SELECT COUNT(*) FROM scores o WHERE "
     "o.chart = s.chart AND o.difficulty = s.difficulty AND (o.final_score > s.final_score OR (o.final_score "

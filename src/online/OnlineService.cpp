@@ -13,7 +13,14 @@ namespace {
 constexpr auto FirstPause = std::chrono::seconds(5);
 constexpr auto LongestPause = std::chrono::minutes(10);
 constexpr auto BoardKept = std::chrono::minutes(1);
+constexpr auto FirstBoardPause = std::chrono::seconds(2);
 constexpr int BoardRows = 10;
+
+// The pause before the next try after `failures` in a row: doubling from `first`, at most `longest`.
+std::chrono::steady_clock::duration PauseAfter(int failures, std::chrono::steady_clock::duration first,
+                                               std::chrono::steady_clock::duration longest) {
+    return std::min(first * (1 << std::min(std::max(failures - 1, 0), 10)), longest);
+}
 } // namespace
 
 OnlineService::OnlineService(const Settings& settings) : settings(settings) {
@@ -28,11 +35,10 @@ OnlineService::OnlineService(const Settings& settings) : settings(settings) {
             continue;
         }
         if (auto chart = ChartOfReplay(replay.header, problem)) {
-            jobs.push_back({-1, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+            jobs.push_back({{}, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
         } else {
-            // Its chart is gone or changed: it can never be judged again.
-            std::fprintf(stderr, "outbox: %s dropped: %s\n", name.c_str(), problem.c_str());
-            Outbox::Remove(name);
+            // Kept: the song may be back at the next start, and only the server may give a play up.
+            std::fprintf(stderr, "outbox: %s kept, not sent: %s\n", name.c_str(), problem.c_str());
         }
     }
     worker = std::thread([this] { Work(); });
@@ -58,7 +64,17 @@ int OnlineService::Submit(const std::vector<std::uint8_t>& replay, const ReplayH
     std::lock_guard lock(mutex);
     const int ticket = nextTicket++;
     states[ticket] = {SubmitState::Stage::Sending, 0};
-    jobs.push_front({ticket, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+    // The same play already waiting or being sent (the outbox names a play by its bytes) is one job.
+    const auto same =
+        std::find_if(jobs.begin(), jobs.end(), [&](const Job& job) { return job.name == name; });
+    if (sending == name) {
+        sendingToo.push_back(ticket);
+    } else if (same != jobs.end()) {
+        same->tickets.push_back(ticket);
+        same->due = std::chrono::steady_clock::now();
+    } else {
+        jobs.push_front({{ticket}, name, std::move(*chart), 0, std::chrono::steady_clock::now()});
+    }
     wake.notify_all();
     return ticket;
 }
@@ -77,7 +93,7 @@ bool OnlineService::Settle(std::chrono::milliseconds limit) {
             const auto now = std::chrono::steady_clock::now();
             const bool due =
                 std::any_of(jobs.begin(), jobs.end(), [&](const Job& job) { return job.due <= now; });
-            if (!busy && !due && boardsWanted.empty()) {
+            if (!busy && !due && !boardWanted) {
                 return true;
             }
             if (now > end) {
@@ -92,9 +108,9 @@ void OnlineService::Work() {
     std::unique_lock lock(mutex);
     while (!stopping) {
         // A board is asked for by a player looking at the screen: it goes before resends.
-        if (!boardsWanted.empty()) {
-            const BoardKey key = boardsWanted.front();
-            boardsWanted.pop_front();
+        if (boardWanted) {
+            const BoardKey key = *boardWanted;
+            boardWanted.reset();
             busy = true;
             lock.unlock();
             Fetch(key);
@@ -116,22 +132,31 @@ void OnlineService::Work() {
         Job job = std::move(*due);
         jobs.erase(due);
         busy = true;
+        sending = job.name;
         lock.unlock();
         Send(std::move(job));
         lock.lock();
         busy = false;
+        sending.clear();
     }
 }
 
 void OnlineService::WantBoard(const BoardKey& key) {
     std::lock_guard lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
     const auto found = boards.find(key);
-    const bool fresh =
-        found != boards.end() && std::chrono::steady_clock::now() - found->second.second < BoardKept;
-    if (!fresh && std::find(boardsWanted.begin(), boardsWanted.end(), key) == boardsWanted.end()) {
-        boardsWanted.push_back(key);
-        wake.notify_all();
+    const bool fresh = found != boards.end() && now - found->second.second < BoardKept;
+    // `busy` covers a fetch in flight: its answer is waited for rather than asked again.
+    if (fresh || busy || now < boardRetry || boardWanted == key) {
+        return;
     }
+    boardWanted = key;
+    wake.notify_all();
+}
+
+bool OnlineService::BoardFailing() const {
+    std::lock_guard lock(mutex);
+    return boardFailures > 0;
 }
 
 std::optional<BoardView> OnlineService::Board(const BoardKey& key) const {
@@ -144,62 +169,67 @@ void OnlineService::Fetch(const BoardKey& key) {
     std::string problem;
     auto client = ClientOfPlayer(settings, problem);
     const HttpReply reply = client ? client->Leaderboard(key.first, key.second, BoardRows) : HttpReply{};
-    const nlohmann::json body = nlohmann::json::parse(reply.body, nullptr, false);
-    BoardView board;
-    const auto rowOf = [](const nlohmann::json& entry) {
-        return BoardView::Row{entry.value(scoreapi::Place, 0), entry.value(scoreapi::Name, ""),
-                              entry.value(scoreapi::FinalScore, 0)};
-    };
-    try {
-        if (reply.status == 200 && body.is_object()) {
-            board.known = true;
-            for (const auto& entry : body.value(scoreapi::Entries, nlohmann::json::array())) {
-                board.top.push_back(rowOf(entry));
-            }
-            if (body.contains(scoreapi::Player) && body[scoreapi::Player].is_object()) {
-                board.own = rowOf(body[scoreapi::Player]);
-            }
-        } else if (reply.status != 404) {
-            return; // no answer: asked again when the chart is chosen again
-        }
-    } catch (const nlohmann::json::exception&) {
-        return; // not the board's shape: nothing is shown rather than a part
-    }
+    auto board = BoardView::OfAnswer(reply, BoardRows);
     std::lock_guard lock(mutex);
-    boards[key] = {std::move(board), std::chrono::steady_clock::now()};
+    if (!board) {
+        boardFailures += 1;
+        const auto asked = std::chrono::seconds(reply.retryAfterSeconds);
+        boardRetry = std::chrono::steady_clock::now() +
+                     std::max<std::chrono::steady_clock::duration>(
+                         PauseAfter(boardFailures, FirstBoardPause, BoardKept), asked);
+        return;
+    }
+    boardFailures = 0;
+    boards[key] = {std::move(*board), std::chrono::steady_clock::now()};
+}
+
+std::vector<int> OnlineService::TakeTickets(const Job& job) {
+    std::vector<int> tickets = job.tickets;
+    tickets.insert(tickets.end(), sendingToo.begin(), sendingToo.end());
+    sendingToo.clear();
+    return tickets;
 }
 
 void OnlineService::Send(Job job) {
     std::vector<std::uint8_t> replay;
     std::string problem;
     auto client = ClientOfPlayer(settings, problem);
-    SubmitAnswer answer;
     if (!Outbox::Read(job.name, replay)) {
-        answer.outcome = SubmitAnswer::Outcome::Refused;
-    } else if (client) {
+        // Gone or unreadable now: left as it is for the next start to try.
+        std::fprintf(stderr, "outbox: %s cannot be read\n", job.name.c_str());
+        std::lock_guard lock(mutex);
+        for (const int ticket : TakeTickets(job)) {
+            states[ticket] = {SubmitState::Stage::Queued, 0};
+        }
+        return;
+    }
+    SubmitAnswer answer;
+    if (client) {
         answer = client->Submit(replay, job.chart, &stopping);
     }
     std::lock_guard lock(mutex);
-    if (answer.outcome == SubmitAnswer::Outcome::NoServer) {
+    if (answer.outcome == SubmitAnswer::Outcome::Retry) {
         if (stopping) {
             return; // sent again at the next start
         }
-        const auto pause = std::min<std::chrono::steady_clock::duration>(
-            FirstPause * (1 << std::min(job.attempts, 8)), LongestPause);
         job.attempts += 1;
-        job.due = std::chrono::steady_clock::now() + pause;
-        if (job.ticket >= 0) {
-            states[job.ticket] = {SubmitState::Stage::Queued, 0};
+        const auto asked = std::chrono::seconds(answer.retryAfterSeconds);
+        job.due =
+            std::chrono::steady_clock::now() + std::max<std::chrono::steady_clock::duration>(
+                                                   PauseAfter(job.attempts, FirstPause, LongestPause), asked);
+        job.tickets = TakeTickets(job);
+        for (const int ticket : job.tickets) {
+            states[ticket] = {SubmitState::Stage::Queued, 0};
         }
         jobs.push_back(std::move(job));
         return;
     }
-    // Answered: accepted, or refused for good (resending would only be refused again).
+    // Answered: accepted, or the replay refused as invalid (resending would only be refused again).
     Outbox::Remove(job.name);
-    if (job.ticket >= 0) {
-        states[job.ticket] = answer.outcome == SubmitAnswer::Outcome::Accepted
-                                 ? SubmitState{SubmitState::Stage::Submitted, answer.place}
-                                 : SubmitState{SubmitState::Stage::Refused, 0};
+    for (const int ticket : TakeTickets(job)) {
+        states[ticket] = answer.outcome == SubmitAnswer::Outcome::Accepted
+                             ? SubmitState{SubmitState::Stage::Submitted, answer.place}
+                             : SubmitState{SubmitState::Stage::Refused, 0};
     }
     if (answer.outcome == SubmitAnswer::Outcome::Refused) {
         std::fprintf(stderr, "score refused: %s\n", answer.problem.c_str());

@@ -4,6 +4,7 @@
 // after a restart. Scenes only ask for the state; no frame waits on the network. It exists only
 // with ONLINE=1.
 #include "core/settings/Settings.h"
+#include "online/BoardView.h"
 #include "online/ChartUpload.h"
 
 #include <atomic>
@@ -25,18 +26,6 @@ struct SubmitState {
     int place = 0; // Submitted: the player's place on the chart's board
 };
 
-// A chart's board as the server last gave it.
-struct BoardView {
-    struct Row {
-        int place = 0;
-        std::string name;
-        int score = 0;
-    };
-    bool known = false; // false: the server has no such chart (nobody has played it there)
-    std::vector<Row> top;
-    Row own; // place 0: the player has no score on it
-};
-
 class OnlineService {
 public:
     explicit OnlineService(const Settings& settings);
@@ -49,23 +38,29 @@ public:
     SubmitState StateOf(int ticket) const;
     // A board is a chart (its digest in hex) at one difficulty.
     using BoardKey = std::pair<std::string, int>;
-    // Asks for the board unless it was fetched in the last minute.
+    // Asks for the board unless it was fetched in the last minute, is being fetched, or the last
+    // fetch failed a short while ago (the pause grows with each failure). Only the board asked for
+    // last is fetched: one request at a time, however often a frame asks.
     void WantBoard(const BoardKey& key);
     // The last board fetched of that chart and difficulty, if any.
     std::optional<BoardView> Board(const BoardKey& key) const;
+    // The last board fetch had no usable answer.
+    bool BoardFailing() const;
     // Waits until nothing is due to be sent (tests and tools); false when `limit` passed first.
     bool Settle(std::chrono::milliseconds limit);
 
 private:
     struct Job {
-        int ticket = -1;
-        std::string name; // in the outbox
+        std::vector<int> tickets; // the plays it answers for (none: left by an earlier run)
+        std::string name;         // in the outbox
         ChartUpload chart;
         int attempts = 0;
         std::chrono::steady_clock::time_point due;
     };
     void Work();
     void Send(Job job);
+    // The job's tickets and those that joined it in flight (the mutex held).
+    std::vector<int> TakeTickets(const Job& job);
     void Fetch(const BoardKey& key);
 
     Settings settings;
@@ -73,10 +68,14 @@ private:
     std::condition_variable wake;
     std::deque<Job> jobs;
     std::map<int, SubmitState> states;
-    std::deque<BoardKey> boardsWanted;
+    std::optional<BoardKey> boardWanted;
     std::map<BoardKey, std::pair<BoardView, std::chrono::steady_clock::time_point>> boards;
+    int boardFailures = 0;
+    std::chrono::steady_clock::time_point boardRetry;
     int nextTicket = 0;
     bool busy = false;
+    std::string sending;         // the outbox name being sent, if any
+    std::vector<int> sendingToo; // tickets queued for it while it was in flight
     std::atomic<bool> stopping{false};
     std::thread worker;
 };

@@ -1,5 +1,6 @@
 #include "online/ScoreClient.h"
 
+#include "online/AnswerFields.h"
 #include "online/ScoreApi.h"
 #include "online/SignedRequest.h"
 #include "platform/net/Encoding.h"
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -19,30 +21,36 @@ SubmitAnswer Unsent(const std::string& problem) {
     return answer;
 }
 
+// Only two answers end a submission: accepted with a place, or refused because the replay is
+// invalid. Anything else (the server's own failure, a clock it finds wrong, a proxy's page, a field
+// of another type) has not judged the play, which is then sent again later.
 SubmitAnswer AnswerOf(const HttpReply& reply) {
     if (reply.status == 0) {
         return Unsent("no answer from the score server: " + reply.problem);
     }
     const json body = json::parse(reply.body, nullptr, false);
-    if (!body.is_object() || (reply.status >= 500 && reply.status != 503) || reply.status == 429) {
-        // A server that is busy or broken has not judged the replay: it is sent again later.
-        return Unsent("the score server is not taking scores just now (" + std::to_string(reply.status) +
-                      ")");
+    const auto error = answer::Text(body, scoreapi::Error);
+    if (reply.status == 200 && answer::Flag(body, scoreapi::Accepted) == true) {
+        const auto place = answer::Whole(body, scoreapi::Place, 1, std::numeric_limits<int>::max());
+        if (place) {
+            SubmitAnswer accepted;
+            accepted.outcome = SubmitAnswer::Outcome::Accepted;
+            accepted.place = static_cast<int>(*place);
+            accepted.json = reply.body;
+            return accepted;
+        }
+    } else if (reply.status >= 400 && reply.status < 500 &&
+               answer::Text(body, scoreapi::Reason) == scoreapi::InvalidReplay) {
+        SubmitAnswer refused;
+        refused.outcome = SubmitAnswer::Outcome::Refused;
+        refused.json = reply.body;
+        refused.problem = error.value_or("the score server finds the replay invalid");
+        return refused;
     }
-    SubmitAnswer answer;
-    answer.json = reply.body;
-    if (reply.status == 503) {
-        answer.problem = "the score server cannot store scores just now";
-        return answer;
-    }
-    if (reply.status == 200 && body.value(scoreapi::Accepted, false)) {
-        answer.outcome = SubmitAnswer::Outcome::Accepted;
-        answer.place = body.value(scoreapi::Place, 0);
-        return answer;
-    }
-    answer.outcome = SubmitAnswer::Outcome::Refused;
-    answer.problem = body.value(scoreapi::Error, "refused");
-    return answer;
+    SubmitAnswer later = Unsent("the score server did not take the score (" + std::to_string(reply.status) +
+                                (error ? "): " + *error : ")"));
+    later.retryAfterSeconds = reply.retryAfterSeconds;
+    return later;
 }
 
 } // namespace
@@ -74,14 +82,16 @@ SubmitAnswer ScoreClient::Submit(const std::vector<std::uint8_t>& replay, const 
     const std::string body =
         json{{scoreapi::Name, name}, {scoreapi::Replay, ToBase64(replay.data(), replay.size())}}.dump();
     HttpReply reply = Post(scoreapi::ScoresRoute, body, cancel);
-    if (reply.status == 409) {
+    if (reply.status == 409 &&
+        answer::Flag(json::parse(reply.body, nullptr, false), scoreapi::NeedChart) == true) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(chart.chart.data());
         const std::string upload = json{{scoreapi::Hash, chart.hash},
                                         {scoreapi::Title, chart.title},
                                         {scoreapi::Difficulty, chart.difficulty},
                                         {scoreapi::OffsetFrames, chart.offsetFrames},
                                         {scoreapi::LengthSeconds, chart.lengthSeconds},
-                                        {scoreapi::Chart, ToBase64(bytes, chart.chart.size())}}
+                                        {scoreapi::Chart, ToBase64(bytes, chart.chart.size())},
+                                        {scoreapi::Replay, ToBase64(replay.data(), replay.size())}}
                                        .dump(-1, ' ', false, json::error_handler_t::replace);
         const HttpReply uploaded = Post(scoreapi::ChartsRoute, upload, cancel);
         if (uploaded.status != 200 && uploaded.status != 201) {

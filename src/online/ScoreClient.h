@@ -9,11 +9,16 @@
 #include <vector>
 
 struct SubmitAnswer {
-    enum class Outcome { Accepted, Refused, NoServer };
-    Outcome outcome = Outcome::NoServer;
-    int place = 0;       // the player's place on the chart's board, when accepted
-    std::string json;    // the server's answer, or one made here that says why there is none
-    std::string problem; // why it was refused or not sent
+    enum class Outcome {
+        Accepted,
+        Refused, // the server says the replay itself is invalid: sending it again cannot help
+        Retry,   // no usable answer (no server, its own failure, a wrong URL, a wrong shape): send later
+    };
+    Outcome outcome = Outcome::Retry;
+    int place = 0;              // the player's place on the chart's board, when accepted
+    long retryAfterSeconds = 0; // Retry: the pause the server asked for, 0 when it named none
+    std::string json;           // the server's answer, or one made here that says why there is none
+    std::string problem;        // why it was refused or not taken
 };
 
 class ScoreClient {

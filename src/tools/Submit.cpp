@@ -1,6 +1,7 @@
 // --submit REPLAY: sends one replay to the score server set in this game folder's system.ini and
-// prints the server's answer as JSON. Exit 0 when it was accepted, 1 when refused (the reason is in
-// the JSON), 2 when there is no server to send it to or the replay cannot be sent.
+// prints the server's answer as JSON. Exit 0 when it was accepted, 1 when the server refused the
+// replay as invalid (the reason is in the JSON), 2 when it was not taken: no server, the server's own
+// failure or an answer that cannot be read (worth sending again), or a replay that cannot be sent.
 #include "core/settings/Settings.h"
 #include "data/replay/ReplayStore.h"
 #include "online/OnlinePlayer.h"
@@ -38,7 +39,7 @@ int RunSubmit(const std::vector<std::string>& args) {
         return 0;
     case SubmitAnswer::Outcome::Refused:
         return Refused;
-    case SubmitAnswer::Outcome::NoServer:
+    case SubmitAnswer::Outcome::Retry:
         break;
     }
     std::fprintf(stderr, "--submit: %s\n", answer.problem.c_str());

@@ -2,6 +2,7 @@
 // by the worker thread and its place shown; with the server down it waits in the outbox, and a later
 // start of the game delivers it.
 #include "DrawnCalls.h"
+#include "HostileServer.h"
 #include "MenuFixture.h"
 #include "ServerProcess.h"
 #include "TestAssets.h"
@@ -17,6 +18,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -156,6 +158,39 @@ TEST_F(OnlinePlayTest, TwoPlayersSeeEachOthersScoresOnTheSelectScreen) {
     game->Press(KeyL);
     EXPECT_TRUE(ShowsSoon("Mio"));
     EXPECT_TRUE(ShowsSoon("YOU  #1  0"));
+}
+
+// A server that fails, then one that sends thousands of rows with names wider than their column: the
+// panel says there is no answer, then shows ten rows, each name cut between letters to fit.
+TEST_F(OnlinePlayTest, TheBoardSaysWhenThereIsNoAnswerAndShowsTenRowsClipped) {
+    HostileServer hostile;
+    hostile.Answer({500, R"({"error":"storage"})", {}});
+    Online(hostile.Url());
+    game->Start();
+    ASSERT_TRUE(ZToSelect());
+    game->Press(KeyL);
+    EXPECT_TRUE(ShowsSoon("NO ANSWER"));
+
+    std::string wide;
+    for (int i = 0; i < 20; ++i) {
+        wide += "\u6F22";
+    }
+    nlohmann::json rows = nlohmann::json::array();
+    for (int place = 1; place <= 3000; ++place) {
+        rows.push_back(
+            {{"place", place}, {"name", place == 1 ? wide : std::string(200, 'W')}, {"finalScore", 5}});
+    }
+    hostile.Answer({200, nlohmann::json{{"entries", rows}, {"player", nullptr}}.dump(), {}});
+    ASSERT_TRUE(ShowsSoon("YOU  NOT RANKED"));
+    const auto& draws = game->Backend().PresentedDraws();
+    const auto count = [&](const std::string& text) {
+        return std::count_if(draws.begin(), draws.end(),
+                             [&](const DrawCall& call) { return call.text == text; });
+    };
+    EXPECT_EQ(count(std::string(16, 'W')), 9);
+    EXPECT_EQ(count(wide.substr(0, 8 * 3)), 1) << "a wide letter takes two of the column's sixteen";
+    EXPECT_EQ(count("10"), 1);
+    EXPECT_EQ(count("11"), 0);
 }
 
 } // namespace

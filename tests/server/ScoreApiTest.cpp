@@ -23,7 +23,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -65,9 +68,11 @@ const Material& Made() {
 }
 
 std::string ChartBody(const std::string& chart, const std::string& hash,
-                      const std::string& title = "Fixture Song") {
-    return json{{"hash", hash},      {"title", title},        {"difficulty", 0},
-                {"offsetFrames", 0}, {"lengthSeconds", 10.0}, {"chart", Base64(chart)}}
+                      const std::string& title = "Fixture Song",
+                      const std::string& replay = Made().replayBytes, int difficulty = 0) {
+    return json{
+        {"hash", hash},          {"title", title},         {"difficulty", difficulty}, {"offsetFrames", 0},
+        {"lengthSeconds", 10.0}, {"chart", Base64(chart)}, {"replay", Base64(replay)}}
         .dump();
 }
 
@@ -202,18 +207,19 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
         std::function<Answer()> send;
         int status;
         const char* says;
+        bool invalidReplay = false; // the one refusal after which the game gives the play up
     };
     const std::vector<Case> cases = {
         {"a replay claiming more than it re-judges to",
-         [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(boasting))); }, 422,
-         "does not re-judge"},
+         [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(boasting))); }, 422, "does not re-judge",
+         true},
         {"a replay whose journal was changed",
          [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(unpressed))); }, 422,
-         "does not re-judge"},
+         "does not re-judge", true},
         {"a practice play", [&] { return aki->Post("/api/scores", ScoreBody(ReplayBytes(practised))); }, 422,
-         "practice plays"},
+         "practice plays", true},
         {"a replay that is no replay", [&] { return aki->Post("/api/scores", ScoreBody("ZLVR garbage")); },
-         400, "cannot be read"},
+         400, "cannot be read", true},
         {"a forged signature",
          [&] {
              const std::string body = ScoreBody(made.replayBytes);
@@ -244,6 +250,24 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
          [&] { return aki->Post("/api/scores", R"({"name":7,"replay":"AAAA"})"); }, 400, "must be a string"},
         {"a name with a control character",
          [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes, "A\x01")); }, 400, "printable"},
+        {"a name turned around by a direction override",
+         [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes, "Aki\u202Ekcolb")); }, 400,
+         "printable"},
+        {"a name with a zero-width space",
+         [&] {
+             return aki->Post("/api/players", json{{"name", "A\u200Bki"}}.dump());
+         },
+         400, "printable"},
+        {"a name with a non-character",
+         [&] {
+             return aki->Post("/api/players", json{{"name", "Aki\uFFFF"}}.dump());
+         },
+         400, "printable"},
+        {"a name with a C1 control",
+         [&] {
+             return aki->Post("/api/players", json{{"name", "Aki\u0085"}}.dump());
+         },
+         400, "printable"},
         {"a name too long",
          [&] { return aki->Post("/api/scores", ScoreBody(made.replayBytes, std::string(33, 'a'))); }, 400,
          "1 to 32 bytes"},
@@ -264,8 +288,62 @@ TEST_P(ScoreApiTest, RefusalsAreClearAndStoreNothing) {
         const std::string error = answer.body.is_object() ? answer.body.value("error", "") : "";
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find("/tmp"), std::string::npos) << c.what << " names a path: " << error;
+        const bool invalid = answer.body.is_object() && answer.body.value("reason", "") == "invalid-replay";
+        EXPECT_EQ(invalid, c.invalidReplay) << c.what << ": " << answer.body.dump();
         EXPECT_EQ(Stored(), 0U) << c.what;
     }
+}
+
+// A chart is kept only with a replay of it that re-judges, only when it reads as a chart, and only
+// so many per player; the charts are listed a page at a time.
+TEST_P(ScoreApiTest, ChartsComeWithAPlayOfThemAndWithinAQuota) {
+    Start({"--key-limit", "1000", "--address-limit", "0", "--chart-quota", "1"});
+    const Material& made = Made();
+    Replay boasting = made.replay;
+    boasting.header.result.finalScore += 1000;
+    const std::string noChart = std::string(200, 'z');
+    const ChartDigest digest =
+        DigestOfChart(reinterpret_cast<const std::uint8_t*>(noChart.data()), noChart.size(), 0, 10.0);
+    const std::string noChartHash = ToHex(digest.data(), digest.size());
+    json withoutReplay = json::parse(ChartBody(made.chart, made.hash));
+    withoutReplay.erase("replay");
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> refused = {
+        {"a replay that does not re-judge",
+         ChartBody(made.chart, made.hash, "Fixture Song", ReplayBytes(boasting)), 422, "does not re-judge"},
+        {"bytes that are no chart", ChartBody(noChart, noChartHash), 422, "not a chart"},
+        {"no replay", withoutReplay.dump(), 400, "\"replay\" must be a string"},
+    };
+    for (const Case& c : refused) {
+        const Answer answer = aki->Post("/api/charts", c.body);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body.dump();
+        EXPECT_NE(answer.body.value("error", "").find(c.says), std::string::npos)
+            << c.what << ": " << answer.body.dump();
+        EXPECT_EQ(aki->Get("/api/charts").body.value("total", -1), 0) << c.what;
+    }
+    UploadChart();
+    // The same file as another difficulty is another chart: past aki's quota of one.
+    const Answer over =
+        aki->Post("/api/charts", ChartBody(made.chart, made.hash, "Fixture Song", made.replayBytes, 1));
+    EXPECT_EQ(over.status, 429) << over.body.dump();
+    EXPECT_NE(over.body.value("error", "").find("as many charts"), std::string::npos) << over.body.dump();
+    const Answer otherPlay =
+        mio->Post("/api/charts", ChartBody(made.chart, made.hash, "Fixture Song", made.replayBytes, 1));
+    EXPECT_EQ(otherPlay.status, 422) << otherPlay.body.dump();
+    EXPECT_NE(otherPlay.body.value("error", "").find("not a play of this chart"), std::string::npos);
+
+    const json first = aki->Get("/api/charts?limit=1").body;
+    EXPECT_EQ(first["charts"].size(), 1U);
+    EXPECT_EQ(first["total"], 1);
+    EXPECT_TRUE(first["next"].is_null());
+    EXPECT_TRUE(aki->Get("/api/charts?offset=1").body["charts"].empty());
+    EXPECT_EQ(aki->Get("/api/charts?limit=0").status, 400);
+    EXPECT_EQ(aki->Get("/api/charts?limit=101").status, 400);
 }
 
 TEST_P(ScoreApiTest, ScoresOutliveAKilledServerAndTheSchemaIsMigratedOnce) {
@@ -287,6 +365,48 @@ TEST_P(ScoreApiTest, APlayerOverItsLimitIsAskedToWait) {
     EXPECT_EQ(refused, 3);
     EXPECT_EQ(mio->Post("/api/players", R"({"name":"Mio"})").status, 200)
         << "another player is not held back";
+}
+
+// Requests carrying a player's key but not their signature are refused before the key's limit is
+// charged: nobody but the player can use up their share.
+TEST_P(ScoreApiTest, UnsignedRequestsCannotLockAPlayerOut) {
+    Start({"--key-limit", "5", "--address-limit", "0"});
+    SignedClient mallory(server->Port());
+    const std::string body = R"({"name":"Aki"})";
+    for (int i = 0; i < 20; ++i) {
+        httplib::Headers headers = mallory.Sign("/api/players", body, 0, FreshNonce());
+        headers.find("X-Zelvonia-Key")->second = aki->Key();
+        ASSERT_EQ(mallory.PostRaw("/api/players", body, headers).status, 401);
+    }
+    EXPECT_EQ(aki->Post("/api/players", body).status, 200);
+}
+
+TEST_P(ScoreApiTest, AnAddressBringsOnlySoManyNewPlayers) {
+    Start({"--key-limit", "1000", "--address-limit", "0", "--new-player-limit", "3"});
+    std::vector<int> statuses;
+    for (int i = 0; i < 5; ++i) {
+        SignedClient fresh(server->Port());
+        statuses.push_back(fresh.Post("/api/players", json{{"name", "P" + std::to_string(i)}}.dump()).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+    ASSERT_EQ(aki->Post("/api/players", R"({"name":"Aki"})").status, 429) << "aki is new too";
+}
+
+// One name, one player, whatever its case; a play under a taken name is still ranked, marked.
+TEST_P(ScoreApiTest, ANameBelongsToOnePlayerWhateverItsCase) {
+    ASSERT_EQ(aki->Post("/api/players", json{{"name", "Äki"}}.dump()).status, 200);
+    EXPECT_EQ(aki->Post("/api/players", json{{"name", "äKI"}}.dump()).status, 200) << "one's own name";
+    for (const char* taken : {"äKI", "ÄKI", "äki"}) {
+        const Answer answer = mio->Post("/api/players", json{{"name", taken}}.dump());
+        EXPECT_EQ(answer.status, 409) << taken;
+        EXPECT_NE(answer.body.value("error", "").find("another player"), std::string::npos) << taken;
+    }
+    UploadChart();
+    const Answer answer = mio->Post("/api/scores", ScoreBody(Made().replayBytes, "ÄkI"));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    const json board = Board();
+    ASSERT_EQ(board["entries"].size(), 1U);
+    EXPECT_EQ(board["entries"][0]["name"], "ÄkI#" + mio->Key().substr(0, 6));
 }
 
 TEST_P(ScoreApiTest, AnAddressOverItsLimitIsAskedToWaitWhateverItsKeys) {
@@ -329,17 +449,98 @@ TEST_P(ScoreApiTest, AWorkerPastItsTimeLimitIsKilledAndNothingStored) {
     using std::filesystem::perms;
     std::filesystem::permissions(spinner, perms::owner_all | perms::group_read | perms::group_exec |
                                               perms::others_read | perms::others_exec);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
     Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "1", "--judge",
            spinner.string()});
-    UploadChart();
     const auto started = std::chrono::steady_clock::now();
     const Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
-    EXPECT_EQ(answer.status, 422) << answer.body.dump();
+    // The server's own limit, not the replay's fault: the game keeps the play and sends it again.
+    EXPECT_EQ(answer.status, 503) << answer.body.dump();
     EXPECT_NE(answer.body.value("error", "").find("beyond its time or memory limit"), std::string::npos)
         << answer.body.dump();
+    EXPECT_FALSE(answer.body.contains("reason")) << answer.body.dump();
     EXPECT_EQ(Stored(), 0U);
     EXPECT_EQ(aki->Get("/api/charts").status, 200) << "the server goes on";
+    std::filesystem::remove(spinner);
+}
+
+// A worker that spins until its processor second is up stands for a heavy replay.
+std::filesystem::path Spinner(const std::filesystem::path& data) {
+    const std::filesystem::path spinner = data.string() + "-spinner.sh";
+    std::ofstream(spinner) << "#!/bin/sh\nwhile :; do :; done\n";
+    using std::filesystem::perms;
+    std::filesystem::permissions(spinner, perms::owner_all | perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    return spinner;
+}
+
+// One worker; one player sends four heavy replays at once, another one a moment later: the fourth
+// finds the player's place in the queue full, and the other player's replay goes before the rest.
+TEST_P(ScoreApiTest, ReJudgingIsSharedPlayerByPlayer) {
+    const auto spinner = Spinner(data);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
+    Start({"--key-limit", "1000", "--address-limit", "0", "--workers", "1", "--rejudge-seconds", "1",
+           "--judge", spinner.string(), "--key-cpu", "0", "--address-cpu", "100000"});
+    const auto started = std::chrono::steady_clock::now();
+    std::mutex mutex;
+    std::vector<std::pair<std::string, Answer>> done; // in the order they were answered
+    const auto submit = [&](SignedClient& player, const std::string& who) {
+        const std::string body = ScoreBody(Made().replayBytes);
+        httplib::Client http("127.0.0.1", server->Port());
+        http.set_read_timeout(30);
+        const auto reply =
+            http.Post("/api/scores", player.Sign("/api/scores", body, std::time(nullptr), FreshNonce()), body,
+                      "application/json");
+        std::lock_guard lock(mutex);
+        done.push_back(
+            {who, {reply ? reply->status : 0, reply ? json::parse(reply->body, nullptr, false) : json()}});
+    };
+    std::vector<std::thread> sends;
+    for (int i = 0; i < 4; ++i) {
+        sends.emplace_back([&] { submit(*aki, "aki"); });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sends.emplace_back([&] { submit(*mio, "mio"); });
+    for (std::thread& send : sends) {
+        send.join();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    ASSERT_EQ(done.size(), 5U);
+    EXPECT_EQ(done[0].first, "aki");
+    EXPECT_EQ(done[0].second.status, 503);
+    EXPECT_NE(done[0].second.body.value("error", "").find("too many replays waiting"), std::string::npos)
+        << done[0].second.body.dump();
+    // aki's first, then mio's, then aki's two that waited.
+    std::vector<std::string> order;
+    for (const auto& [who, answer] : done) {
+        order.push_back(who);
+        EXPECT_EQ(answer.status, 503) << who << ": " << answer.body.dump();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"aki", "aki", "mio", "aki", "aki"}));
+    std::filesystem::remove(spinner);
+}
+
+// A player who has used their processor time (two seconds of a one-second share) waits, told for
+// how long; another goes on.
+TEST_P(ScoreApiTest, APlayersShareOfReJudgingTimeIsBounded) {
+    const auto spinner = Spinner(data);
+    // The chart is uploaded with a replay the real judge re-judges.
+    UploadChart();
+    Start({"--key-limit", "1000", "--address-limit", "0", "--rejudge-seconds", "2", "--judge",
+           spinner.string(), "--key-cpu", "1", "--address-cpu", "100000"});
+    Answer answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_NE(answer.body.value("error", "").find("time or memory limit"), std::string::npos)
+        << answer.body.dump();
+    answer = aki->Post("/api/scores", ScoreBody(Made().replayBytes));
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_NE(answer.body.value("error", "").find("used its share"), std::string::npos) << answer.body.dump();
+    answer = mio->Post("/api/scores", ScoreBody(Made().replayBytes));
+    EXPECT_NE(answer.body.value("error", "").find("time or memory limit"), std::string::npos)
+        << answer.body.dump();
     std::filesystem::remove(spinner);
 }
 
@@ -358,6 +559,16 @@ TEST_P(ScoreApiTest, PagesShowTheScoresWithEveryNameEscaped) {
     const auto missing = web.Get("/charts/" + std::string(64, '0') + "/0");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
+    for (const auto* page : {&board, &charts, &missing}) {
+        EXPECT_EQ((*page)->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_NE((*page)->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+    }
+    if (database.empty()) {
+        struct stat file {};
+        ASSERT_EQ(stat((data / "scores.sqlite").c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 0777, 0600U) << "the scores are the server's alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreApiTest, testing::Values("sqlite", "postgresql"));

@@ -103,7 +103,7 @@ TEST_P(SqlStoreTest, AFirstSchemaDatabaseIsMigratedAndOneFileIsABoardPerDifficul
     // The same file at HARD under another title: a chart of its own, which the first schema could
     // not keep beside the other.
     EXPECT_FALSE(store.HasChart(Hash, 2));
-    store.AddChart({Hash, "Same File", 2, 0, 10.0, "0,0,0,0,6\n"});
+    store.AddChart({Hash, "Same File", 2, 0, 10.0, "0,0,0,0,6\n", Player});
     EXPECT_EQ(store.Chart(Hash, 2)->title, "Same File");
     EXPECT_EQ(store.Chart(Hash, 0)->title, "Old Song");
     EXPECT_TRUE(store.KeepScore(Score(2, 500000)));
@@ -114,7 +114,10 @@ TEST_P(SqlStoreTest, AFirstSchemaDatabaseIsMigratedAndOneFileIsABoardPerDifficul
     EXPECT_EQ(board[0].finalScore, 500000);
     EXPECT_EQ(store.PlaceOf(Hash, 2, Player)->place, 1);
     EXPECT_EQ(store.ScoresOf(Player).size(), 2U);
-    EXPECT_EQ(store.Charts().size(), 2U);
+    EXPECT_EQ(store.Charts(0, 10).size(), 2U);
+    EXPECT_EQ(store.Charts(1, 10).size(), 1U);
+    EXPECT_EQ(store.ChartCount(), 2);
+    EXPECT_EQ(store.ChartsUploadedBy(Player), 1) << "the migrated chart has no uploader";
 
     SqlStore again(Connect(), 1);
     EXPECT_EQ(again.ScoreCount(), 2) << "opened again, nothing is migrated twice";
@@ -123,7 +126,7 @@ TEST_P(SqlStoreTest, AFirstSchemaDatabaseIsMigratedAndOneFileIsABoardPerDifficul
 TEST_P(SqlStoreTest, ADatabaseOfANewerSchemaIsRefusedAndLeftAsItIs) {
     {
         SqlStore store(Connect(), 1);
-        store.AddChart({Hash, "Song", 0, 0, 10.0, "0,0,0,0,6\n"});
+        store.AddChart({Hash, "Song", 0, 0, 10.0, "0,0,0,0,6\n", Player});
     }
     Connect()()->Run(sql::SchemaSet, {std::int64_t{SqlStore::SchemaVersion() + 1}});
     try {

@@ -61,7 +61,8 @@ TEST(WebPageTest, TheBoardInABrowserShowsTheApisScores) {
                                            {"difficulty", 0},
                                            {"offsetFrames", 0},
                                            {"lengthSeconds", 10.0},
-                                           {"chart", Base64(chart)}}
+                                           {"chart", Base64(chart)},
+                                           {"replay", Base64(ReadBytes("demo.zrp"))}}
                                           .dump())
                   .status,
               201);

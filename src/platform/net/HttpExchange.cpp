@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -79,6 +80,11 @@ HttpReply HttpExchange(const HttpRequest& request) {
         return reply;
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(handle, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
+        // A day at most: a server's word is not allowed to park a play for longer.
+        reply.retryAfterSeconds = static_cast<long>(std::min<curl_off_t>(retryAfter, 24 * 3600));
+    }
     reply.body = std::move(gathered.body);
     return reply;
 }

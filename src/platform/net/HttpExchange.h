@@ -16,9 +16,10 @@ struct HttpRequest {
 };
 
 struct HttpReply {
-    long status = 0;     // 0: no answer (no server, refused, timed out)
-    std::string body;    // at most BodyLimit bytes
-    std::string problem; // why there was no answer
+    long status = 0;            // 0: no answer (no server, refused, timed out)
+    std::string body;           // at most BodyLimit bytes
+    std::string problem;        // why there was no answer
+    long retryAfterSeconds = 0; // the answer's Retry-After in seconds, 0 when it has none
 };
 
 constexpr std::size_t HttpReplyLimit = 1U << 20;

@@ -26,6 +26,20 @@ bool WriteAll(int file, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+// The key keeps its public half after the seed it was made from; a damaged public half would only
+// be found by the server, as signatures that never match.
+bool HalvesAgree(const std::array<unsigned char, 64>& secret) {
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    std::array<unsigned char, 64> remade{};
+    crypto_sign_ed25519_sk_to_seed(seed, secret.data());
+    crypto_sign_seed_keypair(publicKey, remade.data(), seed);
+    const bool agree = sodium_memcmp(remade.data(), secret.data(), secret.size()) == 0;
+    sodium_memzero(seed, sizeof seed);
+    sodium_memzero(remade.data(), remade.size());
+    return agree;
+}
+
 } // namespace
 
 PlayerKey::~PlayerKey() {
@@ -39,7 +53,8 @@ std::optional<PlayerKey> PlayerKey::LoadOrCreate(const std::string& path, std::s
     }
     PlayerKey key;
     unsigned char stored[sizeof Magic + 64];
-    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Without blocking: a FIFO or a device put in the key's place must not hang the game.
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (file >= 0) {
         struct stat status {};
         const bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
@@ -54,6 +69,10 @@ std::optional<PlayerKey> PlayerKey::LoadOrCreate(const std::string& path, std::s
         }
         std::memcpy(key.secret.data(), stored + sizeof Magic, key.secret.size());
         sodium_memzero(stored, sizeof stored);
+        if (!HalvesAgree(key.secret)) {
+            problem = "the player key " + path + " is damaged: its public half does not match its secret";
+            return std::nullopt;
+        }
     } else if (errno == ENOENT) {
         unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
         crypto_sign_keypair(publicKey, key.secret.data());

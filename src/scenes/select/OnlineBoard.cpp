@@ -2,6 +2,7 @@
 
 #include "core/Colours.h"
 #include "core/Context.h"
+#include "core/text/Utf8.h"
 #include "data/replay/ChartIdentity.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
@@ -9,6 +10,8 @@
 #include "platform/net/Encoding.h"
 #include "platform/platform.h"
 #include "scenes/PressedKeys.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,27 @@ constexpr int BoardBottom = 384;
 constexpr unsigned BoardFillColour = 0x0d0f2e;
 constexpr unsigned BoardEdgeColour = 0x3cf0ff;
 constexpr int BoardFillOpacity = 224;
+constexpr std::size_t ShownRows = 10;
+// The name column, from the place to the score, in half-width letters; a wide letter takes two.
+constexpr int NameCells = 16;
+
+// The longest start of `name` that fits the column, cut between letters, never inside one.
+std::string ClippedName(const std::string& name) {
+    int cells = 0;
+    std::size_t end = 0;
+    while (end < name.size()) {
+        std::size_t next = end + 1;
+        while (next < name.size() && IsUtf8Continuation(static_cast<unsigned char>(name[next]))) {
+            ++next;
+        }
+        cells += next - end == 1 ? 1 : 2;
+        if (cells > NameCells) {
+            break;
+        }
+        end = next;
+    }
+    return name.substr(0, end);
+}
 
 } // namespace
 
@@ -64,18 +88,19 @@ void OnlineBoard::Draw(const OnlineService* online, int x, int y, int alpha) con
     const auto board =
         online != nullptr && !hash.empty() ? online->Board({hash, boardDifficulty}) : std::nullopt;
     if (!board) {
-        DrawTextAt(x + 90, y + 60, "LOADING...", White, Black);
+        DrawTextAt(x + 90, y + 60, online != nullptr && online->BoardFailing() ? "NO ANSWER" : "LOADING...",
+                   White, Black);
         return;
     }
     if (board->top.empty()) {
         DrawTextAt(x + 90, y + 60, "NO SCORES YET", White, Black);
     }
-    for (std::size_t i = 0; i < board->top.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(board->top.size(), ShownRows); ++i) {
         const BoardView::Row& row = board->top[i];
         const int rowY = y + 55 + static_cast<int>(i) * 21;
         DrawFormattedTextAt(x + 70, rowY, row.place == board->own.place ? OwnColour : White, "%2d",
                             row.place);
-        DrawFormattedTextAt(x + 100, rowY, White, "%.24s", row.name.c_str());
+        DrawTextAt(x + 100, rowY, ClippedName(row.name).c_str(), White, Black);
         DrawFormattedTextAt(x + 250, rowY, White, "%8d", row.score);
     }
     if (board->own.place > 0) {
