@@ -56,12 +56,14 @@ OnlineService::~OnlineService() {
 int OnlineService::Submit(const std::vector<std::uint8_t>& replay, const ReplayHeader& header) {
     std::string problem;
     auto chart = ChartOfReplay(header, problem);
+    // Added under the lock: the same play answered meanwhile would remove the file after this one's
+    // bytes were kept, and this submission would find nothing to send.
+    std::lock_guard lock(mutex);
     const std::string name = chart ? Outbox::Add(replay, problem) : "";
     if (name.empty()) {
         std::fprintf(stderr, "score not queued: %s\n", problem.c_str());
         return -1;
     }
-    std::lock_guard lock(mutex);
     const int ticket = nextTicket++;
     states[ticket] = {SubmitState::Stage::Sending, 0};
     // The same play already waiting or being sent (the outbox names a play by its bytes) is one job.
