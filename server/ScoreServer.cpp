@@ -107,10 +107,11 @@ bool IsChart(const std::string& bytes, int offsetFrames) {
 }
 
 json EntryJson(const BoardEntry& entry) {
-    return {{scoreapi::Place, entry.place},       {scoreapi::Player, entry.player},
-            {scoreapi::Name, entry.name},         {scoreapi::FinalScore, entry.finalScore},
-            {scoreapi::MaxCombo, entry.maxCombo}, {scoreapi::ClearMark, entry.clearMark},
-            {scoreapi::Rank, entry.rank},         {scoreapi::Date, entry.date}};
+    return {{scoreapi::Place, entry.place},        {scoreapi::Player, entry.player},
+            {scoreapi::Name, entry.name},          {scoreapi::FinalScore, entry.finalScore},
+            {scoreapi::MaxCombo, entry.maxCombo},  {scoreapi::ClearMark, entry.clearMark},
+            {scoreapi::Rank, entry.rank},          {scoreapi::Date, entry.date},
+            {scoreapi::KeyTiming, entry.keyTiming}};
 }
 
 // A whole number parameter of the query; `otherwise` when it is missing, -1 when it is not one.
@@ -489,6 +490,7 @@ void ScoreServer::PostScore(const httplib::Request& request, const std::string& 
     score.clearMark = header.result.clearMark;
     score.finalScore = header.result.finalScore;
     score.rank = header.result.rank;
+    score.keyTiming = header.keyTiming;
     // The server's clock orders equal scores (in ms, so near plays are told apart): a date in a
     // replay is the player's word.
     score.date = std::chrono::duration_cast<std::chrono::milliseconds>(

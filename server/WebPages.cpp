@@ -126,13 +126,14 @@ std::string BoardPage(const ChartRecord& chart, const std::vector<BoardEntry>& b
         return Page(chart.title, body + "<p class=\"empty\">No score yet.</p>");
     }
     body += "<table id=\"board\"><tr><th>#</th><th>PLAYER</th><th>SCORE</th><th>RANK</th><th>MAX COMBO</th>"
-            "<th>CLEAR</th><th>DATE (UTC)</th></tr>";
+            "<th>CLEAR</th><th>JUDGED</th><th>DATE (UTC)</th></tr>";
     for (const BoardEntry& entry : board) {
         body += "<tr><td class=\"place n\">" + std::to_string(entry.place) + "</td><td><a href=\"/players/" +
                 entry.player + "\">" + EscapeHtml(entry.name) + "</a></td><td class=\"n score\">" +
                 Number(entry.finalScore) + "</td><td class=\"rank\">" + Rank(entry.rank) +
                 "</td><td class=\"n\">" + Number(entry.maxCombo) + "</td><td class=\"mark\">" +
-                Mark(entry.clearMark) + "</td><td>" + Date(entry.date) + "</td></tr>";
+                Mark(entry.clearMark) + "</td><td>" + (entry.keyTiming ? "at the key" : "at the frame") +
+                "</td><td>" + Date(entry.date) + "</td></tr>";
     }
     return Page(chart.title, body + "</table>");
 }

@@ -17,6 +17,7 @@ BoardEntry EntryOf(const SqlRow& row) {
     entry.clearMark = static_cast<int>(Number(row[4]));
     entry.rank = static_cast<int>(Number(row[5]));
     entry.date = Number(row[6]);
+    entry.keyTiming = Number(row[7]) != 0;
     return entry;
 }
 
@@ -137,7 +138,8 @@ bool SqlStore::KeepScore(const ScoreRecord& score) {
                                               std::int64_t{score.finalScore},
                                               std::int64_t{score.rank},
                                               score.date,
-                                              SqlBlob{score.replay}};
+                                              SqlBlob{score.replay},
+                                              std::int64_t{score.keyTiming ? 1 : 0}};
         kept = database->Run(sql::ScoreKeep, values).changed == 1;
     });
     return kept;

@@ -34,8 +34,9 @@ struct ScoreRecord {
     int clearMark = 0;
     int finalScore = 0;
     int rank = 0;
-    std::int64_t date = 0; // ms since 1970 (UTC), when the server accepted it
-    std::string replay;    // the replay file that proved it
+    std::int64_t date = 0;  // ms since 1970 (UTC), when the server accepted it
+    std::string replay;     // the replay file that proved it
+    bool keyTiming = false; // its presses judged at their keys' own times
 };
 
 struct BoardEntry {
@@ -47,6 +48,7 @@ struct BoardEntry {
     int clearMark = 0;
     int rank = 0;
     std::int64_t date = 0;
+    bool keyTiming = false;
 };
 
 struct ChartSummary {

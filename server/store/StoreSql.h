@@ -64,6 +64,10 @@ inline std::vector<std::vector<std::string>> Migrations(const std::string& blob)
             "ALTER TABLE charts ADD COLUMN uploader TEXT",
             "CREATE INDEX charts_uploader ON charts (uploader)",
         },
+        // Whether a score's presses were judged at their keys' own times, which the boards show.
+        {
+            "ALTER TABLE scores ADD COLUMN key_timing INTEGER NOT NULL DEFAULT 0",
+        },
     };
 }
 
@@ -97,19 +101,21 @@ inline const std::string PlayerName = "SELECT name FROM players WHERE key = $1";
 // and the comparison inside the statement, so two servers sharing a database cannot lower a best.
 inline const std::string ScoreKeep =
     "INSERT INTO scores (player, chart, difficulty, perfect, great, good, bad, miss, score, max_combo, "
-    "clear_mark, final_score, rank, date, replay) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-    "$12, $13, $14, $15) ON CONFLICT (player, chart, difficulty) DO UPDATE SET perfect = excluded.perfect, "
+    "clear_mark, final_score, rank, date, replay, key_timing) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+    "$10, $11, $12, $13, $14, $15, $16) ON CONFLICT (player, chart, difficulty) DO UPDATE SET perfect = "
+    "excluded.perfect, "
     "great = excluded.great, good = excluded.good, bad = excluded.bad, miss "
     "= excluded.miss, score = excluded.score, max_combo = excluded.max_combo, clear_mark = "
     "excluded.clear_mark, final_score = excluded.final_score, rank = excluded.rank, date = excluded.date, "
-    "replay = excluded.replay WHERE excluded.final_score > scores.final_score";
+    "replay = excluded.replay, key_timing = excluded.key_timing WHERE excluded.final_score > "
+    "scores.final_score";
 
 inline const std::string Board =
-    "SELECT s.player, p.name, s.final_score, s.max_combo, s.clear_mark, s.rank, s.date FROM scores s "
-    "JOIN players p ON p.key = s.player WHERE s.chart = $1 AND s.difficulty = $2 "
+    "SELECT s.player, p.name, s.final_score, s.max_combo, s.clear_mark, s.rank, s.date, s.key_timing FROM "
+    "scores s JOIN players p ON p.key = s.player WHERE s.chart = $1 AND s.difficulty = $2 "
     "ORDER BY s.final_score DESC, s.date, s.player LIMIT $3";
 inline const std::string Entry = "SELECT s.player, p.name, s.final_score, s.max_combo, s.clear_mark, s.rank, "
-                                 "s.date FROM scores s JOIN players p ON p.key = s.player "
+                                 "s.date, s.key_timing FROM scores s JOIN players p ON p.key = s.player "
                                  "WHERE s.chart = $1 AND s.difficulty = $2 AND s.player = $3";
 inline const std::string Place =
     "SELECT COUNT(*) FROM scores WHERE chart = $1 AND difficulty = $2 AND (final_score > $3 OR "

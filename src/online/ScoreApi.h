@@ -37,6 +37,7 @@ inline constexpr const char* BestScore = "bestScore";
 inline constexpr const char* FinalScore = "finalScore";
 inline constexpr const char* MaxCombo = "maxCombo";
 inline constexpr const char* ClearMark = "clearMark";
+inline constexpr const char* KeyTiming = "keyTiming"; // presses judged at their keys' own times
 inline constexpr const char* Rank = "rank";
 inline constexpr const char* Date = "date";
 inline constexpr const char* RejudgeSeconds = "rejudgeSeconds";

@@ -571,6 +571,30 @@ TEST_P(ScoreApiTest, PagesShowTheScoresWithEveryNameEscaped) {
     }
 }
 
+// A play judged at its keys' times is ranked beside one judged at the frames, and the board says which
+// is which.
+TEST_P(ScoreApiTest, TheBoardsTellHowEachScoreWasJudged) {
+    UploadChart();
+    Replay keyTimed = Made().replay;
+    keyTimed.header.keyTiming = true;
+    const auto keyTimedBytes = EncodeReplay(keyTimed);
+    ASSERT_EQ(keyTimedBytes[4], 3) << "format version 3";
+    Answer answer =
+        aki->Post("/api/scores", ScoreBody(std::string(keyTimedBytes.begin(), keyTimedBytes.end()), "Aki"));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    answer = mio->Post("/api/scores", ScoreBody(Made().replayBytes, "Mio"));
+    ASSERT_EQ(answer.status, 200) << answer.body.dump();
+    const json board = Board();
+    ASSERT_EQ(board["entries"].size(), 2U);
+    EXPECT_EQ(board["entries"][0]["keyTiming"], true);
+    EXPECT_EQ(board["entries"][1]["keyTiming"], false);
+    httplib::Client web("127.0.0.1", server->Port());
+    const auto page = web.Get("/charts/" + Made().hash + "/0");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("at the key"), std::string::npos);
+    EXPECT_NE(page->body.find("at the frame"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreApiTest, testing::Values("sqlite", "postgresql"));
 
 } // namespace
