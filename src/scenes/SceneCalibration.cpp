@@ -5,7 +5,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/MenuFade.h"
+#include "scenes/MenuBackdrop.h"
 #include "scenes/PlayColours.h"
 #include "scenes/PressedKeys.h"
 
@@ -172,11 +172,7 @@ void SceneCalibration::Draw() {
     } else {
         DrawVerdict();
     }
-    // Fades in from black like the other menus.
-    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
-    DrawRectangle(0, 0, 640, 480, Black, 1);
-    SetBlendMode(BlendNone, 0);
-    SetFilterMode(FilterNearest);
+    DrawMenuFadeIn(frameCount);
 }
 
 // The centre circle swells on every click and the lanes light up with it.

@@ -5,7 +5,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/MenuFade.h"
+#include "scenes/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
 
 #include <string>
@@ -49,12 +49,7 @@ int SceneInputTest::GetSceneId() {
 void SceneInputTest::Draw() {
     const Data* data = context->GetData();
     const Settings& settings = data->settings;
-    SetFilterMode(FilterBilinear);
-    DrawImage(0, 0, data->imgBackSelect, 1);
-    SetBlendMode(BlendAlpha, MenuCoverAlpha);
-    DrawRectangle(0, 0, 640, 480, Black, 1);
-    SetBlendMode(BlendNone, 0);
-    DrawTextAt(20, 16, "-INPUT TEST-", White, Black);
+    DrawMenuBackdrop(data->imgBackSelect, "-INPUT TEST-");
     const int devices = GetPadDeviceCount();
     if (devices == 0) {
         DrawTextAt(40, FirstDeviceY + 8, settings.Text(TextId::InputTestNone), VerdictColour, Black);
@@ -63,10 +58,7 @@ void SceneInputTest::Draw() {
         DrawDevice(device, FirstDeviceY + DeviceHeight * device);
     }
     DrawTextAt(20, 452, settings.Text(TextId::InputTestBack), White, Black);
-    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
-    DrawRectangle(0, 0, 640, 480, Black, 1);
-    SetBlendMode(BlendNone, 0);
-    SetFilterMode(FilterNearest);
+    DrawMenuFadeIn(frameCount);
 }
 
 // Its name, its figures and what they mean.

@@ -6,7 +6,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/MenuFade.h"
+#include "scenes/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>
@@ -235,12 +235,7 @@ int SceneOptions::GetSceneId() {
 void SceneOptions::Draw() {
     const Data* data = context->GetData();
     const Settings& settings = data->settings;
-    SetFilterMode(FilterBilinear);
-    DrawImage(0, 0, data->imgBackSelect, 1);
-    SetBlendMode(BlendAlpha, MenuCoverAlpha);
-    DrawRectangle(0, 0, 640, 480, Black, 1);
-    SetBlendMode(BlendNone, 0);
-    DrawTextAt(20, 16, "-OPTIONS-", White, Black);
+    DrawMenuBackdrop(data->imgBackSelect, "-OPTIONS-");
     for (int row = 0; row < VisibleRows; ++row) {
         DrawItem(firstRow + row, FirstRowY + RowHeight * row);
     }
@@ -266,10 +261,7 @@ void SceneOptions::Draw() {
     if (!typing) { // X is a letter of the text then, not the way out
         DrawTextAt(20, 452, settings.Text(TextId::OptionKeysLeave), White, Black);
     }
-    SetBlendMode(BlendAlpha, 255 - MenuFadeStep * frameCount);
-    DrawRectangle(0, 0, 640, 480, Black, 1);
-    SetBlendMode(BlendNone, 0);
-    SetFilterMode(FilterNearest);
+    DrawMenuFadeIn(frameCount);
 }
 
 void SceneOptions::DrawItem(int item, int y) {
