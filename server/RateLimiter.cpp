@@ -1,11 +1,8 @@
 #include "RateLimiter.h"
 
-#include <algorithm>
+#include "BucketSweep.h"
 
-namespace {
-// Buckets of clients that have been quiet for a while are full again and need not be kept.
-constexpr std::size_t BucketsBeforeSweep = 100000;
-} // namespace
+#include <algorithm>
 
 bool RateLimiter::Allow(const std::string& client, std::chrono::steady_clock::time_point now) {
     if (perMinute <= 0) {
