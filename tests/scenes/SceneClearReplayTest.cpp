@@ -5,6 +5,7 @@
 #include "StandInFolderTest.h"
 #include "data/replay/ReplayDesk.h"
 #include "data/replay/ReplayStore.h"
+#include "input/Input.h"
 #include "scenes/result/SceneClear.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,28 @@ TEST_F(SceneClearReplayTest, AReplayWatchedKeepsNothingAndIsMarked) {
     EXPECT_FALSE(std::filesystem::exists("dat/replay"));
     EXPECT_TRUE(Shown("REPLAY"));
     EXPECT_TRUE(backend->MessageBoxes().empty());
+}
+
+// On the plot page the replay's mark stands in the title band and the keys in the plot's header row,
+// both above the plot's frame.
+TEST_F(SceneClearReplayTest, ThePlotPageKeepsTheMarksAboveItsFrame) {
+    context->data.settings.extras = true;
+    context->data.settings.language = Language::English;
+    context->desk.Watch(context->desk.Recording());
+    Show(160);
+    backend->SetKeyDown(KeyTab, true);
+    scene->Update();
+    backend->SetKeyDown(KeyTab, false);
+    backend->ClearScreen();
+    scene->Draw();
+    const DrawCall* mark = menus::FindText(backend->Draws(), "REPLAY");
+    const DrawCall* keys = menus::FindText(backend->Draws(), "R: REPLAY  TAB: RESULT");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(keys, nullptr);
+    constexpr double PlotBackingTop = 82;
+    constexpr double PlotFrameTop = 110;
+    EXPECT_LT(mark->y + 16, PlotBackingTop);
+    EXPECT_LT(keys->y + 16, PlotFrameTop);
 }
 
 } // namespace

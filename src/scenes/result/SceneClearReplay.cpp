@@ -20,6 +20,8 @@ constexpr const char* ReplayNotSavedText = "REPLAY NOT SAVED";
 constexpr unsigned SubmitColour = 0x7DFF8A;
 constexpr int PracticeHintedX = 20; // the bottom row, under the timing rows, left of the frame rate
 constexpr int PracticeHintedY = 460;
+constexpr int PlotMarkY = 64; // in the title band, left of the title
+constexpr int PlotKeysY = 88; // in the plot's header row, right of its EARLY label
 } // namespace
 
 // The replay is written after the record, and its failure never touches the record.
@@ -89,26 +91,32 @@ void SceneClear::WatchReplay() {
     context->PushScene(SceneIdLoading);
 }
 
-// "REPLAY" over the result of a replay, a replay that could not be kept, and the keys.
+// "REPLAY" over the result of a replay, a replay that could not be kept, and the keys. The plot page's
+// frame takes the row under the title band, so there the mark moves up into the band and the keys into
+// the plot's header row; what the results page says of the practice and the submission stays there.
 void SceneClear::DrawReplayState() {
+    const int markY = showingPlot ? PlotMarkY : 100;
     if (replayed) {
-        DrawTextAt(20, 100, "REPLAY", ReplayColour, 0);
+        DrawTextAt(20, markY, "REPLAY", ReplayColour, 0);
     }
     const Practice& practice = context->GetData()->practice;
-    if (!practice.IsNormal()) {
+    if (!practice.IsNormal() && !showingPlot) {
         // No record was kept: the result says what was practised. The keys' hint takes the rest of
         // its row, so with the hint it says so along the bottom.
-        const bool hinted = ReplayKeyHintsShown(context->GetData()->settings) && !showingPlot;
+        const bool hinted = ReplayKeyHintsShown(context->GetData()->settings);
         DrawFormattedTextAt(hinted ? PracticeHintedX : 100, hinted ? PracticeHintedY : 100, PracticeColour,
                             "PRACTICE  %s", practice.Describe().c_str());
     }
     if (replayNotSaved) {
         DrawTextAt(372, 212, ReplayNotSavedText, NotSavedColour, 0);
     }
-    DrawSubmitState();
+    if (!showingPlot) {
+        DrawSubmitState();
+    }
     if (timer > ZAcceptedAfter && ReplayKeyHintsShown(context->GetData()->settings)) {
         const Settings& settings = context->GetData()->settings;
-        DrawTextAt(400, 100, settings.Text(showingPlot ? TextId::ReplayKeysPlot : TextId::ReplayKeysResult),
-                   HintColour, 0);
+        DrawTextAt(400, showingPlot ? PlotKeysY : 100,
+                   settings.Text(showingPlot ? TextId::ReplayKeysPlot : TextId::ReplayKeysResult), HintColour,
+                   0);
     }
 }
