@@ -11,7 +11,7 @@
 #include "core/SafeDelete.h"
 #include "core/Scene.h"
 #include "platform/platform.h"
-#include "scenes/SceneCalibration.h"
+#include "scenes/menus/SceneCalibration.h"
 
 #include <cstdio>
 #include <filesystem>

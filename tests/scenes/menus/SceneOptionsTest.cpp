@@ -1,4 +1,4 @@
-#include "scenes/SceneOptions.h"
+#include "scenes/menus/SceneOptions.h"
 
 #include "FakeContext.h"
 #include "TestKeys.h"

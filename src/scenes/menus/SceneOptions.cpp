@@ -1,4 +1,4 @@
-#include "scenes/SceneOptions.h"
+#include "scenes/menus/SceneOptions.h"
 
 #include "core/Colours.h"
 #include "core/Context.h"
@@ -6,7 +6,7 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/MenuBackdrop.h"
+#include "scenes/menus/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
 
 #include <algorithm>

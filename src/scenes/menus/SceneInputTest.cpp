@@ -1,11 +1,11 @@
-#include "scenes/SceneInputTest.h"
+#include "scenes/menus/SceneInputTest.h"
 
 #include "core/Colours.h"
 #include "core/Context.h"
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/MenuBackdrop.h"
+#include "scenes/menus/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "scenes/SceneCalibration.h"
+#include "scenes/menus/SceneCalibration.h"
 
 #include "DrawnCalls.h"
 #include "FakeContext.h"

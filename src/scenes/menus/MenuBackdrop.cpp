@@ -1,4 +1,4 @@
-#include "scenes/MenuBackdrop.h"
+#include "scenes/menus/MenuBackdrop.h"
 
 #include "core/Colours.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // The input test screen: each controller's figures from its own events, in the chosen language, and
 // only the keyboard leaves it.
-#include "scenes/SceneInputTest.h"
+#include "scenes/menus/SceneInputTest.h"
 
 #include "DrawnCalls.h"
 #include "FakeContext.h"
