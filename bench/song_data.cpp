@@ -4,6 +4,8 @@
 #include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include "scratch_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,13 +28,6 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 class GeneratedGameFolder {
 public:
     GeneratedGameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelvonia-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        root = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
         for (int i = 0; i < SongCount; ++i) {
             const std::string title = "song" + std::to_string(10000 + i);
             WriteText(
@@ -53,15 +48,9 @@ public:
         WriteText("dat/music/song10000/song10000/score/expert.csv", chart);
         InstallBackend(std::make_unique<HeadlessBackend>());
     }
-    ~GeneratedGameFolder() {
-        std::error_code error;
-        std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(root, error);
-    }
 
 private:
-    std::filesystem::path root;
-    std::filesystem::path previous;
+    ScratchFolder folder{"zelvonia-bench"};
 };
 
 void EnsureGameFolder() {

@@ -5,6 +5,8 @@
 #include "gamedata/Data.h"
 #include "platform/headless/HeadlessBackend.h"
 
+#include "scratch_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,27 +31,14 @@ void WriteSong(const std::filesystem::path& music, const std::string& title) {
 class GeneratedGameFolder {
 public:
     GeneratedGameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelvonia-rescan-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        root = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
         for (int i = 0; i < SongCount; ++i) {
             WriteSong("dat/music", "song" + std::to_string(100000 + i));
         }
         InstallBackend(std::make_unique<HeadlessBackend>());
     }
-    ~GeneratedGameFolder() {
-        std::error_code error;
-        std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(root, error);
-    }
 
 private:
-    std::filesystem::path root;
-    std::filesystem::path previous;
+    ScratchFolder folder{"zelvonia-rescan"};
 };
 
 void EnsureGameFolder() {
