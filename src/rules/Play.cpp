@@ -132,7 +132,6 @@ void Play::UpdatePlaying(const PlayInput& input) {
     }
     const int r = clock - setup.leadIn;
     songUpdate = true;
-    songFrame = r;
     const Spawns spawns = SpawnDueNotes(r);
     CorrectClock(r, spawns, input);
     CountMisses();

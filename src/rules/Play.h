@@ -83,9 +83,8 @@ public:
     const std::vector<ReplayPress>& Presses() const { return presses; }
     // What a lane did on the last update; the demo's lanes as they are after it.
     LaneAction Lane(int lane) const;
-    // The update ran the song: the play clock's value from the music's start before its step.
+    // The update ran the song.
     bool SongUpdate() const { return songUpdate; }
-    int SongFrame() const { return songFrame; }
 
     int GetPhase() const { return phase; }
     int GetClock() const { return clock; }
@@ -137,5 +136,4 @@ private:
     std::vector<ReplayPress> presses;
     std::array<int, LaneCount> pressAgeMs{}; // how long before this update each lane's key went down
     bool songUpdate = false;
-    int songFrame = 0;
 };

@@ -10,9 +10,8 @@ PlaySetup ChartPlaySetup(Context& context, int musicIndex) {
     setup.leadIn = context.GetChartLeadIn(1.0);
     const bool known = musicIndex >= 0 && static_cast<std::size_t>(musicIndex) < data->songs.size();
     const int practiceEnd = data->practicePlan.endFrame;
-    setup.endFrame = known || practiceEnd >= 0
-                         ? Play::EndFrameOf(known ? data->songs[musicIndex].lengthSeconds : 0.0, practiceEnd)
-                         : 0;
+    // A practice chart has its own length; a song that is none ends at once.
+    setup.endFrame = Play::EndFrameOf(known ? data->songs[musicIndex].lengthSeconds : 0.0, practiceEnd);
     setup.practising = !data->practice.IsNormal();
     setup.loop = data->practice.loop;
     setup.audioOffsetMs = data->settings.audioOffsetMs;

@@ -134,6 +134,7 @@ void SceneClear::Update() {
         Input& input = Input::GetInstance();
         if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyTab) == 1) {
             showingPlot = !showingPlot;
+            JudgeAtSuggestedOffset();
         }
         if (timer > ZAcceptedAfter && input.GetKeyHeld(KeyUseOffset) == 1) {
             UseSuggestedOffset();

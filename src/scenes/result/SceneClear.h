@@ -49,6 +49,7 @@ private:
     // With EXTRAS: the AUDIO_OFFSET this play's timing suggests, O taking it, and the play judged at it.
     std::optional<int> SuggestedOffset() const;
     void UseSuggestedOffset();
+    void JudgeAtSuggestedOffset(); // once, when the plot page first shows
     void DrawAtSuggestedOffset();
 
     Context* context;

@@ -96,10 +96,9 @@ void SceneClear::DrawOffsetPlot() {
     }
     const double mean = hits > 0 ? sum / hits : 0.0;
     DrawRectangle(Left, YOfMs(mean, rangeMs), Right, YOfMs(mean, rangeMs) + 1, MeanColour, 1);
-    const Replay* watched = desk != nullptr ? desk->Watched() : nullptr;
-    const int offset = watched != nullptr ? watched->header.audioOffsetMs : data->settings.audioOffsetMs;
     for (int x = Left; x < Right; x += 8) {
-        DrawRectangle(x, YOfMs(offset, rangeMs), x + 4, YOfMs(offset, rangeMs) + 1, OffsetColour, 1);
+        DrawRectangle(x, YOfMs(playOffsetMs, rangeMs), x + 4, YOfMs(playOffsetMs, rangeMs) + 1, OffsetColour,
+                      1);
     }
 
     const Settings& settings = data->settings;
@@ -108,24 +107,27 @@ void SceneClear::DrawOffsetPlot() {
     DrawFormattedTextAt(Right - 120, Bottom + 14, AxisColour, settings.Text(TextId::PlotTime),
                         lengthFrames / FramesPerSecond);
     DrawFormattedTextAt(Left, 420, MeanColour, settings.Text(TextId::PlotMean), mean, hits, misses);
-    DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", offset);
+    DrawFormattedTextAt(Left, 444, OffsetColour, "AUDIO_OFFSET %d ms", playOffsetMs);
     DrawAtSuggestedOffset();
 }
 
 // The same presses against the notes as they would have come at the suggested offset.
-void SceneClear::DrawAtSuggestedOffset() {
+void SceneClear::JudgeAtSuggestedOffset() {
     const std::optional<int> suggested = SuggestedOffset();
     ReplayDesk* desk = context->GetReplayDesk();
-    if (!suggested || desk == nullptr) {
+    if (!showingPlot || atSuggested || !suggested || desk == nullptr) {
         return;
     }
     const Replay& replay = desk->Watched() != nullptr ? *desk->Watched() : desk->Recording();
-    if (replay.frames.empty()) {
-        return; // nothing was recorded to judge again
-    }
-    if (!atSuggested) {
+    if (!replay.frames.empty()) { // nothing recorded is nothing to judge again
         atSuggested = JudgeAtOffset(replay, ChartPlaySetup(*context, musicIndex), *suggested - playOffsetMs);
     }
-    DrawFormattedTextAt(240, 444, OffsetColour, context->GetData()->settings.Text(TextId::PlotAtOffset),
-                        *suggested, atSuggested->finalScore, atSuggested->counts[PerfectIndex]);
+}
+
+void SceneClear::DrawAtSuggestedOffset() {
+    const std::optional<int> suggested = SuggestedOffset();
+    if (suggested && atSuggested) {
+        DrawFormattedTextAt(240, 444, OffsetColour, context->GetData()->settings.Text(TextId::PlotAtOffset),
+                            *suggested, atSuggested->finalScore, atSuggested->counts[PerfectIndex]);
+    }
 }
