@@ -2,15 +2,15 @@
 
 #include "FoldedName.h"
 #include "JsonFields.h"
-#include "RequestCheck.h"
-#include "RequestGate.h"
-#include "WebPages.h"
 #include "data/chart/ChartReader.h"
 #include "data/replay/ChartDigest.h"
 #include "data/replay/ReplayCodec.h"
+#include "gate/RequestCheck.h"
+#include "gate/RequestGate.h"
 #include "online/ScoreApi.h"
 #include "online/SignedRequest.h"
 #include "platform/net/Encoding.h"
+#include "web/WebPages.h"
 
 #include <nlohmann/json.hpp>
 #include <sodium.h>

@@ -4,9 +4,9 @@
 // and "reason": "invalid-replay" when the replay itself can never be ranked; the server's own
 // failures are a 503 with Retry-After. Nothing from inside the server (paths, database messages)
 // reaches a response.
-#include "RateLimiter.h"
 #include "Rejudge.h"
 #include "data/replay/Replay.h"
+#include "limits/RateLimiter.h"
 #include "store/Store.h"
 
 #include <httplib.h>
