@@ -2,7 +2,7 @@
 // Re-judging a submitted replay with `zelvonia-judge --replay`, the play's rules without window or sound,
 // in a process of its own: a fresh game folder holding only the uploaded chart, limits on processor
 // time, memory, wall time and file sizes, and one replay per process.
-#include "CpuBudget.h"
+#include "limits/CpuBudget.h"
 #include "store/Store.h"
 
 #include <condition_variable>

@@ -4,9 +4,9 @@
 // and "reason": "invalid-replay" when the replay itself can never be ranked; the server's own
 // failures are a 503 with Retry-After. Nothing from inside the server (paths, database messages)
 // reaches a response.
-#include "RateLimiter.h"
 #include "Rejudge.h"
 #include "data/replay/Replay.h"
+#include "limits/RateLimiter.h"
 #include "store/Store.h"
 
 #include <httplib.h>
@@ -40,6 +40,9 @@ public:
     static constexpr int ChartsPageSize = 100;
 
 private:
+    // The routes, the gate's secret and the signed requests' common part live in ScoreServer.cpp; a
+    // player's name and scores in ScoreServerScores.cpp, the chart upload in ScoreServerCharts.cpp, the
+    // open reads in ScoreServerReads.cpp.
     void Route();
     // The address the request came from, as the gate saw it.
     static std::string PeerOf(const httplib::Request& request);
@@ -61,6 +64,9 @@ private:
                 const httplib::Request& request, httplib::Response& response, RejudgeOutcome& outcome);
     void GetBoard(const httplib::Request& request, httplib::Response& response);
     void GetPlayer(const httplib::Request& request, httplib::Response& response);
+    void GetChartsPage(const httplib::Request& request, httplib::Response& response);
+    void GetBoardPage(const httplib::Request& request, httplib::Response& response);
+    void GetPlayerPage(const httplib::Request& request, httplib::Response& response);
 
     Store& store;
     Rejudger& rejudger;

@@ -1,8 +1,8 @@
 #pragma once
 // The server's command line.
 #include "Rejudge.h"
-#include "RequestGate.h"
 #include "ScoreServer.h"
+#include "gate/RequestGate.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // zelvonia-server: keeps the scores it has re-judged itself. See the README's "Score server".
 #include "Rejudge.h"
-#include "RequestGate.h"
 #include "ScoreServer.h"
 #include "ServerOptions.h"
+#include "gate/RequestGate.h"
 #include "platform/net/Encoding.h"
 #include "store/PostgresDatabase.h"
 #include "store/SqlStore.h"

@@ -55,14 +55,12 @@ private:
         std::string address;
         std::string request;
     };
-    enum class Progress { More, Complete, Refused };
 
     void Accept();
     void Receive(Connection& connection);
-    Progress Advance(Connection& connection);
-    Progress ReadHead(Connection& connection);
-    Progress ReadChunks(Connection& connection);
-    bool KeepBody(Connection& connection, const char* bytes, std::size_t size);
+    // Reads what came of the connection's request, refusing it when it cannot be taken; true once it
+    // is whole.
+    bool Advance(Connection& connection);
     void Sweep(std::chrono::steady_clock::time_point now);
     void Hand(Connection& connection);
     // Answers and stops reading; the connection is drained a little so the client sees the answer.

@@ -1,11 +1,8 @@
 #include "RequestGate.h"
 
-#include <nlohmann/json.hpp>
+#include "HttpFraming.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cctype>
-#include <charconv>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,57 +22,6 @@ constexpr auto SweepEvery = std::chrono::milliseconds(200);
 constexpr auto DrainTime = std::chrono::seconds(2);
 constexpr std::size_t DrainLimit = 16U << 20;
 constexpr std::size_t AnswerLimit = 64U << 20;
-
-const char* StatusText(int status) {
-    switch (status) {
-    case 400:
-        return "Bad Request";
-    case 408:
-        return "Request Timeout";
-    case 413:
-        return "Payload Too Large";
-    case 431:
-        return "Request Header Fields Too Large";
-    default:
-        return "Service Unavailable";
-    }
-}
-
-std::string Answer(int status, const std::string& why) {
-    const std::string body = nlohmann::json{{"accepted", false}, {"error", why}}.dump();
-    std::string answer =
-        "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-        "\r\nConnection: close\r\nX-Content-Type-Options: nosniff\r\n";
-    if (status == 503) {
-        answer += "Retry-After: 10\r\n";
-    }
-    return answer + "\r\n" + body;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
-bool IsToken(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) ||
-               std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-    });
-}
-
-bool IsTarget(const std::string& text) {
-    return !text.empty() && text.front() == '/' &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; });
-}
 
 // Sends all of `bytes` before `deadline`; false when the peer went or was too slow.
 bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline) {
@@ -99,21 +45,13 @@ bool SendAll(int socket, const std::string& bytes, Clock::time_point deadline) {
 } // namespace
 
 struct RequestGate::Connection {
-    enum class Chunk { Size, Data, DataEnd, Trailer };
+    explicit Connection(const GateLimits& limits) : request(limits.headLimit, limits.bodyLimit) {}
 
     int socket = -1;
     std::string address;
     Clock::time_point opened;
     Clock::time_point bodyStarted;
-    std::string input; // received, not yet taken
-    bool headRead = false;
-    std::string head; // what the HTTP side is sent before its own headers
-    bool chunked = false;
-    std::size_t length = 0;
-    std::size_t received = 0; // of the body as sent (chunk sizes included)
-    std::string body;
-    Chunk chunk = Chunk::Size;
-    std::size_t chunkLeft = 0;
+    HttpFraming request;
     bool draining = false;
     Clock::time_point drainEnd;
     std::size_t drained = 0;
@@ -234,13 +172,13 @@ void RequestGate::Accept() {
             }
         }
         if (!admitted) {
-            const std::string busy = Answer(503, "too many connections; try again later");
+            const std::string busy = HttpFraming::Answer(503, "too many connections; try again later");
             [[maybe_unused]] const ssize_t sent =
                 send(socket, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             close(socket);
             continue;
         }
-        auto connection = std::make_unique<Connection>();
+        auto connection = std::make_unique<Connection>(limits);
         connection->socket = socket;
         connection->address = address;
         connection->opened = Clock::now();
@@ -259,7 +197,7 @@ void RequestGate::Receive(Connection& connection) {
     if (got <= 0 ||
         (connection.draining && (connection.drained += static_cast<std::size_t>(got)) > DrainLimit)) {
         const int socket = connection.socket;
-        buffered -= connection.body.size();
+        buffered -= connection.request.Body().size();
         Release(connection.address);
         close(socket);
         connections.erase(socket);
@@ -268,185 +206,39 @@ void RequestGate::Receive(Connection& connection) {
     if (connection.draining) {
         return;
     }
-    connection.input.append(bytes, static_cast<std::size_t>(got));
-    if (Advance(connection) == Progress::Complete) {
+    connection.request.Add(bytes, static_cast<std::size_t>(got));
+    if (Advance(connection)) {
         Hand(connection);
     }
 }
 
-RequestGate::Progress RequestGate::Advance(Connection& connection) {
-    if (!connection.headRead) {
-        const Progress head = ReadHead(connection);
-        if (head != Progress::Complete) {
-            return head;
-        }
-    }
-    if (connection.chunked) {
-        return ReadChunks(connection);
-    }
-    const std::size_t take = std::min(connection.length - connection.body.size(), connection.input.size());
-    connection.received += take;
-    if (!KeepBody(connection, connection.input.data(), take)) {
-        return Progress::Refused;
-    }
-    connection.input.erase(0, take);
-    return connection.body.size() == connection.length ? Progress::Complete : Progress::More;
-}
-
-RequestGate::Progress RequestGate::ReadHead(Connection& connection) {
-    const std::size_t end = connection.input.find("\r\n\r\n");
-    if (end == std::string::npos || end + 4 > limits.headLimit) {
-        if (connection.input.size() > limits.headLimit) {
-            Refuse(connection, 431, "the request's headers are longer than the server takes");
-            return Progress::Refused;
-        }
-        return Progress::More;
-    }
-    const std::string head = connection.input.substr(0, end + 2);
-    connection.input.erase(0, end + 4);
-    std::size_t at = head.find("\r\n");
-    const std::string line = head.substr(0, at);
-    const std::size_t space = line.find(' ');
-    const std::size_t second = line.find(' ', space + 1);
-    const std::string method = line.substr(0, space);
-    const std::string target = space == std::string::npos ? "" : line.substr(space + 1, second - space - 1);
-    const std::string version = second == std::string::npos ? "" : line.substr(second + 1);
-    if (!IsToken(method) || !IsTarget(target) || (version != "HTTP/1.1" && version != "HTTP/1.0")) {
-        Refuse(connection, 400, "the request line is not HTTP/1.1");
-        return Progress::Refused;
-    }
-    std::string kept = method + " " + target + " HTTP/1.1\r\n";
-    std::string length;
-    std::string encoding;
-    bool expectsContinue = false;
-    for (at += 2; at < head.size();) {
-        const std::size_t next = head.find("\r\n", at);
-        const std::string field = head.substr(at, next - at);
-        at = next + 2;
-        const std::size_t colon = field.find(':');
-        const std::string name = colon == std::string::npos ? "" : Lower(field.substr(0, colon));
-        if (!IsToken(name)) {
-            Refuse(connection, 400, "a request header is malformed");
-            return Progress::Refused;
-        }
-        const std::string value = Trimmed(field.substr(colon + 1));
-        if (name == "content-length") {
-            if (!length.empty() && length != value) {
-                Refuse(connection, 400, "the request states two lengths");
-                return Progress::Refused;
+bool RequestGate::Advance(Connection& connection) {
+    HttpFraming& request = connection.request;
+    auto progress = HttpFraming::Progress::Complete;
+    if (!request.HeadRead()) {
+        progress = request.ReadHead();
+        if (progress == HttpFraming::Progress::Complete) {
+            if (request.AwaitsContinue()) {
+                static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+                [[maybe_unused]] const ssize_t sent =
+                    send(connection.socket, goOn.data(), goOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             }
-            length = value;
-        } else if (name == "transfer-encoding") {
-            encoding = Lower(value);
-        } else if (name == "expect") {
-            expectsContinue = Lower(value) == "100-continue";
-        } else if (name != "connection" && name != "keep-alive" && name != "te" && name != "upgrade" &&
-                   name != Lower(PeerHeader) && name != Lower(SecretHeader)) {
-            kept += field + "\r\n";
+            connection.bodyStarted = Clock::now();
         }
     }
-    if (!encoding.empty()) {
-        // A length beside an encoding could be read two ways; only plain chunks are read at all.
-        if (encoding != "chunked" || !length.empty()) {
-            Refuse(connection, 400, "only a chunked body, without a length, is taken");
-            return Progress::Refused;
-        }
-        connection.chunked = true;
-    } else if (!length.empty()) {
-        const auto [stop, error] =
-            std::from_chars(length.data(), length.data() + length.size(), connection.length);
-        if (error == std::errc::result_out_of_range ||
-            (error == std::errc() && connection.length > limits.bodyLimit)) {
-            Refuse(connection, 413, "the request is larger than the server takes");
-            return Progress::Refused;
-        }
-        if (error != std::errc() || stop != length.data() + length.size()) {
-            Refuse(connection, 400, "the request's length is not a number");
-            return Progress::Refused;
-        }
+    if (progress == HttpFraming::Progress::Complete) {
+        progress = request.ReadBody([this](std::size_t size) {
+            if (buffered + handedBytes + size > limits.bufferLimit) {
+                return false;
+            }
+            buffered += size;
+            return true;
+        });
     }
-    if (expectsContinue && (connection.chunked || connection.length > 0)) {
-        static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-        [[maybe_unused]] const ssize_t sent =
-            send(connection.socket, goOn.data(), goOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (progress == HttpFraming::Progress::Refused) {
+        Refuse(connection, request.RefusalStatus(), request.RefusalReason());
     }
-    connection.head = std::move(kept);
-    connection.headRead = true;
-    connection.bodyStarted = Clock::now();
-    return Progress::Complete;
-}
-
-RequestGate::Progress RequestGate::ReadChunks(Connection& connection) {
-    using Chunk = Connection::Chunk;
-    std::string& input = connection.input;
-    for (;;) {
-        if (connection.chunk == Chunk::Data) {
-            const std::size_t take = std::min(connection.chunkLeft, input.size());
-            connection.received += take;
-            if (!KeepBody(connection, input.data(), take)) {
-                return Progress::Refused;
-            }
-            input.erase(0, take);
-            connection.chunkLeft -= take;
-            if (connection.chunkLeft > 0) {
-                return Progress::More;
-            }
-            connection.chunk = Chunk::DataEnd;
-            continue;
-        }
-        const std::size_t end = input.find("\r\n");
-        if (end == std::string::npos) {
-            if (input.size() > limits.headLimit) {
-                Refuse(connection, 400, "a chunk's size line is malformed");
-                return Progress::Refused;
-            }
-            return Progress::More;
-        }
-        const std::string line = input.substr(0, end);
-        input.erase(0, end + 2);
-        connection.received += end + 2;
-        if (connection.chunk == Chunk::DataEnd) {
-            if (!line.empty()) {
-                Refuse(connection, 400, "a chunk is longer than it says");
-                return Progress::Refused;
-            }
-            connection.chunk = Chunk::Size;
-        } else if (connection.chunk == Chunk::Trailer) {
-            if (line.empty()) {
-                return Progress::Complete;
-            }
-        } else {
-            const std::string digits = Trimmed(line.substr(0, line.find(';')));
-            std::size_t size = 0;
-            const auto [stop, error] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
-            if (error == std::errc::result_out_of_range ||
-                (error == std::errc() && size > limits.bodyLimit - connection.body.size())) {
-                Refuse(connection, 413, "the request is larger than the server takes");
-                return Progress::Refused;
-            }
-            if (error != std::errc() || stop != digits.data() + digits.size()) {
-                Refuse(connection, 400, "a chunk's size line is malformed");
-                return Progress::Refused;
-            }
-            connection.chunkLeft = size;
-            connection.chunk = size == 0 ? Chunk::Trailer : Chunk::Data;
-        }
-    }
-}
-
-bool RequestGate::KeepBody(Connection& connection, const char* bytes, std::size_t size) {
-    if (connection.body.size() + size > limits.bodyLimit) {
-        Refuse(connection, 413, "the request is larger than the server takes");
-        return false;
-    }
-    if (buffered + handedBytes + size > limits.bufferLimit) {
-        Refuse(connection, 503, "the server is reading too many requests just now; try again later");
-        return false;
-    }
-    connection.body.append(bytes, size);
-    buffered += size;
-    return true;
+    return progress == HttpFraming::Progress::Complete;
 }
 
 void RequestGate::Sweep(Clock::time_point now) {
@@ -456,7 +248,7 @@ void RequestGate::Sweep(Clock::time_point now) {
             if (now > connection->drainEnd) {
                 ended.push_back(socket);
             }
-        } else if (!connection->headRead) {
+        } else if (!connection->request.HeadRead()) {
             if (now - connection->opened > limits.requestTime) {
                 Refuse(*connection, 408, "the request's head came too slowly");
             }
@@ -464,7 +256,7 @@ void RequestGate::Sweep(Clock::time_point now) {
             const auto late = now - connection->bodyStarted - limits.requestTime;
             const double owed =
                 std::chrono::duration<double>(late).count() * static_cast<double>(limits.bytesPerSecond);
-            if (late.count() > 0 && static_cast<double>(connection->received) < owed) {
+            if (late.count() > 0 && static_cast<double>(connection->request.Received()) < owed) {
                 Refuse(*connection, 408, "the request's body came too slowly");
             }
         }
@@ -477,15 +269,12 @@ void RequestGate::Sweep(Clock::time_point now) {
 }
 
 void RequestGate::Refuse(Connection& connection, int status, const std::string& why) {
-    const std::string answer = Answer(status, why);
+    const std::string answer = HttpFraming::Answer(status, why);
     [[maybe_unused]] const ssize_t sent =
         send(connection.socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     shutdown(connection.socket, SHUT_WR);
-    buffered -= connection.body.size();
-    connection.body.clear();
-    connection.body.shrink_to_fit();
-    connection.input.clear();
-    connection.input.shrink_to_fit();
+    buffered -= connection.request.Body().size();
+    connection.request.Drop();
     connection.draining = true;
     connection.drainEnd = Clock::now() + DrainTime;
 }
@@ -499,14 +288,15 @@ void RequestGate::Hand(Connection& connection) {
             return;
         }
         epoll_ctl(events, EPOLL_CTL_DEL, socket, nullptr);
-        std::string request = connection.head + "Content-Length: " + std::to_string(connection.body.size()) +
+        std::string request = connection.request.Head() +
+                              "Content-Length: " + std::to_string(connection.request.Body().size()) +
                               "\r\nConnection: close\r\n" + PeerHeader + ": " + connection.address + "\r\n" +
-                              SecretHeader + ": " + secret + "\r\n\r\n" + connection.body;
+                              SecretHeader + ": " + secret + "\r\n\r\n" + connection.request.Body();
         handedBytes += request.size();
         waiting.push_back({socket, connection.address, std::move(request)});
     }
     queued.notify_one();
-    buffered -= connection.body.size();
+    buffered -= connection.request.Body().size();
     connections.erase(socket);
 }
 
@@ -562,7 +352,7 @@ void RequestGate::Forward(const Handed& handed) {
         close(inner);
     }
     if (answer.empty()) {
-        answer = Answer(503, "the server could not answer just now; try again later");
+        answer = HttpFraming::Answer(503, "the server could not answer just now; try again later");
     }
     SendAll(handed.socket, answer, sendEnd());
 }
