@@ -5,9 +5,9 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/menus/MenuBackdrop.h"
 #include "scenes/PlayColours.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/menus/MenuBackdrop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/menus/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/menus/MenuBackdrop.h"
 
 #include <string>
 

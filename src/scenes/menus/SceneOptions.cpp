@@ -6,8 +6,8 @@
 #include "gamedata/Data.h"
 #include "input/Input.h"
 #include "platform/platform.h"
-#include "scenes/menus/MenuBackdrop.h"
 #include "scenes/PressedKeys.h"
+#include "scenes/menus/MenuBackdrop.h"
 
 #include <algorithm>
 
